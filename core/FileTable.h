@@ -1,0 +1,58 @@
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace core {
+
+// The one store of the file list: five text columns, row 0 the header,
+// rows 1 to R - 1 one file each, in renaming order. Cells are bytes.
+// An empty list is one blank data row, never zero rows (R >= 2 always).
+class FileTable {
+public:
+    static constexpr int ColumnCount = 5;
+    enum Column : int {
+        Handle = 0, // blank; the drag handle
+        Name = 1, // "変換前": the name part of the full path
+        Result = 2, // "変換後"/"移動先": new name, full path after a move, or a mark
+        Path = 3, // hidden: the full path as loaded
+        DateKey = 4, // hidden: yyyy/MM/dd hh:mm:ss
+    };
+    using Row = std::array<std::string, ColumnCount>;
+
+    FileTable();
+
+    int rowCount() const { return static_cast<int>(m_rows.size()); }
+    // A larger count appends blank rows, a smaller one drops rows from the bottom.
+    // Counts below 2 are raised to 2.
+    void setRowCount(int count);
+
+    const std::string& cell(int column, int row) const { return m_rows.at(row).at(column); }
+    void setCell(int column, int row, std::string text) { m_rows.at(row).at(column) = std::move(text); }
+    const Row& row(int r) const { return m_rows.at(r); }
+    void setRow(int r, Row row) { m_rows.at(r) = std::move(row); }
+    void blankRow(int r) { m_rows.at(r) = Row {}; }
+
+    // Moves row `from` to position `to` (data rows only); the rows between shift by one.
+    void moveRow(int from, int to);
+
+    // Direct access to the data rows (1 to R - 1) for commands that reorder them.
+    std::vector<Row>::iterator dataBegin() { return m_rows.begin() + 1; }
+    std::vector<Row>::iterator dataEnd() { return m_rows.end(); }
+
+    // The row with the cursor; always a data row.
+    int currentRow() const { return m_currentRow; }
+    void setCurrentRow(int row);
+
+    // The list holds no file: cell (1, 1) is blank.
+    bool isEmpty() const { return cell(Name, 1).empty(); }
+    // The table shows a conversion's (or a move's) result: cell (2, 1) is not blank.
+    bool isConverted() const { return !cell(Result, 1).empty(); }
+
+private:
+    std::vector<Row> m_rows;
+    int m_currentRow = 1;
+};
+
+} // namespace core

@@ -1,0 +1,63 @@
+#include "Loading.h"
+
+#include "DateKey.h"
+#include "PathParts.h"
+#include "Status.h"
+
+namespace core {
+
+namespace {
+
+// Replaces the rows with one per path. Column 2 of every filled row is
+// blank, so a new list never inherits a mark of the old one.
+void EnterPaths(FileTable& table, const std::vector<std::string>& paths)
+{
+    table.setRowCount(static_cast<int>(paths.size()) + 1);
+    for (size_t i = 0; i < paths.size(); ++i)
+        FillRow(table, static_cast<int>(i) + 1, paths[i]);
+}
+
+} // namespace
+
+void FillRow(FileTable& table, int r, const std::string& path)
+{
+    table.setRow(r, { std::string(), NamePart(path), std::string(), path, ReadDateKey(path) });
+}
+
+void LoadFromOpenDialog(ListContext list)
+{
+    if (!list.table.isEmpty()) {
+        if (!list.dialogs.confirm("現在の選択ファイルをクリアしてもよろしいですか？", "確認"))
+            return;
+        ClearTable(list.table, list.hooks);
+        list.hooks.tableChanged();
+        RefreshStatus(list.table, list.state, list.hooks);
+    }
+    const std::vector<std::string> paths = list.dialogs.chooseFiles();
+    if (paths.empty())
+        return;
+    list.dialogs.setChooserFolder("");
+    EnterPaths(list.table, paths);
+    list.hooks.tableChanged();
+    RefreshStatus(list.table, list.state, list.hooks);
+}
+
+void LoadDroppedPaths(ListContext list, const std::vector<std::string>& paths)
+{
+    if (!paths.empty()) {
+        ClearTable(list.table, list.hooks);
+        EnterPaths(list.table, paths);
+        list.hooks.tableChanged();
+    }
+    RefreshStatus(list.table, list.state, list.hooks);
+}
+
+void LoadCommandLine(FileTable& table, ListHooks& hooks, const std::vector<std::string>& arguments)
+{
+    if (arguments.empty())
+        return;
+    EnterPaths(table, arguments);
+    hooks.tableChanged();
+}
+
+} // namespace core

@@ -1,0 +1,28 @@
+#include "Status.h"
+
+#include "PathParts.h"
+
+namespace core {
+
+StatusTexts ComputeStatus(const FileTable& table, ListState& state)
+{
+    state.Folder = FolderPart(table.cell(FileTable::Path, 1));
+    state.FileCount = table.rowCount() - 1 - (table.isEmpty() ? 1 : 0);
+    return { "ﾌｫﾙﾀﾞ " + state.Folder, std::to_string(state.FileCount) + "ﾌｧｲﾙ" };
+}
+
+void ClearTable(FileTable& table, ListHooks& hooks)
+{
+    table.setRowCount(2);
+    table.blankRow(1);
+    hooks.clearImage();
+}
+
+void RefreshStatus(const FileTable& table, ListState& state, ListHooks& hooks)
+{
+    const StatusTexts texts = ComputeStatus(table, state);
+    hooks.showStatus(texts.folderPanel, texts.countPanel);
+    hooks.showSelectedImage();
+}
+
+} // namespace core

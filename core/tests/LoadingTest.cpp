@@ -1,0 +1,119 @@
+#include "DateKey.h"
+#include "Loading.h"
+#include "ScriptedDialogs.h"
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using core::FileTable;
+
+class LoadingTest : public testsupport::TempDirTest {
+protected:
+    FileTable table;
+    core::ListState state;
+    coretest::RecordingHooks hooks;
+    coretest::ScriptedDialogs dialogs;
+
+    core::ListContext list() { return { table, state, hooks, dialogs }; }
+
+    std::vector<std::string> column(int c) const
+    {
+        std::vector<std::string> cells;
+        for (int r = 1; r < table.rowCount(); ++r)
+            cells.push_back(table.cell(c, r));
+        return cells;
+    }
+};
+
+TEST_F(LoadingTest, DialogLoadIntoEmptyTableFillsRowsWithoutAQuestion)
+{
+    const std::string a = dir.write("a.jpg"), b = dir.write("b.jpg"), c = dir.write("c.jpg");
+    dialogs.choices = { { a, b, c } };
+    core::LoadFromOpenDialog(list());
+
+    EXPECT_TRUE(dialogs.asked.empty());
+    EXPECT_EQ(column(FileTable::Name), (std::vector<std::string> { "a.jpg", "b.jpg", "c.jpg" }));
+    EXPECT_EQ(column(FileTable::Path), (std::vector<std::string> { a, b, c }));
+    EXPECT_EQ(table.cell(FileTable::DateKey, 2), core::ReadDateKey(b));
+    EXPECT_EQ(hooks.folderPanel, "ﾌｫﾙﾀﾞ " + dir.path() + "/");
+    EXPECT_EQ(hooks.countPanel, "3ﾌｧｲﾙ");
+    EXPECT_EQ(dialogs.chooserFolders, (std::vector<std::string> { "" }));
+}
+
+TEST_F(LoadingTest, DialogLoadAnsweredNoChangesNothing)
+{
+    core::LoadDroppedPaths(list(), { dir.write("a.jpg") });
+    const FileTable before = table;
+    dialogs.answers = { false };
+    core::LoadFromOpenDialog(list());
+
+    ASSERT_EQ(dialogs.asked.size(), 1u);
+    EXPECT_EQ(dialogs.asked[0].text, "現在の選択ファイルをクリアしてもよろしいですか？");
+    EXPECT_EQ(dialogs.asked[0].caption, "確認");
+    EXPECT_EQ(dialogs.chooserShown, 0);
+    EXPECT_EQ(table.row(1), before.row(1));
+}
+
+TEST_F(LoadingTest, DialogLoadYesThenCancelLeavesEmptyTable)
+{
+    core::LoadDroppedPaths(list(), { dir.write("a.jpg"), dir.write("b.jpg") });
+    dialogs.answers = { true };
+    core::LoadFromOpenDialog(list());
+
+    EXPECT_EQ(dialogs.chooserShown, 1);
+    EXPECT_TRUE(table.isEmpty());
+    EXPECT_EQ(table.rowCount(), 2);
+    EXPECT_EQ(hooks.countPanel, "0ﾌｧｲﾙ");
+    EXPECT_TRUE(dialogs.chooserFolders.empty()); // kept for the next try
+}
+
+TEST_F(LoadingTest, NewListNeverInheritsAStaleMark)
+{
+    // A DarkSide key on a blank row leaves a mark in cell (2, 1).
+    table.setCell(FileTable::Result, 1, "移動エラー");
+    dialogs.choices = { { dir.write("a.jpg") } };
+    core::LoadFromOpenDialog(list());
+    EXPECT_FALSE(table.isConverted());
+    EXPECT_EQ(table.cell(FileTable::Result, 1), "");
+}
+
+TEST_F(LoadingTest, DropReplacesAConvertedTableWithoutAQuestion)
+{
+    core::LoadDroppedPaths(list(), { dir.write("a.jpg"), dir.write("b.jpg"), dir.write("c.jpg") });
+    table.setCell(FileTable::Result, 1, "x001.jpg");
+    table.setCell(FileTable::Result, 3, "変換エラー");
+    mkdir((dir / "sub").c_str(), 0755);
+    core::LoadDroppedPaths(list(), { dir / "sub", dir.write("d.jpg") });
+
+    EXPECT_TRUE(dialogs.asked.empty());
+    EXPECT_EQ(table.rowCount(), 3);
+    EXPECT_EQ(column(FileTable::Name), (std::vector<std::string> { "sub", "d.jpg" }));
+    EXPECT_EQ(column(FileTable::Result), (std::vector<std::string> { "", "" }));
+    EXPECT_EQ(table.cell(FileTable::DateKey, 1), core::ReadDateKey(dir / "sub"));
+    EXPECT_EQ(hooks.countPanel, "2ﾌｧｲﾙ");
+}
+
+TEST_F(LoadingTest, EmptyDropStillRefreshesTheStatus)
+{
+    core::LoadDroppedPaths(list(), { dir.write("a.jpg") });
+    hooks.countPanel.clear();
+    core::LoadDroppedPaths(list(), {});
+    EXPECT_EQ(table.cell(FileTable::Name, 1), "a.jpg");
+    EXPECT_EQ(hooks.countPanel, "1ﾌｧｲﾙ");
+}
+
+TEST_F(LoadingTest, CommandLineEntersArgumentsVerbatimWithoutRefresh)
+{
+    const std::string sjis = dir.write("\x95\x5C.jpg"); // Shift-JIS 表.jpg, not UTF-8
+    core::LoadCommandLine(table, hooks, { "relative/x.jpg", sjis, dir / "missing.jpg" });
+
+    EXPECT_EQ(column(FileTable::Path), (std::vector<std::string> { "relative/x.jpg", sjis, dir / "missing.jpg" }));
+    EXPECT_EQ(table.cell(FileTable::Name, 2), "\x95\x5C.jpg");
+    EXPECT_EQ(table.cell(FileTable::DateKey, 3), core::ReadDateKey("/nonexistent"));
+    EXPECT_EQ(hooks.countPanel, "0ﾌｧｲﾙ"); // no status refresh
+    EXPECT_EQ(hooks.imageShows, 0);
+}
+
+} // namespace

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "Dialogs.h"
+#include "ListHooks.h"
+
+#include <deque>
+#include <string>
+#include <vector>
+
+namespace coretest {
+
+// Answers questions from a script and records everything asked or told.
+class ScriptedDialogs : public core::Dialogs {
+public:
+    struct Asked {
+        std::string kind; // "confirm" or "inform"
+        std::string text;
+        std::string caption;
+    };
+
+    std::deque<bool> answers; // for confirm; No when the script runs out
+    std::vector<std::vector<std::string>> choices; // for chooseFiles, in order
+    std::vector<Asked> asked;
+    int chooserShown = 0;
+    std::vector<std::string> chooserFolders;
+
+    bool confirm(const std::string& text, const std::string& caption) override
+    {
+        asked.push_back({ "confirm", text, caption });
+        if (answers.empty())
+            return false;
+        const bool answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+    void inform(const std::string& text, const std::string& caption) override
+    {
+        asked.push_back({ "inform", text, caption });
+    }
+    std::vector<std::string> chooseFiles() override
+    {
+        ++chooserShown;
+        if (choices.empty())
+            return {};
+        auto chosen = choices.front();
+        choices.erase(choices.begin());
+        return chosen;
+    }
+    void setChooserFolder(const std::string& folder) override { chooserFolders.push_back(folder); }
+};
+
+// Records the hooks the commands call.
+class RecordingHooks : public core::ListHooks {
+public:
+    int tableChanges = 0;
+    int imageShows = 0;
+    int imageClears = 0;
+    int rowSelections = 0;
+    std::string folderPanel = "ﾌｫﾙﾀﾞ";
+    std::string countPanel = "0ﾌｧｲﾙ";
+    bool darkSide = false;
+    bool preview = false;
+
+    void tableChanged() override { ++tableChanges; }
+    void showStatus(const std::string& folder, const std::string& count) override
+    {
+        folderPanel = folder;
+        countPanel = count;
+    }
+    void showSelectedImage() override { ++imageShows; }
+    void clearImage() override { ++imageClears; }
+    void currentRowSelected() override { ++rowSelections; }
+    bool darkSideOn() const override { return darkSide; }
+    bool previewOn() const override { return preview; }
+};
+
+} // namespace coretest

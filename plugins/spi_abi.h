@@ -1,0 +1,55 @@
+/* The image-loader plug-in interface shared by the host and every plug-in.
+ *
+ * A plug-in is a shared library whose name ends in ".spi" (any letter case).
+ * It exports the functions below with C linkage. All return 0 on success.
+ * Blocks handed back through SpiHandle come from malloc and belong to the
+ * receiver, who frees them with free().
+ */
+#ifndef RENUMBRA_SPI_ABI_H
+#define RENUMBRA_SPI_ABI_H
+
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+typedef void* SpiHandle;
+typedef int32_t (*SpiProgress)(int32_t num, int32_t denom, intptr_t data);
+
+/* Filled by GetPictureInfo. The host reads width (offset 8), height
+ * (offset 12) and hInfo (offset 24), which it frees right after the call. */
+typedef struct SpiPictureInfo {
+    int32_t left, top;
+    int32_t width, height;
+    uint16_t x_density, y_density;
+    int16_t colorDepth;
+    int16_t reserved;
+    SpiHandle hInfo; /* text information block or NULL */
+} SpiPictureInfo;
+
+/* flag value: buf is a file path and len the offset of the picture in it. */
+#define SPI_SOURCE_FILE 0u
+
+/* Non-zero when the plug-in can read the file; fileHandle is a descriptor
+ * open for reading at offset 0. The plug-in must not close it. */
+typedef int32_t (*SpiIsSupported)(const char* path, uint32_t fileHandle);
+
+typedef int32_t (*SpiGetPictureInfo)(const char* buf, intptr_t len, uint32_t flag, SpiPictureInfo* info);
+
+/* On success *bitmapInfo receives a little-endian BITMAPINFOHEADER (40 bytes)
+ * followed by its colour table, *bits the pixel rows it describes. On failure
+ * neither is set. */
+typedef int32_t (*SpiGetPicture)(const char* buf, intptr_t len, uint32_t flag, SpiHandle* bitmapInfo,
+                                 SpiHandle* bits, SpiProgress progress, intptr_t data);
+
+/* Looked up by name and never called. */
+typedef int32_t (*SpiOtherEntry)(void);
+
+#define SPI_EXPORT __attribute__((visibility("default")))
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif
