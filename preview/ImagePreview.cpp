@@ -1,0 +1,97 @@
+#include "ImagePreview.h"
+
+#include "IMG.h"
+#include "PathParts.h"
+#include "PictureSource.h"
+#include "StretchImage.h"
+
+#include <climits>
+#include <cmath>
+#include <optional>
+
+namespace {
+
+bool IsMark(const std::string& result)
+{
+    return result == "変換エラー" || result == "UNDOエラー" || result == "移動エラー";
+}
+
+// The path of a row's file: column 3 when column 2 is blank, column 2
+// when it is a full path (a DarkSide move), otherwise column 2 in the
+// folder of column 3 (a renamed file). A mark names no file.
+std::optional<std::string> CurrentLocation(const core::FileTable& table, int row)
+{
+    const std::string& loaded = table.cell(core::FileTable::Path, row);
+    const std::string& result = table.cell(core::FileTable::Result, row);
+    if (result.empty())
+        return loaded;
+    if (IsMark(result))
+        return std::nullopt;
+    if (!core::FolderPart(result).empty())
+        return result;
+    return core::FolderPart(loaded) + result;
+}
+
+} // namespace
+
+ImagePreview::ImagePreview(TForm3& form, PictureSource& source)
+    : m_form(form)
+    , m_source(source)
+{
+}
+
+void ImagePreview::ShowSelectedImage(const core::FileTable& table, bool darkSideOn)
+{
+    const int row = table.currentRow();
+    const std::string& loaded = table.cell(core::FileTable::Path, row);
+    if (loaded.empty() || !m_form.isVisible())
+        return;
+
+    const std::optional<std::string> path = CurrentLocation(table, row);
+    if (!path) {
+        // A row whose file operation failed: nothing to decode. The caption
+        // names the mark where the file's path would be.
+        const std::string& mark = table.cell(core::FileTable::Result, row);
+        ClearImage();
+        m_form.setCaption(darkSideOn ? mark : core::FolderPart(loaded) + mark);
+        return;
+    }
+
+    // SetFile and LoadPicture may throw (an unreadable native file); nothing
+    // in the window has changed before they return.
+    const bool loadedPicture = m_source.SetFile(*path) && m_source.LoadPicture();
+    if (!loadedPicture || !ShowPicture(m_source.Picture()))
+        ClearImage();
+    m_form.setCaption(*path);
+}
+
+bool ImagePreview::ShowPicture(const QImage& picture)
+{
+    const double width = picture.width();
+    const double height = picture.height();
+    if (height <= 0 || width <= 0)
+        return false;
+    const double aspect = std::trunc(width / height * 10000);
+    if (aspect < 1 || aspect > INT_MAX)
+        return false;
+
+    m_form.Image1->setVisible(true);
+    m_form.Image1->setTag(static_cast<int>(aspect));
+    m_form.setClientHeight(height / (width / m_form.width()));
+    m_form.Image1->setPicture(picture);
+    return true;
+}
+
+void ImagePreview::ClearImage()
+{
+    ResetImage();
+    m_form.setClientHeight(m_form.height() + 1);
+}
+
+void ImagePreview::ResetImage()
+{
+    m_form.Image1->setVisible(false);
+    m_form.Image1->clearPicture();
+    m_form.setCaption(TForm3::PlainCaption);
+    m_form.Image1->setTag(TForm3::DefaultAspect);
+}
