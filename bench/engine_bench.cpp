@@ -10,6 +10,7 @@
 #include "FileTable.h"
 #include "ListContext.h"
 #include "Loading.h"
+#include "Sorting.h"
 #include "Undo.h"
 
 #include "TempDir.h"
@@ -34,6 +35,9 @@
 namespace {
 
 constexpr int Repeats = 5;
+// The sorts are measured on the large list only: their target is for it, and
+// on small lists opening the collator is most of the time.
+constexpr int SortRows = 100000;
 
 // N empty files with last-write times spread over twenty years, listed in a
 // shuffled order so that sorting has work to do.
@@ -160,6 +164,38 @@ bool BenchConvertAndUndo(const testsupport::TempDir& dir, const std::vector<std:
     return convertOk && undoOk;
 }
 
+// What the rows are sorted by, top to bottom.
+std::vector<std::string> SortTexts(const core::FileTable& table, core::SortBy by)
+{
+    std::vector<std::string> texts;
+    texts.reserve(static_cast<size_t>(table.rowCount()));
+    for (int r = 1; r < table.rowCount(); ++r) {
+        const core::FileTable::Row& row = table.row(r);
+        texts.push_back(by == core::SortBy::Date ? row[core::FileTable::DateKey] + row[core::FileTable::Name]
+                                                 : row[core::FileTable::Name]);
+    }
+    return texts;
+}
+
+// The ordering alone (no fresh read of the date keys) against sorting the
+// same sort texts by their bytes.
+bool BenchSort(const std::vector<std::string>& paths, core::SortBy by)
+{
+    bench::Best order, baseline;
+    for (int k = 0; k < Repeats; ++k) {
+        Session session;
+        core::LoadDroppedPaths(session.context(), paths);
+        std::vector<std::string> texts = SortTexts(session.table, by);
+        baseline.add(bench::TimeMs([&] { std::sort(texts.begin(), texts.end()); }));
+        order.add(bench::TimeMs([&] { core::OrderRows(session.table, by); }));
+        // These names differ only in digits and the date keys have one fixed
+        // form, so the collation's order is the byte order here.
+        Require(SortTexts(session.table, by) == texts, "the sort gave another order than the bytes");
+    }
+    return bench::PrintFigure(by == core::SortBy::Date ? "date sort" : "name sort", static_cast<long>(paths.size()),
+        order.ms(), baseline.ms(), 3.0);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -173,6 +209,10 @@ int main(int argc, char** argv)
         const std::vector<std::string> paths = MakeFiles(dir, n);
         ok = BenchLoad(paths) && ok;
         ok = BenchConvertAndUndo(dir, paths) && ok;
+        if (n == SortRows) {
+            ok = BenchSort(paths, core::SortBy::Name) && ok;
+            ok = BenchSort(paths, core::SortBy::Date) && ok;
+        }
     }
     return ok ? 0 : 2;
 }
