@@ -18,6 +18,14 @@ int32_t Next(int32_t number)
     return static_cast<int32_t>(static_cast<uint32_t>(number) + 1u);
 }
 
+// Whether a new name names an entry of the file's own folder and nothing
+// outside it: the fixed string is typed freely and may hold "../" or "/".
+bool IsNameInFolder(const std::string& name)
+{
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos
+        && name.find('\0') == std::string::npos;
+}
+
 // Renames the file of row r to `newName` in the folder of its loaded path.
 bool RenameRow(const FileTable& table, int r, const std::string& newName)
 {
@@ -28,12 +36,6 @@ bool RenameRow(const FileTable& table, int r, const std::string& newName)
 }
 
 } // namespace
-
-bool IsNameInFolder(const std::string& name)
-{
-    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos
-        && name.find('\0') == std::string::npos;
-}
 
 void Convert(ListContext list, SidePanel& panel)
 {

@@ -20,13 +20,10 @@ public:
 // number + extension, top to bottom, after one confirmation on row 1's new
 // name. Refuses (with a notice) an empty list, a converted list and DarkSide.
 // Each row's column 2 gets its new name or the conversion error mark; the
-// number advances for failed rows too. A digit count that is not an integer
+// number advances for failed rows too. A new name that is not a name in the
+// file's folder (empty, "." or "..", or holding "/" or NUL) is not used: the
+// row gets the mark. A file that already bears its new name counts as done. A digit count that is not an integer
 // throws UserError before the confirmation.
 void Convert(ListContext list, SidePanel& panel);
-
-// Whether a new name can be given to a file in its own folder: not empty,
-// not "." or "..", and free of "/" and NUL, so it names an entry of that
-// folder and nothing outside it.
-bool IsNameInFolder(const std::string& name);
 
 } // namespace core
