@@ -1,5 +1,6 @@
 #include "ImagePreview.h"
 
+#include "FileLocation.h"
 #include "IMG.h"
 #include "PathParts.h"
 #include "PictureSource.h"
@@ -8,31 +9,6 @@
 #include <climits>
 #include <cmath>
 #include <optional>
-
-namespace {
-
-bool IsMark(const std::string& result)
-{
-    return result == "変換エラー" || result == "UNDOエラー" || result == "移動エラー";
-}
-
-// The path of a row's file: column 3 when column 2 is blank, column 2
-// when it is a full path (a DarkSide move), otherwise column 2 in the
-// folder of column 3 (a renamed file). A mark names no file.
-std::optional<std::string> CurrentLocation(const core::FileTable& table, int row)
-{
-    const std::string& loaded = table.cell(core::FileTable::Path, row);
-    const std::string& result = table.cell(core::FileTable::Result, row);
-    if (result.empty())
-        return loaded;
-    if (IsMark(result))
-        return std::nullopt;
-    if (!core::FolderPart(result).empty())
-        return result;
-    return core::FolderPart(loaded) + result;
-}
-
-} // namespace
 
 ImagePreview::ImagePreview(TForm3& form, PictureSource& source)
     : m_form(form)
@@ -47,7 +23,7 @@ void ImagePreview::ShowSelectedImage(const core::FileTable& table, bool darkSide
     if (loaded.empty() || !m_form.isVisible())
         return;
 
-    const std::optional<std::string> path = CurrentLocation(table, row);
+    const std::optional<std::string> path = core::CurrentLocation(table, row);
     if (!path) {
         // A row whose file operation failed: nothing to decode. The caption
         // names the mark where the file's path would be.
