@@ -1,4 +1,5 @@
 #include "IniFile.h"
+#include "IniWriteCheck.h"
 
 #include "TempDir.h"
 
@@ -244,6 +245,22 @@ TEST_F(IniFileTest, AFolderInPlaceOfTheFileIsRefused)
     platform::IniFile file(dir / "Renumbra.ini");
     EXPECT_FALSE(file.writeString("S", "K", "v"));
     EXPECT_EQ(file.readString("S", "K", "default"), "default");
+}
+
+// Inputs the fuzz target found against broken versions of the writer, in
+// its input form (a first byte that chooses the key, then the file), each
+// replayed with every checked key and value.
+TEST_F(IniFileTest, ReplaysTheKeptFuzzInputs)
+{
+    const std::string folder = RENUMBRA_INI_REGRESSIONS;
+    const std::vector<std::string> names = folderNames(folder);
+    ASSERT_FALSE(names.empty()) << folder;
+    for (const std::string& name : names) {
+        const std::string content = readFile(folder + "/" + name).substr(1);
+        const unsigned choices = std::size(initest::CheckedKeys) * std::size(initest::CheckedValues);
+        for (unsigned choice = 0; choice < choices; ++choice)
+            EXPECT_EQ(initest::CheckWrite(dir / "check.ini", content, choice), "") << name << " choice " << choice;
+    }
 }
 
 } // namespace
