@@ -12,6 +12,11 @@ namespace spi {
 
 namespace {
 
+    // The largest block libpng itself may allocate. It allocates an ancillary
+    // chunk (text, profile) whole at the length the chunk declares, before reading
+    // it; its row buffers stay far below this. The picture's own buffer is ours.
+    constexpr png_alloc_size_t MaxLibraryBlock = 32 * 1024 * 1024;
+
     constexpr uint8_t Signature[8] = { 0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n' };
 
     struct Reader {
@@ -36,12 +41,23 @@ namespace {
 
     void onWarning(png_structp, png_const_charp) { }
 
+    png_voidp boundedMalloc(png_structp, png_alloc_size_t size)
+    {
+        return size <= MaxLibraryBlock ? std::malloc(size) : nullptr;
+    }
+
+    void libraryFree(png_structp, png_voidp block)
+    {
+        std::free(block);
+    }
+
     // Reads the header and, when `rgba` is given, the whole first image as 8-bit
     // RGBA rows (a malloc block the caller frees). libpng reports errors by
     // longjmp, so this function holds no object with a destructor.
     Result readPng(const uint8_t* data, size_t size, int& width, int& height, uint8_t** rgba)
     {
-        png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, onError, onWarning);
+        png_structp png = png_create_read_struct_2(
+            PNG_LIBPNG_VER_STRING, nullptr, onError, onWarning, nullptr, boundedMalloc, libraryFree);
         if (!png)
             return NoMemory;
         png_infop info = png_create_info_struct(png);
@@ -58,6 +74,8 @@ namespace {
         if (!info)
             png_error(png, "no memory");
         png_set_user_limits(png, MaxSide, MaxSide);
+        png_set_chunk_malloc_max(png, MaxLibraryBlock);
+        png_set_chunk_cache_max(png, 1000);
         png_set_read_fn(png, &reader, readBytes);
         png_read_info(png, info);
         const png_uint_32 w = png_get_image_width(png, info);

@@ -14,6 +14,13 @@
 #include <stdexcept>
 #include <unistd.h>
 
+// Under the leak checker: the HEVC encoder keeps a few blocks until exit, and
+// the AV1 decoder loses a few bytes on some damaged streams. Neither is ours.
+extern "C" __attribute__((visibility("default"))) const char* __lsan_default_suppressions()
+{
+    return "leak:libx265\nleak:libdav1d\n";
+}
+
 namespace spitest {
 
 Image Image::quadrants(int width, int height, uint8_t alpha)
