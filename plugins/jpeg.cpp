@@ -109,15 +109,24 @@ namespace {
         return 1;
     }
 
+    // TurboJPEG reports warnings as failures too. A warning about damaged data
+    // still yields a whole picture, which is shown; a picture cut short is not.
+    bool decodedWell(void* tj, int rc)
+    {
+        if (rc == 0)
+            return true;
+        return tjGetErrorCode(tj) == TJERR_WARNING && !std::strstr(tjGetErrorStr2(tj), "Premature end");
+    }
+
     bool readJpegHeader(void* tj, const uint8_t* p, size_t n, size_t start, JpegHeader& header)
     {
         int width = 0, height = 0, subsampling = 0, colorspace = 0;
-        if (!jpegSignature(p + start, n - start)
-            || tjDecompressHeader3(tj, p + start, static_cast<unsigned long>(n - start), &width, &height,
-                   &subsampling,
-                   &colorspace)
-                != 0
-            || width <= 0 || height <= 0) // a stream cut before its frame header "succeeds" with no size
+        if (!jpegSignature(p + start, n - start))
+            return false;
+        const int rc = tjDecompressHeader3(
+            tj, p + start, static_cast<unsigned long>(n - start), &width, &height, &subsampling, &colorspace);
+        // A stream cut before its frame header can "succeed" with no size.
+        if (!decodedWell(tj, rc) || width <= 0 || height <= 0)
             return false;
         header.start = start;
         header.width = width;
@@ -187,15 +196,6 @@ namespace {
                 std::memcpy(out, src + static_cast<size_t>(sy) * srcStride + static_cast<size_t>(sx) * 3, 3);
             }
         }
-    }
-
-    // TurboJPEG reports warnings as failures too. A warning about damaged data
-    // still yields a whole picture, which is shown; a picture cut short is not.
-    bool decodedWell(void* tj, int rc)
-    {
-        if (rc == 0)
-            return true;
-        return tjGetErrorCode(tj) == TJERR_WARNING && !std::strstr(tjGetErrorStr2(tj), "Premature end");
     }
 
 } // namespace

@@ -172,7 +172,7 @@ namespace {
 
 } // namespace
 
-std::string encodeGif(const std::vector<Image>& frames)
+std::string encodeGif(const std::vector<Image>& frames, GifScreen screen)
 {
     std::string out;
     int error = 0;
@@ -180,7 +180,9 @@ std::string encodeGif(const std::vector<Image>& frames)
     if (!gif)
         fail("EGifOpen");
     EGifSetGifVersion(gif, true);
-    if (EGifPutScreenDesc(gif, frames[0].width, frames[0].height, 8, 0, nullptr) != GIF_OK)
+    if (EGifPutScreenDesc(gif, screen.width ? screen.width : frames[0].width,
+            screen.height ? screen.height : frames[0].height, 8, 0, nullptr)
+        != GIF_OK)
         fail("EGifPutScreenDesc");
     for (const Image& frame : frames) {
         // Palette: the frame's distinct opaque colours, then a transparent entry.
@@ -209,7 +211,7 @@ std::string encodeGif(const std::vector<Image>& frames)
             const size_t length = EGifGCBToExtension(&gcb, extension);
             EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(length), extension);
         }
-        if (EGifPutImageDesc(gif, 0, 0, frame.width, frame.height, false, map) != GIF_OK)
+        if (EGifPutImageDesc(gif, screen.left, screen.top, frame.width, frame.height, false, map) != GIF_OK)
             fail("EGifPutImageDesc");
         for (int y = 0; y < frame.height; ++y)
             if (EGifPutLine(gif, indices.data() + static_cast<size_t>(y) * frame.width, frame.width)

@@ -36,7 +36,15 @@ std::string encodePng(const Image& image, PngKind kind);
 
 // One frame per image, each with a palette of its own distinct colours; pixels
 // with alpha 0 in a frame use a transparent index.
-std::string encodeGif(const std::vector<Image>& frames);
+// The logical screen and where the frames sit on it; a zero size means the
+// first frame's size.
+struct GifScreen {
+    int width = 0;
+    int height = 0;
+    int left = 0;
+    int top = 0;
+};
+std::string encodeGif(const std::vector<Image>& frames, GifScreen screen = {});
 
 // One page per image, 8-bit RGB, or RGBA with unassociated alpha.
 std::string encodeTiff(const std::vector<Image>& pages, bool alpha = false);

@@ -79,7 +79,22 @@ namespace {
         EXPECT_NE(spi.info(fake, info), 0);
     }
 
-    TEST_F(FormatTest, TransparencyIsCompositedOverWhite)
+    // libjpeg warns about stray bytes between segments and still decodes the
+// whole picture, which is shown; a picture cut short is refused.
+TEST_F(FormatTest, JpegWithStrayBytesIsShownButACutOneIsNot)
+{
+    std::string jpeg = encodeJpeg(Image::quadrants(FixtureWidth, FixtureHeight));
+    const size_t scan = jpeg.find("\xFF\xDA");
+    ASSERT_NE(scan, std::string::npos);
+    std::string stray = jpeg;
+    stray.insert(scan, 3, '\x00');
+    Picture picture;
+    ASSERT_EQ(plugin("jpeg").picture(dir.write("stray.jpg", stray), picture), 0);
+    EXPECT_TRUE(near(picture.at(FixtureWidth - 2, FixtureHeight - 2), Yellow, 24));
+    EXPECT_NE(plugin("jpeg").picture(dir.write("cut.jpg", jpeg.substr(0, jpeg.size() - 40)), picture), 0);
+}
+
+TEST_F(FormatTest, TransparencyIsCompositedOverWhite)
     {
         Image half = Image::quadrants(FixtureWidth, FixtureHeight, 128);
         Image holes = Image::quadrants(FixtureWidth, FixtureHeight);
@@ -152,6 +167,34 @@ namespace {
             EXPECT_TRUE(near(picture.at(1, 1), Red, 0));
             EXPECT_TRUE(near(picture.at(FixtureWidth - 2, 1), Green, 0));
             EXPECT_TRUE(near(picture.at(FixtureWidth - 2, FixtureHeight - 2), Yellow, 0));
+        }
+    }
+
+    // A GIF frame sits at its place on the white logical screen; a screen too
+    // small for the frame grows to hold it.
+    TEST_F(FormatTest, GifFrameIsPlacedOnItsScreen)
+    {
+        Image frame = Image::quadrants(6, 4);
+        for (Rgba& p : frame.pixels)
+            p = Red;
+        const struct {
+            GifScreen screen;
+            int width, height;
+        } cases[] = { { { 20, 10, 4, 2 }, 20, 10 }, { { 8, 3, 4, 2 }, 10, 6 } };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.screen.width);
+            const std::string path = dir.write("placed.gif", encodeGif({ frame }, c.screen));
+            SpiPictureInfo info {};
+            ASSERT_EQ(plugin("gif").info(path, info), 0);
+            EXPECT_EQ(info.width, c.width);
+            EXPECT_EQ(info.height, c.height);
+            Picture picture;
+            ASSERT_EQ(plugin("gif").picture(path, picture), 0);
+            ASSERT_EQ(picture.width, c.width);
+            EXPECT_TRUE(near(picture.at(0, 0), White, 0));
+            EXPECT_TRUE(near(picture.at(3, 2), White, 0));
+            EXPECT_TRUE(near(picture.at(4, 2), Red, 0));
+            EXPECT_TRUE(near(picture.at(9, 5), Red, 0));
         }
     }
 
