@@ -202,9 +202,12 @@ namespace {
 
 bool recognise(uint32_t fd)
 {
-    uint8_t magic[3];
-    if (readHead(fd, magic, sizeof magic) == sizeof magic && jpegSignature(magic, sizeof magic))
+    uint8_t magic[12];
+    const size_t n = readHead(fd, magic, sizeof magic);
+    if (jpegSignature(magic, n))
         return true;
+    if (n < 4 || otherFormat(magic, n))
+        return false; // other formats are turned away before reading further
     std::vector<uint8_t> head(RecogniseRead);
     head.resize(readHead(fd, head.data(), head.size()));
     TjHandle tj(tjInitDecompress());
