@@ -2,14 +2,23 @@
 
 namespace platform {
 
+DibError CheckDIBits(int width, int lines, Bytes bits, Bytes header, DibLayout* layout)
+{
+    DibLayout read;
+    DibError error = ReadDibLayout(header, read);
+    if (error == DibError::None && (width <= 0 || width > read.width))
+        error = DibError::DoesNotFit;
+    if (error == DibError::None)
+        error = CheckPixelBlock(read, bits, lines);
+    if (layout)
+        *layout = read;
+    return error;
+}
+
 int SetDIBits(PixelView target, int lines, Bytes bits, Bytes header, DibError* reason)
 {
-    DibError error = DibError::None;
     DibLayout layout;
-    if (lines <= 0 || lines > target.height || target.width <= 0)
-        error = DibError::DoesNotFit;
-    else
-        error = ReadDibLayout(header, layout);
+    DibError error = lines > target.height ? DibError::DoesNotFit : CheckDIBits(target.width, lines, bits, header, &layout);
     if (error == DibError::None) {
         PixelView part = target;
         part.height = lines;

@@ -16,4 +16,8 @@ namespace platform {
 // lines copied, 0 on failure (with the reason in *reason when given).
 int SetDIBits(PixelView target, int lines, Bytes bits, Bytes header, DibError* reason = nullptr);
 
+// The checks of SetDIBits for a target `width` pixels wide, without copying:
+// lets a caller refuse the blocks before it sets aside the target's memory.
+DibError CheckDIBits(int width, int lines, Bytes bits, Bytes header, DibLayout* layout = nullptr);
+
 } // namespace platform
