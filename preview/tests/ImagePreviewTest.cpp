@@ -1,59 +1,39 @@
 #include "IMG.h"
 #include "ImagePreview.h"
+#include "Errors.h"
 #include "PathParts.h"
 #include "PictureSource.h"
+#include "SpiPictureSource.h"
 #include "StretchImage.h"
 
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
 
-#include <QImageReader>
-
-#include <map>
 #include <stdexcept>
 
 namespace {
 
-// Reads the named file with Qt's own readers and records what was asked.
-class FileSource : public PictureSource {
-public:
-    std::vector<std::string> asked;
-
-    bool SetFile(const std::string& path) override
-    {
-        asked.push_back(path);
-        m_path = path;
-        return testsupport::exists(path);
-    }
-    bool LoadPicture() override
-    {
-        if (m_path.size() > 4 && m_path.compare(m_path.size() - 4, 4, ".bmp") == 0
-            && testsupport::readFile(m_path).rfind("BM", 0) != 0)
-            throw std::runtime_error("ﾋﾞｯﾄﾏｯﾌﾟｲﾒｰｼﾞが不正です");
-        m_picture = QImage(QString::fromLocal8Bit(m_path.c_str()));
-        return !m_picture.isNull();
-    }
-    QImage Picture() const override { return m_picture; }
-
-private:
-    std::string m_path;
-    QImage m_picture;
-};
-
 const QString Plain = QString::fromUtf8("イメージ");
 
+// The preview over the real plug-in host with the program's plug-ins.
 class PreviewTest : public testsupport::TempDirTest {
 protected:
-    void SetUp() override { form.show(); }
+    void SetUp() override
+    {
+        host.LoadPlugins(PLUGIN_DIR);
+        ASSERT_NE(host.firstPlugin(), nullptr);
+        form.show();
+    }
 
-    // Writes a PNG picture of the given size and returns its path.
+    // Writes a picture of the given size in the format its extension names
+    // (PNG, JPEG, BMP) and returns its path.
     std::string picture(const std::string& name, int width, int height, QColor colour = Qt::blue)
     {
         QImage image(width, height, QImage::Format_RGB32);
         image.fill(colour);
         const std::string path = dir / name;
-        EXPECT_TRUE(image.save(QString::fromLocal8Bit(path.c_str()), "PNG"));
+        EXPECT_TRUE(image.save(QString::fromLocal8Bit(path.c_str()))) << name;
         return path;
     }
     // Enters one row per path, as loading does.
@@ -74,8 +54,9 @@ protected:
     // The colour in the middle of what the window shows.
     QColor shownColour() { return form.Image1->scaledPicture().toImage().pixelColor(10, 10); }
 
+    TSpiload host;
+    SpiPictureSource source { host };
     TForm3 form;
-    FileSource source;
     ImagePreview preview { form, source };
     core::FileTable table;
 };
@@ -83,15 +64,16 @@ protected:
 TEST_F(PreviewTest, PictureSetsAspectAndClientHeight)
 {
     struct Case {
+        const char* name;
         int width, height, aspect, clientHeight;
     } const cases[] = {
-        { 640, 480, 13333, 225 },
-        { 300, 600, 5000, 600 },
-        { 600, 300, 20000, 150 },
-        { 1000, 30, 333333, 9 },
+        { "p.png", 640, 480, 13333, 225 },
+        { "p.jpg", 300, 600, 5000, 600 },
+        { "p.bmp", 600, 300, 20000, 150 },
+        { "P.JPEG", 1000, 30, 333333, 9 },
     };
     for (const Case& c : cases) {
-        const std::string path = picture("p.png", c.width, c.height);
+        const std::string path = picture(c.name, c.width, c.height);
         load({ path });
         form.resize(300, 1);
         show(1);
@@ -124,14 +106,14 @@ TEST_F(PreviewTest, EmptyRowOrHiddenWindowChangesNothing)
 
     form.hide();
     show(2);
-    EXPECT_EQ(source.asked, std::vector<std::string> { a });
+    EXPECT_EQ(host.file(), a);
     EXPECT_EQ(form.windowTitle(), title(a));
     EXPECT_EQ(form.Image1->Tag(), 13333);
 
     form.show();
     table = core::FileTable();
     show(1);
-    EXPECT_EQ(source.asked.size(), 1u);
+    EXPECT_EQ(host.file(), a);
     EXPECT_EQ(form.windowTitle(), title(a));
     EXPECT_EQ(form.size(), QSize(300, 225));
 }
@@ -172,12 +154,12 @@ TEST_F(PreviewTest, RowWithAMarkShowsNoPictureAndTheMark)
         { "移動エラー", true, "移動エラー" },
     };
     for (const Case& c : cases) {
-        load({ picture("a.png", 640, 480) });
+        const std::string a = picture("a.png", 640, 480);
+        load({ a });
         show(1);
-        source.asked.clear();
         table.setCell(core::FileTable::Result, 1, c.mark);
         show(1, c.darkSide);
-        EXPECT_TRUE(source.asked.empty()) << c.mark;
+        EXPECT_EQ(host.file(), a) << c.mark; // nothing asked of the host
         EXPECT_FALSE(form.Image1->isVisible()) << c.mark;
         EXPECT_EQ(form.Image1->Tag(), 13636) << c.mark;
         EXPECT_EQ(form.size(), QSize(300, 220)) << c.mark;
@@ -191,7 +173,7 @@ TEST_F(PreviewTest, NativeReadErrorLeavesPictureAndCaption)
     load({ a, dir.write("bad.bmp", "not a bitmap") });
     show(1);
     table.setCurrentRow(2);
-    EXPECT_THROW(preview.ShowSelectedImage(table, false), std::runtime_error);
+    EXPECT_THROW(preview.ShowSelectedImage(table, false), core::UserError);
     EXPECT_TRUE(form.Image1->isVisible());
     EXPECT_EQ(form.Image1->Tag(), 13333);
     EXPECT_EQ(form.size(), QSize(300, 225));
@@ -202,7 +184,7 @@ TEST_F(PreviewTest, NativeReadErrorLeavesPictureAndCaption)
 TEST_F(PreviewTest, NarrowPictureShowsNoPictureInsteadOfDividingByZero)
 {
     // 1 / 20001 × 10000 = 0.49: the aspect value truncates to 0.
-    const std::string narrow = picture("narrow.png", 1, 20001);
+    const std::string narrow = picture("narrow.bmp", 1, 20001);
     load({ picture("a.png", 640, 480), narrow });
     show(1);
     show(2);
