@@ -45,7 +45,7 @@ std::string MakeDateKey(std::string_view timeText)
 
 std::string ReadDateKey(const std::string& path)
 {
-    return MakeDateKey(platform::LocalTimeText(platform::LastWriteTime(path)));
+    return MakeDateKey(platform::LocalTimeText(platform::LastWriteTime(path)).view());
 }
 
 } // namespace core

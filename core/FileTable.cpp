@@ -27,6 +27,18 @@ void FileTable::moveRow(int from, int to)
         std::rotate(first + to, first + from, first + from + 1);
 }
 
+void FileTable::reorderDataRows(const std::vector<uint32_t>& order)
+{
+    if (order.size() != m_rows.size() - 1)
+        throw std::invalid_argument("FileTable::reorderDataRows: not one entry per data row");
+    std::vector<Row> rows;
+    rows.reserve(m_rows.size());
+    rows.push_back(std::move(m_rows[0]));
+    for (const uint32_t from : order)
+        rows.push_back(std::move(m_rows.at(from + 1)));
+    m_rows.swap(rows);
+}
+
 void FileTable::setCurrentRow(int row)
 {
     m_currentRow = std::clamp(row, 1, rowCount() - 1);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,10 @@ public:
 
     // Moves row `from` to position `to` (data rows only); the rows between shift by one.
     void moveRow(int from, int to);
+
+    // Puts the data rows in a new order: data row i (counted from 0) becomes
+    // the row that was data row order[i]. `order` is a permutation of them.
+    void reorderDataRows(const std::vector<uint32_t>& order);
 
     // Direct access to the data rows (1 to R - 1) for commands that reorder them.
     std::vector<Row>::iterator dataBegin() { return m_rows.begin() + 1; }

@@ -1,9 +1,23 @@
 #include "FileTime.h"
 
-#include <cstdio>
+#include <cstring>
 #include <sys/stat.h>
 
 namespace platform {
+
+namespace {
+
+// Writes `value` as `width` decimal digits, padded with "0".
+char* PutDigits(char* out, int value, int width)
+{
+    for (int i = width - 1; i >= 0; --i) {
+        out[i] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    }
+    return out + width;
+}
+
+} // namespace
 
 std::time_t LastWriteTime(const std::string& path)
 {
@@ -13,19 +27,32 @@ std::time_t LastWriteTime(const std::string& path)
     return st.st_mtime;
 }
 
-std::string LocalTimeText(std::time_t time)
+TimeText LocalTimeText(std::time_t time)
 {
-    static constexpr const char* Weekdays[] = { "Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat" };
-    static constexpr const char* Months[]
-        = { "Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec" };
+    static constexpr char Weekdays[] = "SunMonTueWedThuFriSat";
+    static constexpr char Months[] = "JanFebMarAprMayJunJulAugSepOctNovDec";
     std::tm local {};
     if (!localtime_r(&time, &local))
         local = std::tm {};
-    char text[64];
-    const int length = std::snprintf(text, sizeof text, "%s %s %02d %02d:%02d:%02d %04d\n",
-        Weekdays[local.tm_wday % 7], Months[local.tm_mon % 12], local.tm_mday, local.tm_hour, local.tm_min,
-        local.tm_sec, local.tm_year + 1900);
-    return std::string(text, length > 0 ? static_cast<size_t>(length) : 0);
+    const int year = local.tm_year + 1900;
+    TimeText text;
+    char* out = text.data();
+    std::memcpy(out, Weekdays + 3 * (local.tm_wday % 7), 3);
+    out[3] = ' ';
+    std::memcpy(out + 4, Months + 3 * (local.tm_mon % 12), 3);
+    out[7] = ' ';
+    out = PutDigits(out + 8, local.tm_mday, 2);
+    *out++ = ' ';
+    out = PutDigits(out, local.tm_hour, 2);
+    *out++ = ':';
+    out = PutDigits(out, local.tm_min, 2);
+    *out++ = ':';
+    out = PutDigits(out, local.tm_sec, 2);
+    *out++ = ' ';
+    // Years outside 0..9999 keep four characters; the key is only defined there.
+    out = PutDigits(out, year < 0 ? 0 : year % 10000, 4);
+    *out = '\n';
+    return text;
 }
 
 } // namespace platform

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <array>
 #include <ctime>
 #include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -9,9 +11,20 @@ namespace platform {
 // status cannot be read.
 std::time_t LastWriteTime(const std::string& path);
 
+// A time text "Www Mmm DD hh:mm:ss YYYY\n" held without a heap allocation.
+class TimeText {
+public:
+    static constexpr size_t Length = 25;
+    std::string_view view() const { return { m_text.data(), Length }; }
+    char* data() { return m_text.data(); }
+
+private:
+    std::array<char, Length> m_text {};
+};
+
 // The time as local time in the fixed English form
 // "Www Mmm DD hh:mm:ss YYYY\n", the day padded with "0". Independent of the
 // process's locale.
-std::string LocalTimeText(std::time_t time);
+TimeText LocalTimeText(std::time_t time);
 
 } // namespace platform

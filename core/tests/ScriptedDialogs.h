@@ -56,12 +56,14 @@ public:
     int imageShows = 0;
     int imageClears = 0;
     int rowSelections = 0;
+    std::vector<int> changedRows;
     std::string folderPanel = "ﾌｫﾙﾀﾞ";
     std::string countPanel = "0ﾌｧｲﾙ";
     bool darkSide = false;
     bool preview = false;
 
     void tableChanged() override { ++tableChanges; }
+    void rowChanged(int row) override { changedRows.push_back(row); }
     void showStatus(const std::string& folder, const std::string& count) override
     {
         folderPanel = folder;

@@ -26,13 +26,13 @@ TEST(LocalTimeText, PadsTheDayWithZeroInEnglish)
 {
     WithZone("UTC", [] {
         // 1997-03-05 14:22:07 UTC, a Wednesday.
-        EXPECT_EQ(platform::LocalTimeText(857571727), "Wed Mar 05 14:22:07 1997\n");
+        EXPECT_EQ(platform::LocalTimeText(857571727).view(), "Wed Mar 05 14:22:07 1997\n");
     });
 }
 
 TEST(LocalTimeText, UsesTheLocalZone)
 {
-    WithZone("Asia/Tokyo", [] { EXPECT_EQ(platform::LocalTimeText(0), "Thu Jan 01 09:00:00 1970\n"); });
+    WithZone("Asia/Tokyo", [] { EXPECT_EQ(platform::LocalTimeText(0).view(), "Thu Jan 01 09:00:00 1970\n"); });
 }
 
 TEST(LastWriteTime, IsZeroForAMissingPath)

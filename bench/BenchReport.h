@@ -1,0 +1,48 @@
+#pragma once
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <limits>
+
+namespace bench {
+
+// Milliseconds one call of `body` takes.
+template <typename Body> double TimeMs(Body&& body)
+{
+    const auto start = std::chrono::steady_clock::now();
+    body();
+    const std::chrono::duration<double, std::milli> elapsed = std::chrono::steady_clock::now() - start;
+    return elapsed.count();
+}
+
+// The best of several timings: the least disturbed by the rest of the machine.
+class Best {
+public:
+    void add(double ms) { m_ms = std::min(m_ms, ms); }
+    double ms() const { return m_ms; }
+
+private:
+    double m_ms = std::numeric_limits<double>::infinity();
+};
+
+// The column heads for PrintFigure's lines.
+inline void PrintHeader()
+{
+    std::printf("%-14s %8s %11s %11s %7s %7s  %s\n", "name", "N", "time_ms", "baseline_ms", "ratio", "target",
+        "verdict");
+}
+
+// Prints one figure: a timing against its baseline and the greatest ratio
+// allowed. Returns whether the ratio is within the target.
+inline bool PrintFigure(const char* name, long n, double ms, double baselineMs, double target)
+{
+    const double ratio = baselineMs > 0 ? ms / baselineMs : std::numeric_limits<double>::infinity();
+    const bool ok = ratio <= target;
+    std::printf("%-14s %8ld %11.2f %11.2f %7.2f %7.2f  %s\n", name, n, ms, baselineMs, ratio, target,
+        ok ? "OK" : "OVER");
+    std::fflush(stdout);
+    return ok;
+}
+
+} // namespace bench

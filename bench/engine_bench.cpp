@@ -1,0 +1,218 @@
+// Times the renaming engine's commands against bare loops of the system
+// calls they cannot avoid, on N files in one folder of the build disk.
+//
+//   engine_bench [folder]   (default: the benchmark's build folder)
+
+#include "AnswerYes.h"
+#include "BenchReport.h"
+
+#include "Conversion.h"
+#include "FileTable.h"
+#include "ListContext.h"
+#include "Loading.h"
+#include "Sorting.h"
+#include "Undo.h"
+
+#include "TempDir.h"
+
+#include <unicode/uloc.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <fcntl.h>
+#include <random>
+#include <string>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#include <vector>
+
+#ifndef RENAME_NOREPLACE
+#define RENAME_NOREPLACE (1 << 0)
+#endif
+
+namespace {
+
+constexpr int Repeats = 5;
+// The sorts are measured on the large list only: their target is for it, and
+// on small lists opening the collator is most of the time.
+constexpr int SortRows = 100000;
+
+// N empty files with last-write times spread over twenty years, listed in a
+// shuffled order so that sorting has work to do.
+std::vector<std::string> MakeFiles(const testsupport::TempDir& dir, int n)
+{
+    std::mt19937 random(20240601u + static_cast<unsigned>(n));
+    std::uniform_int_distribution<long> seconds(946684800L, 1577836800L);
+    std::vector<std::string> paths;
+    paths.reserve(n);
+    for (int i = 0; i < n; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "IMG_%07d.jpg", i);
+        const std::string path = dir / name;
+        const int fd = ::open(path.c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+        const struct timespec times[2] = { { seconds(random), 0 }, { seconds(random), 0 } };
+        if (fd < 0 || ::futimens(fd, times) != 0) {
+            std::perror(path.c_str());
+            std::exit(1);
+        }
+        ::close(fd);
+        paths.push_back(path);
+    }
+    std::shuffle(paths.begin(), paths.end(), random);
+    return paths;
+}
+
+// The paths the conversion gives the listed files, in list order.
+std::vector<std::string> ConvertedPaths(const testsupport::TempDir& dir, size_t n)
+{
+    std::vector<std::string> paths;
+    paths.reserve(n);
+    for (size_t i = 0; i < n; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "P%06zu.jpg", i + 1);
+        paths.push_back(dir / name);
+    }
+    return paths;
+}
+
+int RenameNoReplace(const std::string& from, const std::string& to)
+{
+    return static_cast<int>(::syscall(SYS_renameat2, AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE));
+}
+
+// A bare rename loop; exits on the first failure, which would spoil the figures.
+void RenameAll(const std::vector<std::string>& from, const std::vector<std::string>& to, bool backwards)
+{
+    const size_t n = from.size();
+    for (size_t k = 0; k < n; ++k) {
+        const size_t i = backwards ? n - 1 - k : k;
+        if (RenameNoReplace(from[i], to[i]) != 0) {
+            std::perror(from[i].c_str());
+            std::exit(1);
+        }
+    }
+}
+
+void Require(bool condition, const char* what)
+{
+    if (!condition) {
+        std::fprintf(stderr, "engine_bench: %s\n", what);
+        std::exit(1);
+    }
+}
+
+// The list and everything the commands need around it.
+struct Session {
+    core::FileTable table;
+    core::ListState state;
+    core::ListHooks hooks;
+    bench::AnswerYes dialogs;
+    core::ListContext context() { return { table, state, hooks, dialogs }; }
+};
+
+// Loading stats every file and turns its time into a date key; the floor is
+// the stat and local-time conversion alone.
+bool BenchLoad(const std::vector<std::string>& paths)
+{
+    bench::Best load, baseline;
+    long sink = 0;
+    for (int k = 0; k < Repeats; ++k) {
+        baseline.add(bench::TimeMs([&] {
+            for (const std::string& path : paths) {
+                struct stat st;
+                std::tm local {};
+                if (::stat(path.c_str(), &st) == 0 && localtime_r(&st.st_mtime, &local))
+                    sink += local.tm_sec;
+            }
+        }));
+        Session session;
+        load.add(bench::TimeMs([&] { core::LoadDroppedPaths(session.context(), paths); }));
+        Require(session.table.rowCount() == static_cast<int>(paths.size()) + 1, "load lost rows");
+    }
+    Require(sink >= 0, "impossible");
+    return bench::PrintFigure("load", static_cast<long>(paths.size()), load.ms(), baseline.ms(), 1.3);
+}
+
+// The conversion and its undo against the same renames made bare, forward
+// and then backward.
+bool BenchConvertAndUndo(const testsupport::TempDir& dir, const std::vector<std::string>& paths)
+{
+    const std::vector<std::string> converted = ConvertedPaths(dir, paths.size());
+    bench::Best convert, convertBaseline, undo, undoBaseline;
+    for (int k = 0; k < Repeats; ++k) {
+        convertBaseline.add(bench::TimeMs([&] { RenameAll(paths, converted, false); }));
+        undoBaseline.add(bench::TimeMs([&] { RenameAll(converted, paths, true); }));
+
+        Session session;
+        core::LoadDroppedPaths(session.context(), paths);
+        bench::FixedPanel panel("P", "1", "6");
+        convert.add(bench::TimeMs([&] { core::Convert(session.context(), panel); }));
+        Require(session.dialogs.notices == 0, "the conversion refused");
+        for (size_t i = 0; i < paths.size(); ++i)
+            Require(dir / session.table.cell(core::FileTable::Result, static_cast<int>(i) + 1) == converted[i],
+                "the conversion made other names than the baseline");
+        undo.add(bench::TimeMs([&] { core::UndoAll(session.context()); }));
+        for (size_t i = 0; i < paths.size(); ++i)
+            Require(session.table.cell(core::FileTable::Result, static_cast<int>(i) + 1).empty(),
+                "the undo left a row unrestored");
+    }
+    const long n = static_cast<long>(paths.size());
+    const bool convertOk = bench::PrintFigure("convert", n, convert.ms(), convertBaseline.ms(), 1.25);
+    const bool undoOk = bench::PrintFigure("undo", n, undo.ms(), undoBaseline.ms(), 1.25);
+    return convertOk && undoOk;
+}
+
+// What the rows are sorted by, top to bottom.
+std::vector<std::string> SortTexts(const core::FileTable& table, core::SortBy by)
+{
+    std::vector<std::string> texts;
+    texts.reserve(static_cast<size_t>(table.rowCount()));
+    for (int r = 1; r < table.rowCount(); ++r) {
+        const core::FileTable::Row& row = table.row(r);
+        texts.push_back(by == core::SortBy::Date ? row[core::FileTable::DateKey] + row[core::FileTable::Name]
+                                                 : row[core::FileTable::Name]);
+    }
+    return texts;
+}
+
+// The ordering alone (no fresh read of the date keys) against sorting the
+// same sort texts by their bytes.
+bool BenchSort(const std::vector<std::string>& paths, core::SortBy by)
+{
+    bench::Best order, baseline;
+    for (int k = 0; k < Repeats; ++k) {
+        Session session;
+        core::LoadDroppedPaths(session.context(), paths);
+        std::vector<std::string> texts = SortTexts(session.table, by);
+        baseline.add(bench::TimeMs([&] { std::sort(texts.begin(), texts.end()); }));
+        order.add(bench::TimeMs([&] { core::OrderRows(session.table, by); }));
+        // These names differ only in digits and the date keys have one fixed
+        // form, so the collation's order is the byte order here.
+        Require(SortTexts(session.table, by) == texts, "the sort gave another order than the bytes");
+    }
+    return bench::PrintFigure(by == core::SortBy::Date ? "date sort" : "name sort", static_cast<long>(paths.size()),
+        order.ms(), baseline.ms(), 3.0);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const std::string base = argc > 1 ? argv[1] : RENUMBRA_BENCH_DIR;
+    std::printf("collation locale: \"%s\"\n", uloc_getDefault());
+    bench::PrintHeader();
+    bool ok = true;
+    for (const int n : { 1000, 10000, 100000 }) {
+        const testsupport::TempDir dir(base);
+        const std::vector<std::string> paths = MakeFiles(dir, n);
+        ok = BenchLoad(paths) && ok;
+        ok = BenchConvertAndUndo(dir, paths) && ok;
+        if (n == SortRows) {
+            ok = BenchSort(paths, core::SortBy::Name) && ok;
+            ok = BenchSort(paths, core::SortBy::Date) && ok;
+        }
+    }
+    return ok ? 0 : 2;
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "ListContext.h"
+
+#include <string>
+
+namespace core {
+
+// The side-panel fields the conversion reads, handed over by the window.
+class SidePanel {
+public:
+    virtual ~SidePanel() = default;
+    virtual std::string fixedString() const = 0; // Edit1
+    virtual std::string startNumber() const = 0; // Edit2
+    virtual void setStartNumber(const std::string& text) = 0;
+    virtual std::string digitCount() const = 0; // Edit3
+};
+
+// Renames every listed file in its own folder to fixed string + padded
+// number + extension, top to bottom, after one confirmation on row 1's new
+// name. Refuses (with a notice) an empty list, a converted list and DarkSide.
+// Each row's column 2 gets its new name or the conversion error mark; the
+// number advances for failed rows too. A new name that is not a name in the
+// file's folder (empty, "." or "..", or holding "/" or NUL) is not used: the
+// row gets the mark. A file that already bears its new name counts as done. A digit count that is not an integer
+// throws UserError before the confirmation.
+void Convert(ListContext list, SidePanel& panel);
+
+} // namespace core

@@ -1,0 +1,40 @@
+#include "DarkSideMove.h"
+
+#include "FileLocation.h"
+#include "Marks.h"
+#include "PathParts.h"
+#include "PlaceFile.h"
+
+namespace core {
+
+void MoveByKey(ListContext list, const Destinations& destinations, char key)
+{
+    if (!list.hooks.darkSideOn())
+        return;
+    FileTable& table = list.table;
+    const int row = table.currentRow();
+    const bool putBack = key == '-';
+    std::string folder;
+    if (key >= '1' && key <= '9')
+        folder = destinations.directory(key - '0');
+    else if (putBack)
+        folder = FolderPart(table.cell(FileTable::Path, row));
+    if (folder.empty())
+        return;
+
+    const std::string target = folder + table.cell(FileTable::Name, row);
+    const std::optional<std::string> source = CurrentLocation(table, row);
+    const bool moved = source && PlaceFile(*source, target);
+    if (putBack)
+        table.setCell(FileTable::Result, row, std::string());
+    else
+        table.setCell(FileTable::Result, row, moved ? target : std::string(MoveErrorMark));
+    list.hooks.rowChanged(row);
+
+    if (table.rowCount() > row + 1) {
+        table.setCurrentRow(row + 1);
+        list.hooks.currentRowSelected();
+    }
+}
+
+} // namespace core

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "FileTable.h"
+
+#include <optional>
+#include <string>
+
+namespace core {
+
+// Where the file of a data row is now, read from its cells:
+// - column 2 blank: the path it was loaded from (column 3);
+// - column 2 a path with a folder part (written by a DarkSide move): that path;
+// - column 2 a bare name (written by the conversion): that name in the folder
+//   of column 3, never in the process's current folder;
+// - column 2 a mark, or a row without a file (column 3 blank): unknown.
+std::optional<std::string> CurrentLocation(const FileTable& table, int row);
+
+} // namespace core

@@ -1,0 +1,121 @@
+#include "Sorting.h"
+
+#include "Collation.h"
+#include "DateKey.h"
+#include "FileLocation.h"
+#include "Status.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <string_view>
+
+namespace core {
+
+namespace {
+
+struct SortEntry {
+    uint64_t prefix; // the key's first 8 bytes, big-endian, 0-padded: most comparisons end here
+    std::string_view key; // without the bytes that every key begins with
+    std::string_view text; // the raw sort text, for ties
+    uint32_t row; // index among the data rows
+};
+
+uint64_t Prefix(std::string_view key)
+{
+    uint64_t prefix = 0;
+    for (size_t i = 0; i < 8; ++i)
+        prefix = (prefix << 8) | (i < key.size() ? static_cast<unsigned char>(key[i]) : 0u);
+    return prefix;
+}
+
+bool Before(const SortEntry& a, const SortEntry& b)
+{
+    if (a.prefix != b.prefix)
+        return a.prefix < b.prefix;
+    if (const int byKey = a.key.compare(b.key))
+        return byKey < 0;
+    if (const int byText = a.text.compare(b.text))
+        return byText < 0;
+    return a.row < b.row;
+}
+
+void SortRows(ListContext list, SortBy by)
+{
+    FileTable& table = list.table;
+    OrderRows(table, by);
+    for (int r = 1; r < table.rowCount(); ++r) {
+        if (table.cell(FileTable::Path, r).empty())
+            continue;
+        // A file that a DarkSide key moved is read at its new place.
+        const std::string path = CurrentLocation(table, r).value_or(table.cell(FileTable::Path, r));
+        table.setCell(FileTable::DateKey, r, ReadDateKey(path));
+    }
+    list.hooks.tableChanged();
+    RefreshStatus(table, list.state, list.hooks);
+}
+
+} // namespace
+
+void OrderRows(FileTable& table, SortBy by)
+{
+    const auto first = table.dataBegin();
+    const auto count = static_cast<size_t>(table.dataEnd() - first);
+
+    // Name texts are the cells themselves; date texts are built once, back
+    // to back in one block.
+    std::string dateTexts;
+    std::vector<std::string_view> texts;
+    texts.reserve(count);
+    if (by == SortBy::Date) {
+        size_t total = 0;
+        for (size_t i = 0; i < count; ++i)
+            total += first[i][FileTable::DateKey].size() + first[i][FileTable::Name].size();
+        dateTexts.reserve(total);
+        std::vector<size_t> ends;
+        ends.reserve(count);
+        for (size_t i = 0; i < count; ++i) {
+            dateTexts += first[i][FileTable::DateKey];
+            dateTexts += first[i][FileTable::Name];
+            ends.push_back(dateTexts.size());
+        }
+        for (size_t i = 0, begin = 0; i < count; begin = ends[i++])
+            texts.emplace_back(dateTexts.data() + begin, ends[i] - begin);
+    } else {
+        for (size_t i = 0; i < count; ++i)
+            texts.push_back(first[i][FileTable::Name]);
+    }
+
+    const SortKeyTable keys(texts);
+    // Keys often share a long start (one folder's names, one day's dates);
+    // skipping it lets the prefixes decide more comparisons.
+    size_t common = count > 0 ? keys[0].size() : 0;
+    for (size_t i = 1; i < count && common > 0; ++i)
+        common = static_cast<size_t>(
+            std::mismatch(keys[0].begin(), keys[0].begin() + std::min(common, keys[i].size()), keys[i].begin()).first
+            - keys[0].begin());
+    std::vector<SortEntry> entries;
+    entries.reserve(count);
+    for (size_t i = 0; i < count; ++i) {
+        const std::string_view rest = keys[i].substr(common);
+        entries.push_back({ Prefix(rest), rest, texts[i], static_cast<uint32_t>(i) });
+    }
+    std::sort(entries.begin(), entries.end(), Before);
+
+    std::vector<uint32_t> order;
+    order.reserve(count);
+    for (const SortEntry& entry : entries)
+        order.push_back(entry.row);
+    table.reorderDataRows(order);
+}
+
+void SortByName(ListContext list)
+{
+    SortRows(list, SortBy::Name);
+}
+
+void SortByDate(ListContext list)
+{
+    SortRows(list, SortBy::Date);
+}
+
+} // namespace core

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "ListContext.h"
+
+namespace core {
+
+// After one question, puts every file the table records as changed back at
+// its loaded path (column 3): renamed files and files moved by DarkSide
+// keys alike. Rows go from the bottom up, the reverse of the conversion, so
+// a name that a later row took is free again when an earlier row needs it.
+// Success blanks column 2; a file that cannot be located (a mark, an empty
+// row) or not restored gets the undo error mark. Blank rows are skipped.
+void UndoAll(ListContext list);
+
+} // namespace core

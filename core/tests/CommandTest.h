@@ -1,0 +1,69 @@
+#pragma once
+
+#include "ListContext.h"
+#include "Loading.h"
+#include "ScriptedDialogs.h"
+#include "TempDir.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace coretest {
+
+// A table of real files in a fresh folder, with scripted dialogs and
+// recording hooks, for the commands that rename and move files.
+class CommandTest : public testsupport::TempDirTest {
+protected:
+    core::FileTable table;
+    core::ListState state;
+    RecordingHooks hooks;
+    ScriptedDialogs dialogs;
+
+    core::ListContext list() { return { table, state, hooks, dialogs }; }
+
+    // Writes each file into the folder with its own name as content, so a
+    // test can tell later which file went where, and enters them as rows.
+    void load(const std::vector<std::string>& names)
+    {
+        std::vector<std::string> paths;
+        for (const std::string& name : names)
+            paths.push_back(dir.write(name, name));
+        core::LoadCommandLine(table, hooks, paths);
+        hooks = RecordingHooks {};
+    }
+
+    std::vector<std::string> column(int c) const
+    {
+        std::vector<std::string> cells;
+        for (int r = 1; r < table.rowCount(); ++r)
+            cells.push_back(table.cell(c, r));
+        return cells;
+    }
+
+    // The names in a folder (the test's own by default), sorted by bytes.
+    std::vector<std::string> filesIn(const std::string& folder = "") const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder.empty() ? dir.path() : folder))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    // "name: content" for every file of the folder, to check names and contents at once.
+    std::vector<std::string> contentsIn(const std::string& folder = "") const
+    {
+        const std::string base = folder.empty() ? dir.path() : folder;
+        std::vector<std::string> lines;
+        for (const std::string& name : filesIn(base))
+            if (std::filesystem::is_regular_file(base + "/" + name))
+                lines.push_back(name + ": " + testsupport::readFile(base + "/" + name));
+        return lines;
+    }
+};
+
+using Names = std::vector<std::string>;
+
+} // namespace coretest
