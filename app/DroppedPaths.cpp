@@ -70,7 +70,11 @@ std::string LocalPath(const std::string& url)
     }
     if (rest.empty() || rest[0] != '/')
         return {};
-    return PercentDecoded(rest);
+    std::string path = PercentDecoded(rest);
+    // A folder is entered under its own name, as when it is dropped without the slash.
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    return path;
 }
 
 } // namespace

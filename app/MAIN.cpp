@@ -3,6 +3,7 @@
 #include "About.h"
 #include "AppTitle.h"
 #include "DroppedPaths.h"
+#include "EditSidePanel.h"
 #include "ErrorGuard.h"
 #include "FileGrid.h"
 #include "FileTableModel.h"
@@ -10,7 +11,10 @@
 #include "Forms.h"
 #include "Loading.h"
 #include "MessageBoxes.h"
+#include "RowEditing.h"
+#include "Sorting.h"
 #include "Status.h"
+#include "Undo.h"
 #include "UpDown.h"
 
 #include <QAction>
@@ -58,7 +62,13 @@ TForm1::TForm1(const std::vector<std::string>& arguments, core::Dialogs* dialogs
     Guard([&] { FormCreate(arguments); });
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1()
+{
+    // The grid and its model read the table, a member, which is gone
+    // before the window's children would be destroyed: they go first.
+    delete centralWidget();
+    delete m_model;
+}
 
 void TForm1::connectHandlers()
 {
@@ -220,23 +230,26 @@ void TForm1::Button1Click()
 
 void TForm1::Button2Click()
 {
-    Guard([&] { });
+    Guard([&] {
+        EditSidePanel panel(*Edit1, *Edit2, *Edit3);
+        core::Convert(list(), panel);
+    });
 }
 
 void TForm1::KU1Click()
 {
-    Guard([&] { });
+    Guard([&] { core::UndoAll(list()); });
 }
 
 void TForm1::KD1Click()
 {
-    Guard([&] { });
+    Guard([&] { core::DeleteCurrentRow(list()); });
 }
 
 void TForm1::KE1Click()
 {
     Guard([&] {
-        const bool enabled = !m_table.cell(core::FileTable::Name, m_table.currentRow()).empty() && !m_table.isConverted();
+        const bool enabled = core::RowCommandsEnabled(m_table);
         for (QAction* item : { K2, KS2, K3, K5, K6, KD1 })
             item->setEnabled(enabled);
     });
@@ -244,12 +257,12 @@ void TForm1::KE1Click()
 
 void TForm1::KS2Click()
 {
-    Guard([&] { });
+    Guard([&] { core::SortByName(list()); });
 }
 
 void TForm1::K6Click()
 {
-    Guard([&] { });
+    Guard([&] { core::SortByDate(list()); });
 }
 
 void TForm1::KX1Click()
