@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <string_view>
 
 namespace app {
 
@@ -14,14 +15,15 @@ int HexValue(char c)
 {
     if (c >= '0' && c <= '9')
         return c - '0';
-    const char lower = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (lower >= 'a' && lower <= 'f')
-        return lower - 'a' + 10;
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
     return -1;
 }
 
 // "%XX" becomes the byte XX; a "%" not followed by two hex digits stays.
-std::string PercentDecoded(const std::string& text)
+std::string PercentDecoded(std::string_view text)
 {
     std::string bytes;
     bytes.reserve(text.size());
@@ -40,7 +42,7 @@ std::string PercentDecoded(const std::string& text)
     return bytes;
 }
 
-bool IsThisHost(const std::string& host)
+bool IsThisHost(std::string_view host)
 {
     if (host.empty() || host == "localhost")
         return true;
@@ -48,25 +50,25 @@ bool IsThisHost(const std::string& host)
     return ::gethostname(name.data(), name.size() - 1) == 0 && host == name.data();
 }
 
-bool StartsWithFileScheme(const std::string& line)
+bool StartsWithFileScheme(std::string_view line)
 {
-    static const std::string scheme = "file:";
+    static constexpr std::string_view scheme = "file:";
     return line.size() >= scheme.size()
         && std::equal(scheme.begin(), scheme.end(), line.begin(),
             [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
 }
 
 // The local path of one URL, or empty when it names no local file.
-std::string LocalPath(const std::string& url)
+std::string LocalPath(std::string_view url)
 {
     if (!StartsWithFileScheme(url))
         return {};
-    std::string rest = url.substr(5);
-    if (rest.rfind("//", 0) == 0) {
+    std::string_view rest = url.substr(5);
+    if (rest.substr(0, 2) == "//") {
         const size_t slash = rest.find('/', 2);
-        if (slash == std::string::npos || !IsThisHost(rest.substr(2, slash - 2)))
+        if (slash == std::string_view::npos || !IsThisHost(rest.substr(2, slash - 2)))
             return {};
-        rest.erase(0, slash);
+        rest.remove_prefix(slash);
     }
     if (rest.empty() || rest[0] != '/')
         return {};
@@ -79,18 +81,15 @@ std::string LocalPath(const std::string& url)
 
 } // namespace
 
-std::vector<std::string> PathsFromUriList(const std::string& uriList)
+std::vector<std::string> PathsFromUriList(std::string_view uriList)
 {
     std::vector<std::string> paths;
-    size_t start = 0;
-    while (start < uriList.size()) {
-        size_t end = uriList.find('\n', start);
-        if (end == std::string::npos)
-            end = uriList.size();
-        std::string line = uriList.substr(start, end - start);
-        start = end + 1;
+    while (!uriList.empty()) {
+        const size_t end = std::min(uriList.find('\n'), uriList.size());
+        std::string_view line = uriList.substr(0, end);
+        uriList.remove_prefix(std::min(end + 1, uriList.size()));
         if (!line.empty() && line.back() == '\r')
-            line.pop_back();
+            line.remove_suffix(1);
         if (line.empty() || line[0] == '#')
             continue;
         std::string path = LocalPath(line);

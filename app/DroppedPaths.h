@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace app {
@@ -9,6 +10,6 @@ namespace app {
 // percent-decoded to its raw bytes so that a name in any encoding arrives
 // byte for byte and whatever its length. Comment lines and URLs that name
 // no local file (another scheme or another host) are left out.
-std::vector<std::string> PathsFromUriList(const std::string& uriList);
+std::vector<std::string> PathsFromUriList(std::string_view uriList);
 
 } // namespace app

@@ -217,7 +217,7 @@ void TForm1::WMDropFiles(const QMimeData& data)
 {
     Guard([&] {
         const QByteArray uriList = data.data(UriListType);
-        core::LoadDroppedPaths(list(), app::PathsFromUriList(uriList.toStdString()));
+        core::LoadDroppedPaths(list(), app::PathsFromUriList({ uriList.constData(), size_t(uriList.size()) }));
     });
 }
 
