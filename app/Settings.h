@@ -1,0 +1,75 @@
+#pragma once
+
+#include <string>
+
+// The places of the three windows, in the order of the "LOCATE" keys.
+enum class WindowPlace {
+    MainLeft,
+    MainTop,
+    MainClientHeight,
+    MainClientWidth,
+    PreviewLeft,
+    PreviewTop,
+    PreviewWidth, // outer width
+    DarkSideLeft,
+    DarkSideTop,
+    DarkSideWidth, // outer width
+};
+
+// The controls and windows that hold each setting between load and save.
+// There is no settings object: loading puts each value straight into its
+// place, saving reads it back from there.
+class SettingsTargets {
+public:
+    virtual ~SettingsTargets() = default;
+
+    virtual void setPluginFolder(const std::string& folder) = 0;
+
+    virtual void setPreviewShown(bool shown) = 0;
+    virtual bool previewShown() const = 0;
+
+    // The text of the digit-count field Edit3.
+    virtual void setDigitCountText(const std::string& text) = 0;
+    virtual std::string digitCountText() const = 0;
+
+    // Applied one by one as each is read; a hidden window keeps and gives
+    // its last place.
+    virtual void setPlace(WindowPlace place, int value) = 0;
+    virtual int place(WindowPlace place) const = 0;
+    // The main window's outer width as it stands now (frame included).
+    virtual int mainOuterWidth() const = 0;
+
+    // Row 1 to 9 of the destination table.
+    virtual void setDestination(int row, const std::string& directory, const std::string& description) = 0;
+    virtual std::string destinationDirectory(int row) const = 0;
+    virtual std::string destinationDescription(int row) const = 0;
+
+    // The file-selection dialog's initial folder; blank for none, so that it
+    // opens where the system chooses.
+    virtual void setChooserFolder(const std::string& folder) = 0;
+    // The full path in the first row of the file table (cell (3, 1)).
+    virtual std::string firstRowPath() const = 0;
+};
+
+// Renumbra.ini in the running executable's folder, worked out afresh.
+std::string SettingsFilePath();
+
+// Reads the settings file at iniPath and applies every value to the targets,
+// in the file's key order. A missing file, section or key, or an integer key
+// that holds no integer, gives the default; nothing is created.
+// executableFolder (ending with "/") is the default of the plug-in folder
+// and of the dialog's initial folder.
+void LoadSettings(const std::string& iniPath, const std::string& executableFolder, SettingsTargets& targets);
+
+// Writes every setting but the plug-in folder, each to the file at once, so
+// an interruption keeps the earlier writes. Throws core::UserError
+// "<path> に書き込めません" at the first write that fails (no later key is
+// written). A digit-count field that holds no integer keeps the file's
+// "SCALE" value; every other key is still written, then the error
+// "'<text>' は整数ではありません" is thrown.
+void SaveSettings(const std::string& iniPath, const SettingsTargets& targets);
+
+// The two above on SettingsFilePath(), as the main window's show and close
+// handlers call them.
+void LoadSettings(SettingsTargets& targets);
+void SaveSettings(const SettingsTargets& targets);

@@ -1,0 +1,107 @@
+// HEIF pictures (HEIC with HEVC, AVIF with AV1) with libheif: the primary
+// image, with its rotation and mirroring applied and alpha composited over white.
+
+#include "spi_common.h"
+
+#include <libheif/heif.h>
+
+#include <memory>
+
+namespace spi {
+
+namespace {
+
+    struct ContextCloser {
+        void operator()(heif_context* ctx) const { heif_context_free(ctx); }
+    };
+    struct HandleCloser {
+        void operator()(heif_image_handle* handle) const { heif_image_handle_release(handle); }
+    };
+    struct ImageCloser {
+        void operator()(heif_image* image) const { heif_image_release(image); }
+    };
+
+    // The primary image of the file in memory; the data must outlive both.
+    struct Primary {
+        std::unique_ptr<heif_context, ContextCloser> context;
+        std::unique_ptr<heif_image_handle, HandleCloser> handle;
+    };
+
+    Result openPrimary(const uint8_t* data, size_t size, Primary& primary, int& width, int& height)
+    {
+        primary.context.reset(heif_context_alloc());
+        if (!primary.context)
+            return NoMemory;
+        heif_context_set_maximum_image_size_limit(primary.context.get(), static_cast<int>(MaxSide));
+        if (heif_context_read_from_memory_without_copy(primary.context.get(), data, size, nullptr).code
+            != heif_error_Ok)
+            return BadData;
+        heif_image_handle* handle = nullptr;
+        if (heif_context_get_primary_image_handle(primary.context.get(), &handle).code != heif_error_Ok)
+            return BadData;
+        primary.handle.reset(handle);
+        width = heif_image_handle_get_width(handle);
+        height = heif_image_handle_get_height(handle);
+        return sizeAllowed(width, height) ? Ok : TooLarge;
+    }
+
+} // namespace
+
+bool recognise(uint32_t fd)
+{
+    uint8_t head[64];
+    const size_t n = readHead(fd, head, sizeof head);
+    return n >= 12 && heif_check_filetype(head, static_cast<int>(n)) == heif_filetype_yes_supported;
+}
+
+Result readSize(const uint8_t* data, size_t size, int& width, int& height)
+{
+    Primary primary;
+    return openPrimary(data, size, primary, width, height);
+}
+
+Result decode(const uint8_t* data, size_t size, Dib& dib)
+{
+    Primary primary;
+    int width = 0;
+    int height = 0;
+    if (const Result r = openPrimary(data, size, primary, width, height); r != Ok)
+        return r;
+    const bool alpha = heif_image_handle_has_alpha_channel(primary.handle.get()) != 0;
+    heif_image* decoded = nullptr;
+    if (heif_decode_image(primary.handle.get(), &decoded, heif_colorspace_RGB,
+            alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB, nullptr)
+            .code
+        != heif_error_Ok)
+        return BadData;
+    const std::unique_ptr<heif_image, ImageCloser> image(decoded);
+    width = heif_image_get_width(decoded, heif_channel_interleaved);
+    height = heif_image_get_height(decoded, heif_channel_interleaved);
+    int stride = 0;
+    const uint8_t* plane = heif_image_get_plane_readonly(decoded, heif_channel_interleaved, &stride);
+    const int channels = alpha ? 4 : 3;
+    if (!plane || heif_image_get_bits_per_pixel_range(decoded, heif_channel_interleaved) != 8
+        || stride < width * channels)
+        return BadData;
+    if (const Result r = dib.allocate(width, height); r != Ok)
+        return r;
+    const bool premultiplied = alpha && heif_image_is_premultiplied_alpha(decoded);
+    for (int y = 0; y < height; ++y) {
+        const uint8_t* in = plane + static_cast<size_t>(y) * static_cast<size_t>(stride);
+        uint8_t* out = dib.row(y);
+        if (!alpha) {
+            for (int x = 0; x < width; ++x, in += 3, out += 3) {
+                out[0] = in[2];
+                out[1] = in[1];
+                out[2] = in[0];
+            }
+        } else if (!premultiplied) {
+            putRgbaRow(out, in, width);
+        } else {
+            putPremultipliedRgbaRow(out, in, width);
+        }
+    }
+    return Ok;
+}
+
+} // namespace spi

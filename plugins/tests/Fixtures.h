@@ -1,0 +1,73 @@
+#pragma once
+
+// Helpers shared by the plug-in tests: writing fixtures and comparing pixels.
+
+#include "Encoders.h"
+#include "SpiPlugin.h"
+
+#include <TempDir.h>
+
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace spitest {
+
+// The standard fixture size: odd stride padding (34 * 3 = 102, padded to 104)
+// and wider than tall, so that a turned picture shows.
+inline constexpr int FixtureWidth = 34;
+inline constexpr int FixtureHeight = 20;
+
+// One fixture per plug-in, each of the quadrant picture.
+struct Sample {
+    const char* plugin;
+    const char* name;
+    std::function<std::string()> make;
+};
+
+inline const std::vector<Sample>& samples()
+{
+    static const std::vector<Sample> all = [] {
+        const Image q = Image::quadrants(FixtureWidth, FixtureHeight);
+        return std::vector<Sample> {
+            { "jpeg", "jpeg", [q] { return encodeJpeg(q); } },
+            { "png", "png", [q] { return encodePng(q, PngKind::Rgba8); } },
+            { "gif", "gif", [q] { return encodeGif({ q }); } },
+            { "tiff", "tiff", [q] { return encodeTiff({ q }); } },
+            { "webp", "webp", [q] { return encodeWebp(q, true, false); } },
+            { "heif", "heic", [q] { return encodeHeif(q, HeifCodec::Hevc); } },
+            { "heif", "avif", [q] { return encodeHeif(q, HeifCodec::Av1); } },
+        };
+    }();
+    return all;
+}
+
+inline const std::vector<std::string>& pluginNames()
+{
+    static const std::vector<std::string> names = { "jpeg", "png", "gif", "tiff", "webp", "heif" };
+    return names;
+}
+
+// Each plug-in loaded once for the whole test program.
+inline const SpiPlugin& plugin(const std::string& name)
+{
+    static std::map<std::string, std::unique_ptr<SpiPlugin>> loaded;
+    auto& slot = loaded[name];
+    if (!slot)
+        slot = std::make_unique<SpiPlugin>(name);
+    return *slot;
+}
+
+inline testing::AssertionResult near(const Bgr& actual, const Rgba& expected, int tolerance)
+{
+    if (std::abs(actual.r - expected.r) <= tolerance && std::abs(actual.g - expected.g) <= tolerance
+        && std::abs(actual.b - expected.b) <= tolerance)
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure()
+        << "got RGB(" << actual.r << "," << actual.g << "," << actual.b << ") expected RGB("
+        << int(expected.r) << "," << int(expected.g) << "," << int(expected.b) << ") within " << tolerance;
+}
+
+} // namespace spitest

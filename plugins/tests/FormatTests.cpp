@@ -1,0 +1,202 @@
+#include "Fixtures.h"
+
+namespace spitest {
+namespace {
+
+    using FormatTest = testsupport::TempDirTest;
+
+    const Rgba White { 255, 255, 255, 255 };
+
+    // Half-transparent colour over white: each channel c becomes (c + 255) / 2.
+    Rgba halfOverWhite(Rgba c)
+    {
+        auto mix = [](int v) { return static_cast<uint8_t>((v * 128 + 255 * 127 + 127) / 255); };
+        return { mix(c.r), mix(c.g), mix(c.b), 255 };
+    }
+
+    // The displayed top-left and top-right corners of the quadrant picture for
+    // each Exif orientation (red TL, green TR, blue BL, yellow BR as stored).
+    struct OrientationCase {
+        int orientation;
+        Rgba topLeft;
+        Rgba topRight;
+    };
+
+    TEST_F(FormatTest, JpegIsShownUprightByItsExifOrientation)
+    {
+        const OrientationCase cases[] = {
+            { 1, Red, Green },
+            { 2, Green, Red },
+            { 3, Yellow, Blue },
+            { 4, Blue, Yellow },
+            { 5, Red, Blue },
+            { 6, Blue, Red },
+            { 7, Yellow, Green },
+            { 8, Green, Yellow },
+        };
+        const Image image = Image::quadrants(FixtureWidth, FixtureHeight);
+        for (const OrientationCase& c : cases) {
+            SCOPED_TRACE(c.orientation);
+            const std::string path = dir.write("turned.jpg", encodeJpeg(image, c.orientation));
+            const bool turned = c.orientation >= 5;
+            const int w = turned ? FixtureHeight : FixtureWidth;
+            const int h = turned ? FixtureWidth : FixtureHeight;
+            SpiPictureInfo info {};
+            ASSERT_EQ(plugin("jpeg").info(path, info), 0);
+            EXPECT_EQ(info.width, w);
+            EXPECT_EQ(info.height, h);
+            Picture picture;
+            ASSERT_EQ(plugin("jpeg").picture(path, picture), 0);
+            ASSERT_EQ(picture.width, w);
+            ASSERT_EQ(picture.height, h);
+            EXPECT_TRUE(near(picture.at(2, 2), c.topLeft, 24));
+            EXPECT_TRUE(near(picture.at(w - 3, 2), c.topRight, 24));
+        }
+    }
+
+    TEST_F(FormatTest, JpegBehindACameraHeaderIsFoundByContent)
+    {
+        // A j6i-like file: a header of a few hundred bytes, then the JPEG data.
+        std::string header(300, '\0');
+        header.replace(0, 4, "\x80\x3E\x44\x53", 4);
+        for (size_t i = 16; i < header.size(); i += 7)
+            header[i] = static_cast<char>(i * 13);
+        const std::string jpeg = encodeJpeg(Image::quadrants(FixtureWidth, FixtureHeight), 6);
+        const std::string path = dir.write("camera.j6i", header + jpeg);
+        const SpiPlugin& spi = plugin("jpeg");
+        EXPECT_TRUE(spi.isSupported(path));
+        SpiPictureInfo info {};
+        ASSERT_EQ(spi.info(path, info), 0);
+        EXPECT_EQ(info.width, FixtureHeight);
+        EXPECT_EQ(info.height, FixtureWidth);
+        Picture picture;
+        ASSERT_EQ(spi.picture(path, picture), 0);
+        EXPECT_TRUE(near(picture.at(2, 2), Blue, 24));
+
+        // FF D8 FF in a header that is not followed by a JPEG header is no JPEG.
+        const std::string fake = dir.write("fake.j6i", header + "\xFF\xD8\xFF\xE0" + std::string(600, 'x'));
+        EXPECT_FALSE(spi.isSupported(fake));
+        EXPECT_NE(spi.info(fake, info), 0);
+    }
+
+    // libjpeg warns about stray bytes between segments and still decodes the
+// whole picture, which is shown; a picture cut short is refused.
+TEST_F(FormatTest, JpegWithStrayBytesIsShownButACutOneIsNot)
+{
+    std::string jpeg = encodeJpeg(Image::quadrants(FixtureWidth, FixtureHeight));
+    const size_t scan = jpeg.find("\xFF\xDA");
+    ASSERT_NE(scan, std::string::npos);
+    std::string stray = jpeg;
+    stray.insert(scan, 3, '\x00');
+    Picture picture;
+    ASSERT_EQ(plugin("jpeg").picture(dir.write("stray.jpg", stray), picture), 0);
+    EXPECT_TRUE(near(picture.at(FixtureWidth - 2, FixtureHeight - 2), Yellow, 24));
+    EXPECT_NE(plugin("jpeg").picture(dir.write("cut.jpg", jpeg.substr(0, jpeg.size() - 40)), picture), 0);
+}
+
+TEST_F(FormatTest, TransparencyIsCompositedOverWhite)
+    {
+        Image half = Image::quadrants(FixtureWidth, FixtureHeight, 128);
+        Image holes = Image::quadrants(FixtureWidth, FixtureHeight);
+        holes.pixels[0].a = 0; // top-left pixel
+        holes.pixels[holes.pixels.size() - 1].a = 0; // bottom-right pixel
+        const struct {
+            const char* name;
+            const char* plugin;
+            std::string bytes;
+            int tolerance;
+        } halves[] = {
+            { "half.png", "png", encodePng(half, PngKind::Rgba8), 1 },
+            { "half.tif", "tiff", encodeTiff({ half }, true), 1 },
+            { "half.webp", "webp", encodeWebp(half, true, true), 1 },
+        };
+        for (const auto& c : halves) {
+            SCOPED_TRACE(c.name);
+            Picture picture;
+            ASSERT_EQ(plugin(c.plugin).picture(dir.write(c.name, c.bytes), picture), 0);
+            EXPECT_TRUE(near(picture.at(1, 1), halfOverWhite(Red), c.tolerance));
+            EXPECT_TRUE(
+                near(picture.at(FixtureWidth - 2, FixtureHeight - 2), halfOverWhite(Yellow), c.tolerance));
+        }
+        const struct {
+            const char* name;
+            const char* plugin;
+            std::string bytes;
+        } holed[] = {
+            { "holes.png", "png", encodePng(holes, PngKind::Palette) },
+            { "holes.gif", "gif", encodeGif({ holes }) },
+            { "holes.webp", "webp", encodeWebp(holes, true, true) },
+        };
+        for (const auto& c : holed) {
+            SCOPED_TRACE(c.name);
+            Picture picture;
+            ASSERT_EQ(plugin(c.plugin).picture(dir.write(c.name, c.bytes), picture), 0);
+            EXPECT_TRUE(near(picture.at(0, 0), White, 0));
+            EXPECT_TRUE(near(picture.at(1, 0), Red, 0));
+            EXPECT_TRUE(near(picture.at(FixtureWidth - 1, FixtureHeight - 1), White, 0));
+            EXPECT_TRUE(near(picture.at(FixtureWidth - 2, FixtureHeight - 1), Yellow, 0));
+        }
+    }
+
+    TEST_F(FormatTest, OnlyTheFirstFrameOrPageIsShown)
+    {
+        const Image first = Image::quadrants(FixtureWidth, FixtureHeight);
+        Image second = Image::quadrants(FixtureWidth, FixtureHeight);
+        for (Rgba& p : second.pixels)
+            p = Blue;
+        Image smallSecond = Image::quadrants(10, 6);
+        for (Rgba& p : smallSecond.pixels)
+            p = Green;
+        const struct {
+            const char* name;
+            const char* plugin;
+            std::string bytes;
+        } cases[] = {
+            { "two.gif", "gif", encodeGif({ first, second }) },
+            { "two.tif", "tiff", encodeTiff({ first, smallSecond }) },
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            const std::string path = dir.write(c.name, c.bytes);
+            SpiPictureInfo info {};
+            ASSERT_EQ(plugin(c.plugin).info(path, info), 0);
+            EXPECT_EQ(info.width, FixtureWidth);
+            EXPECT_EQ(info.height, FixtureHeight);
+            Picture picture;
+            ASSERT_EQ(plugin(c.plugin).picture(path, picture), 0);
+            EXPECT_TRUE(near(picture.at(1, 1), Red, 0));
+            EXPECT_TRUE(near(picture.at(FixtureWidth - 2, 1), Green, 0));
+            EXPECT_TRUE(near(picture.at(FixtureWidth - 2, FixtureHeight - 2), Yellow, 0));
+        }
+    }
+
+    // A GIF frame sits at its place on the white logical screen; a screen too
+    // small for the frame grows to hold it.
+    TEST_F(FormatTest, GifFrameIsPlacedOnItsScreen)
+    {
+        Image frame = Image::quadrants(6, 4);
+        for (Rgba& p : frame.pixels)
+            p = Red;
+        const struct {
+            GifScreen screen;
+            int width, height;
+        } cases[] = { { { 20, 10, 4, 2 }, 20, 10 }, { { 8, 3, 4, 2 }, 10, 6 } };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.screen.width);
+            const std::string path = dir.write("placed.gif", encodeGif({ frame }, c.screen));
+            SpiPictureInfo info {};
+            ASSERT_EQ(plugin("gif").info(path, info), 0);
+            EXPECT_EQ(info.width, c.width);
+            EXPECT_EQ(info.height, c.height);
+            Picture picture;
+            ASSERT_EQ(plugin("gif").picture(path, picture), 0);
+            ASSERT_EQ(picture.width, c.width);
+            EXPECT_TRUE(near(picture.at(0, 0), White, 0));
+            EXPECT_TRUE(near(picture.at(3, 2), White, 0));
+            EXPECT_TRUE(near(picture.at(4, 2), Red, 0));
+            EXPECT_TRUE(near(picture.at(9, 5), Red, 0));
+        }
+    }
+
+} // namespace
+} // namespace spitest

@@ -1,0 +1,169 @@
+// TIFF pictures (the first page) with libtiff's RGBA reader, which handles
+// every photometric interpretation and orientation it knows; alpha is
+// composited over white. libtiff's messages are silenced.
+
+#include "spi_common.h"
+
+#include <tiffio.h>
+
+#include <cstring>
+#include <memory>
+
+namespace spi {
+
+namespace {
+
+    // libtiff allocates a strip or tile at a time; no single block may exceed this.
+    constexpr tmsize_t MaxSingleAllocation = tmsize_t { 1 } << 30;
+
+    struct Reader {
+        const uint8_t* data;
+        size_t size;
+        size_t pos;
+    };
+
+    tmsize_t readProc(thandle_t h, void* out, tmsize_t count)
+    {
+        auto* r = static_cast<Reader*>(h);
+        if (count < 0)
+            return -1;
+        const size_t left = r->pos < r->size ? r->size - r->pos : 0;
+        const size_t n = static_cast<size_t>(count) < left ? static_cast<size_t>(count) : left;
+        std::memcpy(out, r->data + r->pos, n);
+        r->pos += n;
+        return static_cast<tmsize_t>(n);
+    }
+
+    tmsize_t writeProc(thandle_t, void*, tmsize_t)
+    {
+        return -1;
+    }
+
+    toff_t seekProc(thandle_t h, toff_t offset, int whence)
+    {
+        auto* r = static_cast<Reader*>(h);
+        uint64_t base = 0;
+        if (whence == SEEK_CUR)
+            base = r->pos;
+        else if (whence == SEEK_END)
+            base = r->size;
+        if (offset > UINT64_MAX - base || base + offset > r->size)
+            return static_cast<toff_t>(-1);
+        r->pos = static_cast<size_t>(base + offset);
+        return r->pos;
+    }
+
+    int closeProc(thandle_t)
+    {
+        return 0;
+    }
+
+    toff_t sizeProc(thandle_t h)
+    {
+        return static_cast<Reader*>(h)->size;
+    }
+
+    int mapProc(thandle_t, void**, toff_t*)
+    {
+        return 0;
+    }
+
+    void unmapProc(thandle_t, void*, toff_t) { }
+
+    int silent(TIFF*, void*, const char*, const char*, va_list)
+    {
+        return 1; // handled: nothing reaches libtiff's default handler on stderr
+    }
+
+    struct TiffCloser {
+        void operator()(TIFF* tif) const { TIFFClose(tif); }
+    };
+    using TiffHandle = std::unique_ptr<TIFF, TiffCloser>;
+
+    // Opens the first page of the TIFF held in reader; null on failure.
+    TiffHandle openTiff(Reader& reader)
+    {
+        TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
+        if (!options)
+            return nullptr;
+        TIFFOpenOptionsSetErrorHandlerExtR(options, silent, nullptr);
+        TIFFOpenOptionsSetWarningHandlerExtR(options, silent, nullptr);
+        TIFFOpenOptionsSetMaxSingleMemAlloc(options, MaxSingleAllocation);
+        // "m": never memory-map (the reader is memory already).
+        TiffHandle tif(TIFFClientOpenExt("picture", "rm", &reader, readProc, writeProc, seekProc, closeProc,
+            sizeProc, mapProc, unmapProc, options));
+        TIFFOpenOptionsFree(options);
+        return tif;
+    }
+
+    Result pageSize(TIFF* tif, int& width, int& height)
+    {
+        uint32_t w = 0;
+        uint32_t h = 0;
+        if (!TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &w) || !TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &h))
+            return BadData;
+        if (!sizeAllowed(w, h))
+            return TooLarge;
+        width = static_cast<int>(w);
+        height = static_cast<int>(h);
+        return Ok;
+    }
+
+} // namespace
+
+bool recognise(uint32_t fd)
+{
+    uint8_t head[4];
+    if (readHead(fd, head, sizeof head) != sizeof head)
+        return false;
+    // Classic TIFF (42) and BigTIFF (43), in either byte order.
+    return (head[0] == 'I' && head[1] == 'I' && (head[2] == 42 || head[2] == 43) && head[3] == 0)
+        || (head[0] == 'M' && head[1] == 'M' && head[2] == 0 && (head[3] == 42 || head[3] == 43));
+}
+
+Result readSize(const uint8_t* data, size_t size, int& width, int& height)
+{
+    Reader reader { data, size, 0 };
+    TiffHandle tif = openTiff(reader);
+    return tif ? pageSize(tif.get(), width, height) : BadData;
+}
+
+Result decode(const uint8_t* data, size_t size, Dib& dib)
+{
+    Reader reader { data, size, 0 };
+    TiffHandle tif = openTiff(reader);
+    if (!tif)
+        return BadData;
+    int width = 0;
+    int height = 0;
+    if (const Result r = pageSize(tif.get(), width, height); r != Ok)
+        return r;
+    char message[1024];
+    if (!TIFFRGBAImageOK(tif.get(), message))
+        return BadData;
+    const size_t pixels = static_cast<size_t>(width) * static_cast<size_t>(height);
+    std::unique_ptr<uint32_t[]> raster(new (std::nothrow) uint32_t[pixels]);
+    if (!raster)
+        return NoMemory;
+    // Bottom-left origin: raster row 0 is the bottom row, as in the DIB.
+    if (!TIFFReadRGBAImageOriented(tif.get(), static_cast<uint32_t>(width), static_cast<uint32_t>(height),
+            raster.get(), ORIENTATION_BOTLEFT, 1))
+        return BadData;
+    if (const Result r = dib.allocate(width, height); r != Ok)
+        return r;
+    for (int y = 0; y < height; ++y) {
+        const uint32_t* in = raster.get() + static_cast<size_t>(y) * static_cast<size_t>(width);
+        uint8_t* out = dib.row(height - 1 - y);
+        for (int x = 0; x < width; ++x, out += 3) {
+            const uint32_t p = in[x];
+            // libtiff hands back premultiplied colour, so white shows through as 255 - alpha.
+            const unsigned white = 255u - TIFFGetA(p);
+            out[0] = premultipliedOverWhite(TIFFGetB(p), white);
+            out[1] = premultipliedOverWhite(TIFFGetG(p), white);
+            out[2] = premultipliedOverWhite(TIFFGetR(p), white);
+        }
+    }
+    return Ok;
+}
+
+} // namespace spi
