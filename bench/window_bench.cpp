@@ -5,6 +5,9 @@
 // per command, however many rows there are.
 //
 //   window_bench [N]     (default 100000)
+#include "AnswerYes.h"
+#include "BenchReport.h"
+
 #include "Conversion.h"
 #include "DroppedPaths.h"
 #include "Loading.h"
@@ -17,33 +20,14 @@
 #include <QMimeData>
 #include <QUrl>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
-#include <functional>
 #include <string>
 #include <unistd.h>
 #include <vector>
 
 namespace {
-
-// Says Yes to every question and never shows a dialog.
-class YesDialogs : public core::Dialogs {
-public:
-    bool confirm(const std::string&, const std::string&) override { return true; }
-    void inform(const std::string&, const std::string&) override { }
-    std::vector<std::string> chooseFiles() override { return {}; }
-    void setChooserFolder(const std::string&) override { }
-};
-
-class FixedPanel : public core::SidePanel {
-public:
-    std::string fixedString() const override { return "R"; }
-    std::string startNumber() const override { return "1"; }
-    void setStartNumber(const std::string&) override { }
-    std::string digitCount() const override { return "6"; }
-};
 
 // A drop as the platform hands it over: the uri-list's bytes as they came.
 // (A QMimeData filled by setData would keep a list of QUrl and encode it
@@ -67,17 +51,8 @@ private:
     QByteArray m_uriList;
 };
 
-double Seconds(const std::function<void()>& run)
-{
-    const auto start = std::chrono::steady_clock::now();
-    run();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-void Report(const char* command, double window, double core)
-{
-    std::printf("%-10s window %8.3f s   core %8.3f s   ratio %5.2f\n", command, window, core, window / core);
-}
+// The window's target: a command costs at most this much more than the core.
+constexpr double Target = 1.2;
 
 } // namespace
 
@@ -98,7 +73,7 @@ int main(int argc, char** argv)
     }
     const PlatformDrop drop(uriList);
 
-    YesDialogs dialogs;
+    bench::AnswerYes dialogs;
     TForm1 form({}, &dialogs);
     form.show();
     QApplication::processEvents();
@@ -109,35 +84,38 @@ int main(int argc, char** argv)
     core::ListState state;
     core::ListHooks hooks;
     const core::ListContext list { table, state, hooks, dialogs };
-    FixedPanel panel;
+    bench::FixedPanel panel("R", "1", "6");
 
     // Each window command includes the repaint that follows it.
-    const auto windowRun = [&](const std::function<void()>& command) {
-        return Seconds([&] {
+    const auto windowMs = [&](auto&& command) {
+        return bench::TimeMs([&] {
             command();
             QApplication::processEvents();
         });
     };
 
-    std::printf("%d files\n", count);
-    const double coreLoad = Seconds([&] { core::LoadDroppedPaths(list, paths); });
-    Report("load", windowRun([&] { form.WMDropFiles(drop); }), coreLoad);
-    std::printf("  of which reading the dropped URLs: %.3f s\n",
-        Seconds([&] { app::PathsFromUriList({ uriList.constData(), size_t(uriList.size()) }); }));
-    Report("name sort", windowRun([&] { form.KS2Click(); }), Seconds([&] { core::SortByName(list); }));
-    Report("date sort", windowRun([&] { form.K6Click(); }), Seconds([&] { core::SortByDate(list); }));
+    bool ok = true;
+    bench::PrintHeader();
+    const double coreLoad = bench::TimeMs([&] { core::LoadDroppedPaths(list, paths); });
+    ok &= bench::PrintFigure("load", count, windowMs([&] { form.WMDropFiles(drop); }), coreLoad, Target);
+    std::printf("  of which reading the dropped URLs: %.2f ms\n",
+        bench::TimeMs([&] { app::PathsFromUriList({ uriList.constData(), size_t(uriList.size()) }); }));
+    const double coreName = bench::TimeMs([&] { core::SortByName(list); });
+    ok &= bench::PrintFigure("name sort", count, windowMs([&] { form.KS2Click(); }), coreName, Target);
+    const double coreDate = bench::TimeMs([&] { core::SortByDate(list); });
+    ok &= bench::PrintFigure("date sort", count, windowMs([&] { form.K6Click(); }), coreDate, Target);
     // The same files: the core converts and undoes first, then the window.
-    const double coreConvert = Seconds([&] { core::Convert(list, panel); });
-    const double coreUndo = Seconds([&] { core::UndoAll(list); });
-    const double windowConvert = windowRun([&] { form.Button2Click(); });
-    const double windowUndo = windowRun([&] { form.KU1Click(); });
-    Report("convert", windowConvert, coreConvert);
-    Report("undo", windowUndo, coreUndo);
+    const double coreConvert = bench::TimeMs([&] { core::Convert(list, panel); });
+    const double coreUndo = bench::TimeMs([&] { core::UndoAll(list); });
+    ok &= bench::PrintFigure("convert", count, windowMs([&] { form.Button2Click(); }), coreConvert, Target);
+    ok &= bench::PrintFigure("undo", count, windowMs([&] { form.KU1Click(); }), coreUndo, Target);
 
     // Both undos put every file back.
     const bool restored = form.table().cell(core::FileTable::Result, 1).empty() && table.cell(core::FileTable::Result, 1).empty();
     for (const auto& path : paths)
         ::unlink(path.c_str());
     ::rmdir(folder.c_str());
-    return restored ? 0 : 1;
+    if (!restored || dialogs.notices != 0)
+        std::printf("a command refused or an undo failed: the figures do not count\n");
+    return restored && dialogs.notices == 0 && ok ? 0 : 1;
 }
