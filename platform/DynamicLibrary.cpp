@@ -1,0 +1,39 @@
+#include "DynamicLibrary.h"
+
+#include <dlfcn.h>
+#include <utility>
+
+namespace platform {
+
+DynamicLibrary::~DynamicLibrary() { close(); }
+
+DynamicLibrary::DynamicLibrary(DynamicLibrary&& other) noexcept
+    : m_handle(std::exchange(other.m_handle, nullptr))
+{
+}
+
+DynamicLibrary& DynamicLibrary::operator=(DynamicLibrary&& other) noexcept
+{
+    if (this != &other) {
+        close();
+        m_handle = std::exchange(other.m_handle, nullptr);
+    }
+    return *this;
+}
+
+bool DynamicLibrary::open(const std::string& path)
+{
+    close();
+    m_handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    return m_handle != nullptr;
+}
+
+void* DynamicLibrary::symbol(const char* name) const { return m_handle ? ::dlsym(m_handle, name) : nullptr; }
+
+void DynamicLibrary::close()
+{
+    if (m_handle)
+        ::dlclose(std::exchange(m_handle, nullptr));
+}
+
+} // namespace platform

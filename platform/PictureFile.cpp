@@ -1,0 +1,72 @@
+#include "PictureFile.h"
+
+#include "UserError.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform {
+
+void ThrowInvalidBitmap() { throw UserError("ﾋﾞｯﾄﾏｯﾌﾟｲﾒｰｼﾞが不正です"); }
+
+void ThrowStreamReadError() { throw UserError("ｽﾄﾘｰﾑからの読み込みｴﾗｰ"); }
+
+void ThrowCannotOpen(const std::string& path) { throw UserError("ﾌｧｲﾙ " + path + " は開けません"); }
+
+void ThrowDibError(DibError error)
+{
+    if (IsTruncation(error))
+        ThrowStreamReadError();
+    ThrowInvalidBitmap();
+}
+
+namespace {
+
+class Fd {
+public:
+    explicit Fd(int fd)
+        : m_fd(fd)
+    {
+    }
+    ~Fd()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    int get() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
+} // namespace
+
+std::vector<uint8_t> ReadPictureFile(const std::string& path)
+{
+    // Non-blocking so that opening a pipe cannot hang; only regular files are read.
+    const Fd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    struct stat st;
+    if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
+        ThrowCannotOpen(path);
+    std::vector<uint8_t> data;
+    data.reserve(std::min<size_t>(size_t(st.st_size), MaxPictureFileBytes));
+    uint8_t chunk[65536];
+    while (data.size() < MaxPictureFileBytes) {
+        const ssize_t got = ::read(fd.get(), chunk, std::min(sizeof chunk, MaxPictureFileBytes - data.size()));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            ThrowStreamReadError();
+        if (got == 0)
+            break;
+        data.insert(data.end(), chunk, chunk + got);
+    }
+    return data;
+}
+
+} // namespace platform

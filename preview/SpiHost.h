@@ -1,0 +1,93 @@
+#pragma once
+
+#include "DynamicLibrary.h"
+#include "spi_abi.h"
+
+#include <QImage>
+
+#include <memory>
+#include <string>
+
+// One loaded image-loader plug-in: an entry of the host's list.
+class TSpi_plugin {
+public:
+    TSpi_plugin() = default;
+    // Unloads the library if one was loaded.
+    ~TSpi_plugin() = default;
+    TSpi_plugin(const TSpi_plugin&) = delete;
+    TSpi_plugin& operator=(const TSpi_plugin&) = delete;
+
+    // Loads the library at `path` and binds its six entry points by name.
+    // True when the plug-in is usable: it exports "IsSupported",
+    // "GetPictureInfo" and "GetPicture".
+    bool Load(const std::string& path);
+
+    TSpi_plugin* next() const { return m_next.get(); }
+
+    // The entry points, null where the library does not export the name.
+    // The last three are bound and never called.
+    SpiIsSupported IsSupported = nullptr;
+    SpiGetPictureInfo GetPictureInfo = nullptr;
+    SpiGetPicture GetPicture = nullptr;
+    SpiOtherEntry GetPreview = nullptr;
+    SpiOtherEntry GetArchiveInfo = nullptr;
+    SpiOtherEntry GetFile = nullptr;
+
+private:
+    friend class TSpiload;
+    platform::DynamicLibrary m_library;
+    std::unique_ptr<TSpi_plugin> m_next;
+};
+
+// The plug-in host: the list of usable plug-ins, the current file and the
+// picture last loaded. One instance lives for the whole run.
+class TSpiload {
+public:
+    TSpiload() = default;
+    // Drops the picture, then unloads the plug-ins from the first to the last.
+    ~TSpiload();
+    TSpiload(const TSpiload&) = delete;
+    TSpiload& operator=(const TSpiload&) = delete;
+
+    // Loads every "*.spi" library (any letter case) of `folder`, in the order
+    // the folder lists them, keeping the usable ones. The folder text is used
+    // as given: each path is folder + "/" + name.
+    void LoadPlugins(const std::string& folder);
+
+    // Keeps the path and its upper-cased extension; true when the file can be
+    // shown: its extension is native or a plug-in accepts it.
+    bool SetFile(const std::string& path);
+
+    // True for a native extension; otherwise asks each plug-in in turn whether
+    // it reads the current file and makes the first that does the chosen one.
+    bool FindPlugin();
+
+    // Decodes the current file into the bitmap; true when it now holds the
+    // picture. Native files are read by the BMP or icon reader, which throw
+    // platform::UserError (core::UserError) for a file that is unreadable.
+    bool LoadPicture();
+
+    // The picture last loaded; a null image before the first load and after
+    // a failed one. ARGB32 for pictures with transparency, RGB32 otherwise.
+    const QImage& bitmap() const { return m_bitmap; }
+
+    const std::string& folder() const { return m_folder; }
+    const std::string& file() const { return m_file; }
+    const std::string& extension() const { return m_extension; }
+    const TSpi_plugin* firstPlugin() const { return m_firstPlugin.get(); }
+    const TSpi_plugin* chosenPlugin() const { return m_chosenPlugin; }
+
+    // ".BMP", ".ICO", ".WMF" and ".EMF": read by the program itself.
+    static bool IsNativeExtension(const std::string& extension);
+
+private:
+    bool LoadNativePicture();
+    bool LoadPluginPicture();
+
+    std::string m_folder;
+    std::string m_file;
+    std::string m_extension;
+    std::unique_ptr<TSpi_plugin> m_firstPlugin;
+    TSpi_plugin* m_chosenPlugin = nullptr;
+    QImage m_bitmap;
+};
