@@ -1,0 +1,39 @@
+#pragma once
+
+#include "FileTable.h"
+
+#include <QAbstractTableModel>
+
+// Shows a core::FileTable in SG1. Row 0 of the table is the horizontal
+// header; data row r of the table is model row r - 1. Cells are bytes,
+// shown through QString::fromLocal8Bit; nothing flows back.
+//
+// The commands change the table behind the model's back, then call
+// refresh() once, so the view re-reads the table once per command.
+class FileTableModel : public QAbstractTableModel {
+    Q_OBJECT
+
+public:
+    explicit FileTableModel(core::FileTable& table, QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+    // The table changed: one reset when its row count changed, otherwise one
+    // dataChanged over every cell (which keeps the view's place and cursor).
+    void refresh();
+    // One data row (table numbering) changed.
+    void refreshRow(int tableRow);
+    // Moves data row `from` to `to` (table numbering) with all five cells,
+    // as one layout change.
+    void moveDataRow(int from, int to);
+
+private:
+    core::FileTable& m_table;
+    // The row count last reported, so the model stays consistent while the
+    // table is being changed and until refresh() is called.
+    int m_rows;
+};

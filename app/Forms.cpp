@@ -1,0 +1,53 @@
+#include "Forms.h"
+
+#include "About.h"
+#include "MAIN.h"
+#include "PlaceholderWindows.h"
+
+TForm1* Form1 = nullptr;
+QWidget* Form3 = nullptr;
+TForm2* Form2 = nullptr;
+QWidget* Form4 = nullptr;
+
+namespace app {
+
+namespace {
+
+void ForgetForms()
+{
+    Form1 = nullptr;
+    Form3 = nullptr;
+    Form2 = nullptr;
+    Form4 = nullptr;
+}
+
+} // namespace
+
+Forms::Forms(const std::vector<std::string>& arguments)
+try {
+    m_form1 = std::make_unique<TForm1>(arguments);
+    Form1 = m_form1.get();
+    m_form3 = std::make_unique<PlaceholderWindow>("Form3", "イメージ", 300, 220);
+    Form3 = m_form3.get();
+    // The preview window is designed visible; the settings decide later
+    // whether it stays open.
+    Form3->show();
+    m_form2 = std::make_unique<TForm2>();
+    Form2 = m_form2.get();
+    m_form4 = std::make_unique<PlaceholderWindow>("Form4", "Wellcome DarkSide!", 400, 300);
+    Form4 = m_form4.get();
+} catch (...) {
+    ForgetForms();
+    throw;
+}
+
+Forms::~Forms()
+{
+    ForgetForms();
+    m_form4.reset();
+    m_form2.reset();
+    m_form3.reset();
+    m_form1.reset();
+}
+
+} // namespace app

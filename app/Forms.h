@@ -1,0 +1,41 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class QWidget;
+class TForm1;
+class TForm2;
+
+// The four program-wide windows. main creates them in this order: Form1
+// (the main window), Form3 (the preview), Form2 (the About box), Form4
+// (DarkSide), and they live until the program ends, only shown and hidden.
+// Before a window is created (and in tests that do without it) its pointer
+// is null. TForm1 reaches the preview and DarkSide windows only through
+// its list hooks (MainHooks.cpp).
+extern TForm1* Form1;
+extern QWidget* Form3;
+extern TForm2* Form2;
+extern QWidget* Form4;
+
+namespace app {
+
+// Owns the four windows and clears the pointers when they go.
+class Forms {
+public:
+    // Creates the windows in their order; the preview window is shown as
+    // soon as it exists. The arguments are the command line's file paths.
+    explicit Forms(const std::vector<std::string>& arguments);
+    ~Forms();
+    Forms(const Forms&) = delete;
+    Forms& operator=(const Forms&) = delete;
+
+private:
+    std::unique_ptr<TForm1> m_form1;
+    std::unique_ptr<QWidget> m_form3;
+    std::unique_ptr<TForm2> m_form2;
+    std::unique_ptr<QWidget> m_form4;
+};
+
+} // namespace app

@@ -1,0 +1,344 @@
+#include "MAIN.h"
+
+#include "About.h"
+#include "AppTitle.h"
+#include "DroppedPaths.h"
+#include "EditSidePanel.h"
+#include "ErrorGuard.h"
+#include "FileGrid.h"
+#include "FileTableModel.h"
+#include "Fonts.h"
+#include "Forms.h"
+#include "Loading.h"
+#include "MessageBoxes.h"
+#include "RowEditing.h"
+#include "Sorting.h"
+#include "Status.h"
+#include "Undo.h"
+#include "UpDown.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPushButton>
+#include <QStatusBar>
+
+using app::Guard;
+
+namespace {
+
+const char* const UriListType = "text/uri-list";
+
+} // namespace
+
+TForm1::TForm1(const std::vector<std::string>& arguments, core::Dialogs* dialogs)
+    : m_hooks(*this)
+{
+    setObjectName("Form1");
+    setWindowTitle("ファイル名一括変更ツール Renumbra");
+    setFont(app::DesignFont(12));
+    createComponents();
+    createMenus();
+    setHintsAndNames();
+    connectHandlers();
+    if (dialogs) {
+        m_dialogs = dialogs;
+    } else {
+        m_ownDialogs = std::make_unique<app::MessageBoxes>(*this, *OpenDialog1);
+        m_dialogs = m_ownDialogs.get();
+    }
+    // Files dropped anywhere on the window, the edit fields included, load the table.
+    setAcceptDrops(true);
+    for (QLineEdit* edit : { Edit1, Edit2, Edit3 })
+        edit->setAcceptDrops(false);
+    setClientSize(DesignClientWidth, DesignClientHeight);
+    centralWidget()->installEventFilter(this);
+    Guard([&] { FormCreate(arguments); });
+}
+
+TForm1::~TForm1()
+{
+    // The grid and its model read the table, a member, which is gone
+    // before the window's children would be destroyed: they go first.
+    delete centralWidget();
+    delete m_model;
+}
+
+void TForm1::connectHandlers()
+{
+    connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
+    connect(KS1, &QAction::triggered, this, &TForm1::Button1Click);
+    connect(Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
+    connect(BitBtn1, &QPushButton::clicked, this, &TForm1::KX1Click);
+    connect(KX1, &QAction::triggered, this, &TForm1::KX1Click);
+    connect(KE1, &QMenu::aboutToShow, this, &TForm1::KE1Click);
+    connect(PM1, &QMenu::aboutToShow, this, &TForm1::KE1Click);
+    connect(KU1, &QAction::triggered, this, &TForm1::KU1Click);
+    connect(K2, &QAction::triggered, this, &TForm1::KD1Click);
+    connect(KD1, &QAction::triggered, this, &TForm1::KD1Click);
+    connect(KS2, &QAction::triggered, this, &TForm1::KS2Click);
+    connect(K3, &QAction::triggered, this, &TForm1::KS2Click);
+    connect(K6, &QAction::triggered, this, &TForm1::K6Click);
+    connect(K5, &QAction::triggered, this, &TForm1::K6Click);
+    connect(KV1, &QMenu::aboutToShow, this, &TForm1::KV1Click);
+    connect(K4, &QAction::triggered, this, &TForm1::K4Click);
+    connect(DarkSide1, &QAction::triggered, this, &TForm1::DarkSide1Click);
+    connect(KM1, &QAction::triggered, this, &TForm1::KM1Click);
+    connect(SUSIEPlugin1, &QAction::triggered, this, &TForm1::SUSIEPlugin1Click);
+    connect(KA1, &QAction::triggered, this, &TForm1::KA1Click);
+
+    connect(SG1, &FileGrid::currentTableRowChanged, this, [this](int row) { m_table.setCurrentRow(row); });
+    connect(SG1, &FileGrid::clicked, this, &TForm1::SG1Click);
+    connect(SG1, &FileGrid::keyPressed, this, &TForm1::SG1KeyPress);
+    connect(SG1, &FileGrid::rowMoveRequested, this, &TForm1::SG1RowMoved);
+    connect(SG1, &QWidget::customContextMenuRequested, this,
+        [this](const QPoint& point) { PM1->popup(SG1->viewport()->mapToGlobal(point)); });
+}
+
+core::ListContext TForm1::list()
+{
+    return { m_table, m_state, m_hooks, *m_dialogs };
+}
+
+int TForm1::clientWidth() const
+{
+    return width();
+}
+
+int TForm1::clientHeight() const
+{
+    return height() - MainMenu1->sizeHint().height();
+}
+
+void TForm1::setClientSize(int width, int height)
+{
+    resize(width, height + MainMenu1->sizeHint().height());
+}
+
+QString TForm1::statusPanelText(int panel) const
+{
+    return m_statusPanels[panel]->text();
+}
+
+void TForm1::setStatusPanelText(int panel, const QString& text)
+{
+    m_statusPanels[panel]->setText(text);
+}
+
+// ---- Window events ----
+
+void TForm1::FormCreate(const std::vector<std::string>& arguments)
+{
+    m_table.setCell(core::FileTable::Name, 0, "変換前");
+    m_table.setCell(core::FileTable::Result, 0, "変換後");
+    SG1->setColumnWidth(core::FileTable::Handle, 20);
+    SG1->setColumnWidth(core::FileTable::Name, 130);
+    SG1->setColumnWidth(core::FileTable::Result, 130);
+    m_table.setRowCount(2);
+    m_table.blankRow(1);
+    m_model->refresh();
+    core::LoadCommandLine(m_table, m_hooks, arguments);
+    SG1->selectTableRow(m_table.currentRow());
+}
+
+void TForm1::FormShow()
+{
+    LoadSettingsHook();
+    LoadPluginsHook();
+    core::RefreshStatus(m_table, m_state, m_hooks);
+}
+
+void TForm1::FormResize()
+{
+    const int width = std::clamp(clientWidth(), DesignClientWidth, MaxClientWidth);
+    const int height = std::max(clientHeight(), DesignClientHeight);
+    if (width != clientWidth() || height != clientHeight())
+        setClientSize(width, height);
+    SG1->setColumnWidth(core::FileTable::Result, width - 286);
+    SG1->resize(width - 130, height - 20);
+}
+
+void TForm1::FormClose()
+{
+    SaveSettingsHook();
+}
+
+void TForm1::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (m_shown)
+        return;
+    m_shown = true;
+    Guard([&] { FormShow(); });
+}
+
+void TForm1::closeEvent(QCloseEvent* event)
+{
+    Guard([&] { FormClose(); });
+    event->accept();
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == centralWidget() && event->type() == QEvent::Resize)
+        Guard([&] { FormResize(); });
+    return QMainWindow::eventFilter(watched, event);
+}
+
+// ---- Files dropped on the window ----
+
+void TForm1::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (event->mimeData()->hasFormat(UriListType))
+        event->acceptProposedAction();
+}
+
+void TForm1::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (event->mimeData()->hasFormat(UriListType))
+        event->acceptProposedAction();
+}
+
+void TForm1::dropEvent(QDropEvent* event)
+{
+    if (!event->mimeData()->hasFormat(UriListType))
+        return;
+    event->acceptProposedAction();
+    WMDropFiles(*event->mimeData());
+}
+
+void TForm1::WMDropFiles(const QMimeData& data)
+{
+    Guard([&] {
+        const QByteArray uriList = data.data(UriListType);
+        core::LoadDroppedPaths(list(), app::PathsFromUriList({ uriList.constData(), size_t(uriList.size()) }));
+    });
+}
+
+// ---- Commands ----
+
+void TForm1::Button1Click()
+{
+    Guard([&] { core::LoadFromOpenDialog(list()); });
+}
+
+void TForm1::Button2Click()
+{
+    Guard([&] {
+        EditSidePanel panel(*Edit1, *Edit2, *Edit3);
+        core::Convert(list(), panel);
+    });
+}
+
+void TForm1::KU1Click()
+{
+    Guard([&] { core::UndoAll(list()); });
+}
+
+void TForm1::KD1Click()
+{
+    Guard([&] { core::DeleteCurrentRow(list()); });
+}
+
+void TForm1::KE1Click()
+{
+    Guard([&] {
+        const bool enabled = core::RowCommandsEnabled(m_table);
+        for (QAction* item : { K2, KS2, K3, K5, K6, KD1 })
+            item->setEnabled(enabled);
+    });
+}
+
+void TForm1::KS2Click()
+{
+    Guard([&] { core::SortByName(list()); });
+}
+
+void TForm1::K6Click()
+{
+    Guard([&] { core::SortByDate(list()); });
+}
+
+void TForm1::KX1Click()
+{
+    Guard([&] { close(); });
+}
+
+void TForm1::KM1Click()
+{
+    Guard([&] { app::MakeSimpleBox("ヘルプ無くても使えるでしょう？", this)->exec(); });
+}
+
+void TForm1::KA1Click()
+{
+    Guard([&] {
+        if (!Form2)
+            return;
+        Form2->Label3->setText(app::VersionText);
+        Form2->exec();
+    });
+}
+
+void TForm1::SUSIEPlugin1Click()
+{
+    Guard([&] { m_dialogs->inform(m_state.PluginFolder, "About SUSIE Plug-in Dir"); });
+}
+
+void TForm1::K4Click()
+{
+    Guard([&] {
+        if (Form3)
+            Form3->setVisible(!Form3->isVisible());
+        m_hooks.showSelectedImage();
+    });
+}
+
+void TForm1::KV1Click()
+{
+    Guard([&] {
+        K4->setChecked(m_hooks.previewOn());
+        DarkSide1->setChecked(m_hooks.darkSideOn());
+    });
+}
+
+void TForm1::DarkSide1Click()
+{
+    Guard([&] {
+        if (!Form4)
+            return;
+        if (Form4->isVisible())
+            Form4->close();
+        else
+            Form4->show();
+    });
+}
+
+void TForm1::SG1Click()
+{
+    Guard([&] { m_hooks.showSelectedImage(); });
+}
+
+void TForm1::SG1KeyPress(char key)
+{
+    Guard([&] {
+        if (!m_hooks.darkSideOn())
+            return;
+        // The DarkSide move of the current row's file by this key goes here.
+        static_cast<void>(key);
+    });
+}
+
+void TForm1::SG1RowMoved(int from, int to)
+{
+    Guard([&] {
+        m_model->moveDataRow(from, to);
+        m_table.setCurrentRow(to);
+        SG1->selectTableRow(to);
+    });
+}

@@ -1,0 +1,160 @@
+#pragma once
+
+#include "FileTable.h"
+#include "ListContext.h"
+#include "ListState.h"
+#include "MainHooks.h"
+
+#include <QMainWindow>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class FileGrid;
+class FileTableModel;
+class QAction;
+class QFileDialog;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QMenuBar;
+class QMimeData;
+class QPushButton;
+class QStatusBar;
+class UpDown;
+
+namespace core {
+class Dialogs;
+}
+
+// The main window "ファイル名一括変更ツール Renumbra": the side panel, the
+// file grid SG1 over the file table, the status line and the menus. Every
+// handler runs inside the one error guard and forwards to the core.
+class TForm1 : public QMainWindow {
+    Q_OBJECT
+
+public:
+    // Designed client area (menu bar excluded, status line included).
+    static constexpr int DesignClientWidth = 410;
+    static constexpr int DesignClientHeight = 295;
+    static constexpr int MaxClientWidth = 600;
+
+    // The command line's file paths, byte for byte. The commands talk to the
+    // user through `dialogs`, or through message boxes and OpenDialog1 when
+    // none is given.
+    explicit TForm1(const std::vector<std::string>& arguments, core::Dialogs* dialogs = nullptr);
+    ~TForm1() override;
+
+    QPushButton* Button1;
+    QFileDialog* OpenDialog1;
+    QLineEdit* Edit1;
+    QLineEdit* Edit2;
+    QPushButton* Button2;
+    QLineEdit* Edit3;
+    UpDown* UpDown1;
+    FileGrid* SG1;
+    QPushButton* BitBtn1;
+    QFrame* Panel1;
+    QLabel* Label1;
+    QLabel* Label2;
+    QLabel* Label3;
+    QMenuBar* MainMenu1;
+    QMenu* K1;
+    QAction* KS1;
+    QAction* N1;
+    QAction* KX1;
+    QMenu* H1;
+    QAction* KM1;
+    QAction* N2;
+    QAction* KA1;
+    QMenu* PM1;
+    QAction* KD1;
+    QMenu* KE1;
+    QAction* KU1;
+    QAction* K2;
+    QAction* KS2;
+    QAction* K3;
+    QAction* N3;
+    QStatusBar* SB1;
+    QMenu* KV1;
+    QAction* K4;
+    QAction* SUSIEPlugin1;
+    QAction* K5;
+    QAction* K6;
+    QAction* N4;
+    QAction* DarkSide1;
+
+    // The list and its state, for the windows and parts that work on them.
+    core::FileTable& table() { return m_table; }
+    core::ListState& listState() { return m_state; }
+    core::ListHooks& hooks() { return m_hooks; }
+    FileTableModel& model() { return *m_model; }
+
+    // The client area: the window less its menu bar.
+    int clientWidth() const;
+    int clientHeight() const;
+    void setClientSize(int width, int height);
+
+    // The text of status panel 0 or 1.
+    QString statusPanelText(int panel) const;
+    void setStatusPanelText(int panel, const QString& text);
+
+    // Loads the table from a drop of files and folders (text/uri-list).
+    void WMDropFiles(const QMimeData& data);
+
+public slots:
+    void Button1Click();
+    void Button2Click();
+    void KU1Click();
+    void KD1Click();
+    void KE1Click();
+    void KS2Click();
+    void K6Click();
+    void KX1Click();
+    void KM1Click();
+    void KA1Click();
+    void SUSIEPlugin1Click();
+    void K4Click();
+    void KV1Click();
+    void DarkSide1Click();
+    void SG1Click();
+    void SG1KeyPress(char key);
+    void SG1RowMoved(int from, int to);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    void createComponents();
+    void createMenus();
+    void setHintsAndNames();
+    void connectHandlers();
+
+    void FormCreate(const std::vector<std::string>& arguments);
+    void FormShow();
+    void FormResize();
+    void FormClose();
+
+    // The hooks of the settings file and the plug-in host (FormHooks.cpp).
+    void LoadSettingsHook();
+    void LoadPluginsHook();
+    void SaveSettingsHook();
+
+    core::ListContext list();
+
+    core::FileTable m_table;
+    core::ListState m_state;
+    MainHooks m_hooks;
+    FileTableModel* m_model = nullptr;
+    std::unique_ptr<core::Dialogs> m_ownDialogs;
+    core::Dialogs* m_dialogs = nullptr;
+    QLabel* m_statusPanels[2] = { nullptr, nullptr };
+    bool m_shown = false;
+};

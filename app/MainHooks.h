@@ -1,0 +1,25 @@
+#pragma once
+
+#include "ListHooks.h"
+
+class TForm1;
+
+// What the main window adds to the commands on the file table: the grid
+// and the status line follow the table, and the preview and DarkSide
+// windows are reached from here (and only from here).
+class MainHooks : public core::ListHooks {
+public:
+    explicit MainHooks(TForm1& form);
+
+    void tableChanged() override;
+    void rowChanged(int row) override;
+    void showStatus(const std::string& folderPanel, const std::string& countPanel) override;
+    void showSelectedImage() override;
+    void clearImage() override;
+    void currentRowSelected() override;
+    bool darkSideOn() const override;
+    bool previewOn() const override;
+
+private:
+    TForm1& m_form;
+};

@@ -1,0 +1,27 @@
+// The program entry: the application object, the four windows in their
+// order, the message loop.
+#include "ErrorGuard.h"
+#include "Forms.h"
+#include "MAIN.h"
+#include "StartUp.h"
+
+#include <QApplication>
+
+#include <memory>
+
+int main(int argc, char** argv)
+{
+    QApplication application(argc, argv);
+    app::PrepareApplication(application);
+
+    // QApplication has taken its own options out of argv: what is left are
+    // the file paths, byte for byte.
+    std::vector<std::string> arguments(argv + 1, argv + argc);
+    std::unique_ptr<app::Forms> forms;
+    const bool created = app::Guard([&] { forms = std::make_unique<app::Forms>(arguments); });
+    if (!created)
+        return 0;
+    Form1->show();
+    QApplication::exec();
+    return 0;
+}

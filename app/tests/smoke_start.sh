@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Starts the real program under a virtual X server with two files on its
+# command line, waits for its window and saves a screenshot of it into the
+# output folder. Also checks that the system has a Japanese font, without
+# which the window would show boxes instead of text.
+set -euo pipefail
+program=$1
+font_check=$2
+out=$3
+mkdir -p "$out"
+work=$(mktemp -d)
+xvfb_pid=""
+app_pid=""
+cleanup() {
+  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+printf 'x' > "$work/DSC0001.JPG"
+printf 'x' > "$work/旅行の写真.jpg"
+
+# A free display: the server picks its number and writes it to fd 3.
+Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 100); do
+  [ -s "$work/display" ] && break
+  sleep 0.1
+done
+[ -s "$work/display" ] || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
+export DISPLAY=":$(head -n1 "$work/display")"
+export QT_QPA_PLATFORM=xcb
+export XDG_RUNTIME_DIR="$work"
+
+"$font_check"
+
+"$program" "$work/DSC0001.JPG" "$work/旅行の写真.jpg" >"$work/app.log" 2>&1 &
+app_pid=$!
+if ! timeout 30 xdotool search --sync --onlyvisible --name 'Renumbra' >"$work/window"; then
+  echo "the main window did not appear"; cat "$work/app.log"; exit 1
+fi
+sleep 1
+kill -0 "$app_pid" || { echo "the program ended early"; cat "$work/app.log"; exit 1; }
+import -window root -crop 430x340+0+0 "$out/screenshot.png"
+echo "window $(head -n1 "$work/window"); screenshot in $out/screenshot.png"
