@@ -1,13 +1,15 @@
 #include "Forms.h"
 
 #include "About.h"
+#include "IMG.h"
 #include "MAIN.h"
 #include "PlaceholderWindows.h"
 
 TForm1* Form1 = nullptr;
-QWidget* Form3 = nullptr;
+TForm3* Form3 = nullptr;
 TForm2* Form2 = nullptr;
 QWidget* Form4 = nullptr;
+TSpiload* Spiload = nullptr;
 
 namespace app {
 
@@ -27,7 +29,7 @@ Forms::Forms(const std::vector<std::string>& arguments)
 try {
     m_form1 = std::make_unique<TForm1>(arguments);
     Form1 = m_form1.get();
-    m_form3 = std::make_unique<PlaceholderWindow>("Form3", "イメージ", 300, 220);
+    m_form3 = std::make_unique<TForm3>();
     Form3 = m_form3.get();
     // The preview window is designed visible; the settings decide later
     // whether it stays open.

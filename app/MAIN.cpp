@@ -9,6 +9,7 @@
 #include "FileTableModel.h"
 #include "Fonts.h"
 #include "Forms.h"
+#include "IMG.h"
 #include "Loading.h"
 #include "MessageBoxes.h"
 #include "RowEditing.h"
@@ -295,7 +296,7 @@ void TForm1::K4Click()
     Guard([&] {
         if (Form3)
             Form3->setVisible(!Form3->isVisible());
-        m_hooks.showSelectedImage();
+        ShowSelectedImage();
     });
 }
 
@@ -321,7 +322,7 @@ void TForm1::DarkSide1Click()
 
 void TForm1::SG1Click()
 {
-    Guard([&] { m_hooks.showSelectedImage(); });
+    Guard([&] { ShowSelectedImage(); });
 }
 
 void TForm1::SG1KeyPress(char key)

@@ -104,6 +104,14 @@ public:
     // Loads the table from a drop of files and folders (text/uri-list).
     void WMDropFiles(const QMimeData& data);
 
+    // The preview (PreviewLink.cpp). ShowSelectedImage redraws SG1, then
+    // shows the current row's picture when the preview window is shown;
+    // ClearImage puts the preview into its no-picture state; ResetImage does
+    // so without fitting the window's height again (leaving DarkSide).
+    void ShowSelectedImage();
+    void ClearImage();
+    void ResetImage();
+
 public slots:
     void Button1Click();
     void Button2Click();

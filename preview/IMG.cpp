@@ -16,6 +16,8 @@ TForm3::TForm3(QWidget* parent)
     , Image1(new StretchImage(this))
 {
     setObjectName("Form3");
+    // A secondary window never keeps the program running once the main window has closed.
+    setAttribute(Qt::WA_QuitOnClose, false);
     Image1->setObjectName("Image1");
     setWindowTitle(QString::fromUtf8(PlainCaption));
     resize(DesignClientWidth, DesignClientHeight);

@@ -28,7 +28,7 @@ void ImagePreview::ShowSelectedImage(const core::FileTable& table, bool darkSide
         // A row whose file operation failed: nothing to decode. The caption
         // names the mark where the file's path would be.
         const std::string& mark = table.cell(core::FileTable::Result, row);
-        ClearImage();
+        ClearImage(m_form);
         m_form.setCaption(darkSideOn ? mark : core::FolderPart(loaded) + mark);
         return;
     }
@@ -37,7 +37,7 @@ void ImagePreview::ShowSelectedImage(const core::FileTable& table, bool darkSide
     // in the window has changed before they return.
     const bool loadedPicture = m_source.SetFile(*path) && m_source.LoadPicture();
     if (!loadedPicture || !ShowPicture(m_source.Picture()))
-        ClearImage();
+        ClearImage(m_form);
     m_form.setCaption(*path);
 }
 
@@ -58,16 +58,16 @@ bool ImagePreview::ShowPicture(const QImage& picture)
     return true;
 }
 
-void ImagePreview::ClearImage()
+void ImagePreview::ClearImage(TForm3& form)
 {
-    ResetImage();
-    m_form.setClientHeight(m_form.height() + 1);
+    ResetImage(form);
+    form.setClientHeight(form.height() + 1);
 }
 
-void ImagePreview::ResetImage()
+void ImagePreview::ResetImage(TForm3& form)
 {
-    m_form.Image1->setVisible(false);
-    m_form.Image1->clearPicture();
-    m_form.setCaption(TForm3::PlainCaption);
-    m_form.Image1->setTag(TForm3::DefaultAspect);
+    form.Image1->setVisible(false);
+    form.Image1->clearPicture();
+    form.setCaption(TForm3::PlainCaption);
+    form.Image1->setTag(TForm3::DefaultAspect);
 }

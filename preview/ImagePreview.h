@@ -21,11 +21,11 @@ public:
     // The no-picture state: Image1 hidden, caption "イメージ", the default
     // aspect value, and the client height one pixel larger so that the
     // window fits it again.
-    void ClearImage();
+    static void ClearImage(TForm3& form);
 
     // The no-picture state without the height change, for the closing of
     // the DarkSide window.
-    void ResetImage();
+    static void ResetImage(TForm3& form);
 
 private:
     // Shows the loaded picture; false when it has no proportions to keep

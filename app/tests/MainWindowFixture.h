@@ -3,9 +3,11 @@
 #include "FileGrid.h"
 #include "FileTableModel.h"
 #include "Forms.h"
+#include "IMG.h"
 #include "MAIN.h"
 #include "PlaceholderWindows.h"
 #include "ScriptedDialogs.h"
+#include "SpiHost.h"
 #include "TempDir.h"
 
 #include <QApplication>
@@ -67,22 +69,25 @@ private:
     int m_tries = 0;
 };
 
-// A shown TForm1 with scripted dialogs, a temporary folder and placeholder
-// preview and DarkSide windows (hidden).
+// A shown TForm1 with scripted dialogs, a temporary folder, the preview
+// window and a placeholder DarkSide window (both hidden), and a plug-in host
+// that loads the program's plug-ins when the main window is first shown.
 class MainWindowTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_preview = std::make_unique<PlaceholderWindow>("Form3", "イメージ", 300, 220);
+        m_preview = std::make_unique<TForm3>();
         m_darkSide = std::make_unique<PlaceholderWindow>("Form4", "Wellcome DarkSide!", 300, 200);
         Form3 = m_preview.get();
         Form4 = m_darkSide.get();
+        Spiload = &m_spiload;
     }
     void TearDown() override
     {
         form.reset();
         Form3 = nullptr;
         Form4 = nullptr;
+        Spiload = nullptr;
     }
 
     // Creates and shows the main window with the given command line.
@@ -122,7 +127,8 @@ protected:
     testsupport::TempDir dir;
     coretest::ScriptedDialogs dialogs;
     std::unique_ptr<TForm1> form;
-    std::unique_ptr<QWidget> m_preview;
+    TSpiload m_spiload;
+    std::unique_ptr<TForm3> m_preview;
     std::unique_ptr<QWidget> m_darkSide;
 };
 

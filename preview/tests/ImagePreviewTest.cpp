@@ -201,14 +201,14 @@ TEST_F(PreviewTest, ClearAndResetGiveThePlainWindow)
     form.resize(400, 1);
     ASSERT_EQ(form.size(), QSize(400, 800));
 
-    preview.ResetImage();
+    ImagePreview::ResetImage(form);
     EXPECT_FALSE(form.Image1->isVisible());
     EXPECT_EQ(form.windowTitle(), Plain);
     EXPECT_EQ(form.Image1->Tag(), 13636);
     EXPECT_EQ(form.size(), QSize(400, 800)); // no re-fit
 
     show(1);
-    preview.ClearImage();
+    ImagePreview::ClearImage(form);
     EXPECT_FALSE(form.Image1->isVisible());
     EXPECT_EQ(form.windowTitle(), Plain);
     EXPECT_EQ(form.Image1->Tag(), 13636);
