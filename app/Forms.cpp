@@ -1,13 +1,15 @@
 #include "Forms.h"
 
 #include "About.h"
+#include "DarkSideLink.h"
 #include "MAIN.h"
 #include "PlaceholderWindows.h"
+#include "SETDIR.h"
 
 TForm1* Form1 = nullptr;
 QWidget* Form3 = nullptr;
 TForm2* Form2 = nullptr;
-QWidget* Form4 = nullptr;
+TForm4* Form4 = nullptr;
 
 namespace app {
 
@@ -34,7 +36,10 @@ try {
     Form3->show();
     m_form2 = std::make_unique<TForm2>();
     Form2 = m_form2.get();
-    m_form4 = std::make_unique<PlaceholderWindow>("Form4", "Wellcome DarkSide!", 400, 300);
+    // Hidden until DarkSide is switched on; it does not keep the program
+    // running once the main window is closed.
+    m_darkSideLink = std::make_unique<DarkSideLink>(*m_form1);
+    m_form4 = std::make_unique<TForm4>(*m_darkSideLink);
     Form4 = m_form4.get();
 } catch (...) {
     ForgetForms();
@@ -45,6 +50,7 @@ Forms::~Forms()
 {
     ForgetForms();
     m_form4.reset();
+    m_darkSideLink.reset();
     m_form2.reset();
     m_form3.reset();
     m_form1.reset();

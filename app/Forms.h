@@ -4,9 +4,11 @@
 #include <string>
 #include <vector>
 
+class DarkSideLink;
 class QWidget;
 class TForm1;
 class TForm2;
+class TForm4;
 
 // The four program-wide windows. main creates them in this order: Form1
 // (the main window), Form3 (the preview), Form2 (the About box), Form4
@@ -17,7 +19,7 @@ class TForm2;
 extern TForm1* Form1;
 extern QWidget* Form3;
 extern TForm2* Form2;
-extern QWidget* Form4;
+extern TForm4* Form4;
 
 namespace app {
 
@@ -35,7 +37,8 @@ private:
     std::unique_ptr<TForm1> m_form1;
     std::unique_ptr<QWidget> m_form3;
     std::unique_ptr<TForm2> m_form2;
-    std::unique_ptr<QWidget> m_form4;
+    std::unique_ptr<DarkSideLink> m_darkSideLink;
+    std::unique_ptr<TForm4> m_form4;
 };
 
 } // namespace app

@@ -4,6 +4,7 @@
 #include "FileTableModel.h"
 #include "Forms.h"
 #include "MAIN.h"
+#include "SETDIR.h"
 
 #include <QWidget>
 
@@ -42,6 +43,14 @@ void MainHooks::showSelectedImage()
 void MainHooks::clearImage()
 {
     // The preview window's no-picture state is set here once it is wired in.
+}
+
+void MainHooks::resetPreview()
+{
+    // The preview window hides its picture and takes the aspect 13636 here
+    // once it is wired in.
+    if (Form3)
+        Form3->setWindowTitle("イメージ");
 }
 
 void MainHooks::currentRowSelected()

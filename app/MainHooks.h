@@ -20,6 +20,10 @@ public:
     bool darkSideOn() const override;
     bool previewOn() const override;
 
+    // Leaving DarkSide: the preview's no-picture state without the one-pixel
+    // resize of clearImage (picture hidden, caption "イメージ", aspect 13636).
+    void resetPreview();
+
 private:
     TForm1& m_form;
 };

@@ -23,6 +23,7 @@ TForm4::TForm4(DarkSideHost& host, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint)
     , m_host(host)
 {
+    setObjectName(QStringLiteral("Form4"));
     setWindowTitle(QStringLiteral("Wellcome DarkSide!"));
     QFont face(QStringLiteral("ＭＳ Ｐゴシック"));
     face.setPixelSize(12);
