@@ -1,14 +1,15 @@
 #include "Forms.h"
 
 #include "About.h"
+#include "DarkSideLink.h"
 #include "IMG.h"
 #include "MAIN.h"
-#include "PlaceholderWindows.h"
+#include "SETDIR.h"
 
 TForm1* Form1 = nullptr;
 TForm3* Form3 = nullptr;
 TForm2* Form2 = nullptr;
-QWidget* Form4 = nullptr;
+TForm4* Form4 = nullptr;
 TSpiload* Spiload = nullptr;
 
 namespace app {
@@ -36,7 +37,10 @@ try {
     Form3->show();
     m_form2 = std::make_unique<TForm2>();
     Form2 = m_form2.get();
-    m_form4 = std::make_unique<PlaceholderWindow>("Form4", "Wellcome DarkSide!", 400, 300);
+    // Hidden until DarkSide is switched on; it does not keep the program
+    // running once the main window is closed.
+    m_darkSideLink = std::make_unique<DarkSideLink>(*m_form1);
+    m_form4 = std::make_unique<TForm4>(*m_darkSideLink);
     Form4 = m_form4.get();
 } catch (...) {
     ForgetForms();
@@ -47,6 +51,7 @@ Forms::~Forms()
 {
     ForgetForms();
     m_form4.reset();
+    m_darkSideLink.reset();
     m_form2.reset();
     m_form3.reset();
     m_form1.reset();

@@ -4,10 +4,12 @@
 #include <string>
 #include <vector>
 
+class DarkSideLink;
 class QWidget;
 class TForm1;
 class TForm2;
 class TForm3;
+class TForm4;
 class TSpiload;
 
 // The four program-wide windows. main creates them in this order: Form1
@@ -19,7 +21,7 @@ class TSpiload;
 extern TForm1* Form1;
 extern TForm3* Form3;
 extern TForm2* Form2;
-extern QWidget* Form4;
+extern TForm4* Form4;
 // The plug-in host, constructed in main before the windows and destroyed
 // after them; null before that and in tests that do without it.
 extern TSpiload* Spiload;
@@ -40,7 +42,8 @@ private:
     std::unique_ptr<TForm1> m_form1;
     std::unique_ptr<TForm3> m_form3;
     std::unique_ptr<TForm2> m_form2;
-    std::unique_ptr<QWidget> m_form4;
+    std::unique_ptr<DarkSideLink> m_darkSideLink;
+    std::unique_ptr<TForm4> m_form4;
 };
 
 } // namespace app

@@ -2,6 +2,8 @@
 
 #include "About.h"
 #include "AppTitle.h"
+#include "BusyCursor.h"
+#include "DarkSideMove.h"
 #include "DroppedPaths.h"
 #include "EditSidePanel.h"
 #include "ErrorGuard.h"
@@ -13,6 +15,7 @@
 #include "Loading.h"
 #include "MessageBoxes.h"
 #include "RowEditing.h"
+#include "SETDIR.h"
 #include "Sorting.h"
 #include "Status.h"
 #include "Undo.h"
@@ -330,8 +333,9 @@ void TForm1::SG1KeyPress(char key)
     Guard([&] {
         if (!m_hooks.darkSideOn())
             return;
-        // The DarkSide move of the current row's file by this key goes here.
-        static_cast<void>(key);
+        // A move across devices copies the file and can take a while.
+        const app::BusyCursor busy;
+        core::MoveByKey(list(), *Form4, key);
     });
 }
 

@@ -89,7 +89,7 @@ public:
     // The list and its state, for the windows and parts that work on them.
     core::FileTable& table() { return m_table; }
     core::ListState& listState() { return m_state; }
-    core::ListHooks& hooks() { return m_hooks; }
+    MainHooks& hooks() { return m_hooks; }
     FileTableModel& model() { return *m_model; }
 
     // The client area: the window less its menu bar.

@@ -4,6 +4,7 @@
 #include "FileTableModel.h"
 #include "Forms.h"
 #include "MAIN.h"
+#include "SETDIR.h"
 
 #include "IMG.h"
 
