@@ -1,5 +1,6 @@
 #include "IMG.h"
 
+#include "ErrorGuard.h"
 #include "StretchImage.h"
 
 #include <QResizeEvent>
@@ -56,7 +57,7 @@ void TForm3::setCaption(const std::string& caption)
 void TForm3::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    FormResize();
+    app::Guard([&] { FormResize(); });
     // After the fit: the fit's own resize may not raise a second event while
     // the window is being shown.
     Image1->setGeometry(rect());
