@@ -89,6 +89,8 @@ protected:
     TForm1& start(const std::vector<std::string>& arguments = {})
     {
         form = std::make_unique<TForm1>(arguments, &dialogs);
+        // Never the settings beside the test program.
+        form->setSettingsFile(settingsDir / "Renumbra.ini");
         form->show();
         QApplication::processEvents();
         return *form;
@@ -120,6 +122,7 @@ protected:
     std::string folderPanel() { return ("ﾌｫﾙﾀﾞ " + dir.path() + "/"); }
 
     testsupport::TempDir dir;
+    testsupport::TempDir settingsDir;
     coretest::ScriptedDialogs dialogs;
     std::unique_ptr<TForm1> form;
     std::unique_ptr<QWidget> m_preview;
