@@ -150,6 +150,9 @@ TEST_F(WindowSettingsTest, AFirstStartTakesTheDefaultsAndCreatesNothing)
     EXPECT_EQ(QFile::encodeName(form->OpenDialog1->directory().absolutePath()).toStdString() + "/",
         platform::ExecutableFolder());
     EXPECT_FALSE(testsupport::exists(iniPath()));
+
+    // The program's own file, which the test pointed elsewhere.
+    EXPECT_EQ(TForm1({}, &dialogs).settingsFile(), platform::ExecutableFolder() + "Renumbra.ini");
 }
 
 TEST_F(WindowSettingsTest, AFirstRunWritesTheWholeFile)
