@@ -65,6 +65,11 @@ void FileTableModel::refreshRow(int tableRow)
     emit dataChanged(index(tableRow - 1, 0), index(tableRow - 1, core::FileTable::ColumnCount - 1), { Qt::DisplayRole });
 }
 
+void FileTableModel::refreshHeader(int column)
+{
+    emit headerDataChanged(Qt::Horizontal, column, column);
+}
+
 void FileTableModel::moveDataRow(int from, int to)
 {
     if (from == to)

@@ -27,6 +27,8 @@ public:
     void refresh();
     // One data row (table numbering) changed.
     void refreshRow(int tableRow);
+    // The header text of one column (row 0 of the table) changed.
+    void refreshHeader(int column);
     // Moves data row `from` to `to` (table numbering) with all five cells,
     // as one layout change.
     void moveDataRow(int from, int to);

@@ -3,7 +3,9 @@
 #include "MAIN.h"
 
 #include "ExecutablePath.h"
+#include "Forms.h"
 #include "Settings.h"
+#include "SpiHost.h"
 #include "WindowSettings.h"
 
 std::string TForm1::settingsFile() const
@@ -21,7 +23,8 @@ void TForm1::LoadSettingsHook()
 
 void TForm1::LoadPluginsHook()
 {
-    // The plug-in host loads the plug-ins of m_state.PluginFolder here.
+    if (Spiload)
+        Spiload->LoadPlugins(m_state.PluginFolder);
 }
 
 void TForm1::SaveSettingsHook()

@@ -1,13 +1,16 @@
 #include "Forms.h"
 
 #include "About.h"
+#include "DarkSideLink.h"
+#include "IMG.h"
 #include "MAIN.h"
-#include "PlaceholderWindows.h"
+#include "SETDIR.h"
 
 TForm1* Form1 = nullptr;
-QWidget* Form3 = nullptr;
+TForm3* Form3 = nullptr;
 TForm2* Form2 = nullptr;
-QWidget* Form4 = nullptr;
+TForm4* Form4 = nullptr;
+TSpiload* Spiload = nullptr;
 
 namespace app {
 
@@ -27,14 +30,17 @@ Forms::Forms(const std::vector<std::string>& arguments)
 try {
     m_form1 = std::make_unique<TForm1>(arguments);
     Form1 = m_form1.get();
-    m_form3 = std::make_unique<PlaceholderWindow>("Form3", "イメージ", 300, 220);
+    m_form3 = std::make_unique<TForm3>();
     Form3 = m_form3.get();
     // The preview window is designed visible; the settings decide later
     // whether it stays open.
     Form3->show();
     m_form2 = std::make_unique<TForm2>();
     Form2 = m_form2.get();
-    m_form4 = std::make_unique<PlaceholderWindow>("Form4", "Wellcome DarkSide!", 400, 300);
+    // Hidden until DarkSide is switched on; it does not keep the program
+    // running once the main window is closed.
+    m_darkSideLink = std::make_unique<DarkSideLink>(*m_form1);
+    m_form4 = std::make_unique<TForm4>(*m_darkSideLink);
     Form4 = m_form4.get();
 } catch (...) {
     ForgetForms();
@@ -45,6 +51,7 @@ Forms::~Forms()
 {
     ForgetForms();
     m_form4.reset();
+    m_darkSideLink.reset();
     m_form2.reset();
     m_form3.reset();
     m_form1.reset();

@@ -4,20 +4,27 @@
 #include <string>
 #include <vector>
 
+class DarkSideLink;
 class QWidget;
 class TForm1;
 class TForm2;
+class TForm3;
+class TForm4;
+class TSpiload;
 
 // The four program-wide windows. main creates them in this order: Form1
 // (the main window), Form3 (the preview), Form2 (the About box), Form4
 // (DarkSide), and they live until the program ends, only shown and hidden.
 // Before a window is created (and in tests that do without it) its pointer
 // is null. TForm1 reaches the preview and DarkSide windows only through
-// its list hooks (MainHooks.cpp).
+// its list hooks (MainHooks.cpp) and its preview members (PreviewLink.cpp).
 extern TForm1* Form1;
-extern QWidget* Form3;
+extern TForm3* Form3;
 extern TForm2* Form2;
-extern QWidget* Form4;
+extern TForm4* Form4;
+// The plug-in host, constructed in main before the windows and destroyed
+// after them; null before that and in tests that do without it.
+extern TSpiload* Spiload;
 
 namespace app {
 
@@ -33,9 +40,10 @@ public:
 
 private:
     std::unique_ptr<TForm1> m_form1;
-    std::unique_ptr<QWidget> m_form3;
+    std::unique_ptr<TForm3> m_form3;
     std::unique_ptr<TForm2> m_form2;
-    std::unique_ptr<QWidget> m_form4;
+    std::unique_ptr<DarkSideLink> m_darkSideLink;
+    std::unique_ptr<TForm4> m_form4;
 };
 
 } // namespace app

@@ -2,6 +2,8 @@
 
 #include "About.h"
 #include "AppTitle.h"
+#include "BusyCursor.h"
+#include "DarkSideMove.h"
 #include "DroppedPaths.h"
 #include "EditSidePanel.h"
 #include "ErrorGuard.h"
@@ -9,9 +11,11 @@
 #include "FileTableModel.h"
 #include "Fonts.h"
 #include "Forms.h"
+#include "IMG.h"
 #include "Loading.h"
 #include "MessageBoxes.h"
 #include "RowEditing.h"
+#include "SETDIR.h"
 #include "Sorting.h"
 #include "Status.h"
 #include "Undo.h"
@@ -295,7 +299,7 @@ void TForm1::K4Click()
     Guard([&] {
         if (Form3)
             Form3->setVisible(!Form3->isVisible());
-        m_hooks.showSelectedImage();
+        ShowSelectedImage();
     });
 }
 
@@ -321,7 +325,7 @@ void TForm1::DarkSide1Click()
 
 void TForm1::SG1Click()
 {
-    Guard([&] { m_hooks.showSelectedImage(); });
+    Guard([&] { ShowSelectedImage(); });
 }
 
 void TForm1::SG1KeyPress(char key)
@@ -329,8 +333,9 @@ void TForm1::SG1KeyPress(char key)
     Guard([&] {
         if (!m_hooks.darkSideOn())
             return;
-        // The DarkSide move of the current row's file by this key goes here.
-        static_cast<void>(key);
+        // A move across devices copies the file and can take a while.
+        const app::BusyCursor busy;
+        core::MoveByKey(list(), *Form4, key);
     });
 }
 

@@ -90,7 +90,7 @@ public:
     // The list and its state, for the windows and parts that work on them.
     core::FileTable& table() { return m_table; }
     core::ListState& listState() { return m_state; }
-    core::ListHooks& hooks() { return m_hooks; }
+    MainHooks& hooks() { return m_hooks; }
     FileTableModel& model() { return *m_model; }
 
     // The client area: the window less its menu bar.
@@ -110,6 +110,14 @@ public:
 
     // Loads the table from a drop of files and folders (text/uri-list).
     void WMDropFiles(const QMimeData& data);
+
+    // The preview (PreviewLink.cpp). ShowSelectedImage redraws SG1, then
+    // shows the current row's picture when the preview window is shown;
+    // ClearImage puts the preview into its no-picture state; ResetImage does
+    // so without fitting the window's height again (leaving DarkSide).
+    void ShowSelectedImage();
+    void ClearImage();
+    void ResetImage();
 
 public slots:
     void Button1Click();

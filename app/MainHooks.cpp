@@ -4,6 +4,9 @@
 #include "FileTableModel.h"
 #include "Forms.h"
 #include "MAIN.h"
+#include "SETDIR.h"
+
+#include "IMG.h"
 
 #include <QWidget>
 
@@ -33,15 +36,12 @@ void MainHooks::showStatus(const std::string& folderPanel, const std::string& co
 
 void MainHooks::showSelectedImage()
 {
-    // The grid is redrawn first, so it shows the table's state before a
-    // picture is decoded.
-    m_form.SG1->viewport()->repaint();
-    // The preview window shows the current row's picture here once it is wired in.
+    m_form.ShowSelectedImage();
 }
 
 void MainHooks::clearImage()
 {
-    // The preview window's no-picture state is set here once it is wired in.
+    m_form.ClearImage();
 }
 
 void MainHooks::currentRowSelected()

@@ -7,7 +7,7 @@ target_link_libraries(renumbra_settings PUBLIC renumbra_core)
 # The main window's show and close handlers load and save through the
 # windows themselves.
 target_sources(renumbra_app PRIVATE ${CMAKE_CURRENT_LIST_DIR}/WindowSettings.cpp)
-target_link_libraries(renumbra_app PUBLIC renumbra_settings renumbra_darkside)
+target_link_libraries(renumbra_app PUBLIC renumbra_settings)
 
 if(RENUMBRA_TESTS)
   renumbra_add_test(settings_tests LABEL settings

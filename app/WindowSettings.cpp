@@ -2,6 +2,7 @@
 
 #include "Dialogs.h"
 #include "Forms.h"
+#include "IMG.h"
 #include "MAIN.h"
 #include "SETDIR.h"
 
@@ -20,8 +21,8 @@ int OuterWidth(const QWidget& window)
 // tells its frame. A window that was never shown has no frame yet (under a
 // window manager the frame comes only after the window is mapped), so its
 // width is first set as if it had none; without this the frame would be
-// added to the saved width at every run. Ends at the first correction, or
-// when the window is hidden again.
+// added to the saved width at every run. Ends at the first correction, when
+// the width is set otherwise, or when the window is hidden again.
 class OuterWidthKeeper : public QObject {
 public:
     static constexpr const char* Name = "OuterWidthKeeper";
@@ -47,15 +48,16 @@ protected:
         case QEvent::Show:
         case QEvent::Move:
         case QEvent::Resize:
-            if (Frame(m_window) != m_frame) {
-                m_done = true;
+            if (m_window.width() != m_outerWidth - m_frame) {
+                // Someone else has set the width since: theirs stands.
+                finish();
+            } else if (Frame(m_window) != m_frame) {
+                finish();
                 m_window.resize(m_outerWidth - Frame(m_window), m_window.height());
-                deleteLater();
             }
             break;
         case QEvent::Hide:
-            m_done = true;
-            deleteLater();
+            finish();
             break;
         default:
             break;
@@ -64,6 +66,12 @@ protected:
     }
 
 private:
+    void finish()
+    {
+        m_done = true;
+        deleteLater();
+    }
+
     QWidget& m_window;
     int m_outerWidth;
     int m_frame;
@@ -151,13 +159,6 @@ void Set(const WindowMeasure& place, int value)
     HandOnToNativeWindow(*place.window);
 }
 
-// Form4 as the DarkSide window that holds the destinations; null while it
-// is not (yet) one.
-TForm4* DarkSideWindow()
-{
-    return qobject_cast<TForm4*>(Form4);
-}
-
 } // namespace
 
 WindowSettings::WindowSettings(TForm1& form, core::Dialogs& dialogs)
@@ -236,22 +237,20 @@ int WindowSettings::mainOuterWidth() const
 
 void WindowSettings::setDestination(int row, const std::string& directory, const std::string& description)
 {
-    if (TForm4* darkSide = DarkSideWindow()) {
-        darkSide->setDirectory(row, directory);
-        darkSide->setDescription(row, description);
+    if (Form4) {
+        Form4->setDirectory(row, directory);
+        Form4->setDescription(row, description);
     }
 }
 
 std::string WindowSettings::destinationDirectory(int row) const
 {
-    const TForm4* darkSide = DarkSideWindow();
-    return darkSide ? darkSide->directory(row) : std::string();
+    return Form4 ? Form4->directory(row) : std::string();
 }
 
 std::string WindowSettings::destinationDescription(int row) const
 {
-    const TForm4* darkSide = DarkSideWindow();
-    return darkSide ? darkSide->description(row) : std::string();
+    return Form4 ? Form4->description(row) : std::string();
 }
 
 void WindowSettings::setChooserFolder(const std::string& folder)

@@ -3,6 +3,7 @@
 #include "ErrorGuard.h"
 #include "Forms.h"
 #include "MAIN.h"
+#include "SpiHost.h"
 #include "StartUp.h"
 
 #include <QApplication>
@@ -17,11 +18,17 @@ int main(int argc, char** argv)
     // QApplication has taken its own options out of argv: what is left are
     // the file paths, byte for byte.
     std::vector<std::string> arguments(argv + 1, argv + argc);
+    // The plug-in host exists before the windows and outlives them; its
+    // destruction at the end unloads every plug-in.
+    TSpiload spiload;
+    Spiload = &spiload;
     std::unique_ptr<app::Forms> forms;
     const bool created = app::Guard([&] { forms = std::make_unique<app::Forms>(arguments); });
     if (!created)
         return 0;
     Form1->show();
     QApplication::exec();
+    forms.reset();
+    Spiload = nullptr;
     return 0;
 }

@@ -11,10 +11,15 @@ StatusTexts ComputeStatus(const FileTable& table, ListState& state)
     return { "ﾌｫﾙﾀﾞ " + state.Folder, std::to_string(state.FileCount) + "ﾌｧｲﾙ" };
 }
 
-void ClearTable(FileTable& table, ListHooks& hooks)
+void EmptyTable(FileTable& table)
 {
     table.setRowCount(2);
     table.blankRow(1);
+}
+
+void ClearTable(FileTable& table, ListHooks& hooks)
+{
+    EmptyTable(table);
     hooks.clearImage();
 }
 

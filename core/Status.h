@@ -18,8 +18,11 @@ struct StatusTexts {
 // (R - 1, one less when the list is empty) and returns the panel texts.
 StatusTexts ComputeStatus(const FileTable& table, ListState& state);
 
-// Blanks every data row, sets R to 2 and puts the preview into its
-// no-picture state. The status line stays until the next RefreshStatus.
+// Blanks every data row and sets R to 2: one blank data row is left.
+void EmptyTable(FileTable& table);
+
+// Empties the table and puts the preview into its no-picture state. The
+// status line stays until the next RefreshStatus.
 void ClearTable(FileTable& table, ListHooks& hooks);
 
 // Recomputes and shows the status, then refreshes the preview.

@@ -1,6 +1,7 @@
 #include "SETDIR.h"
 
 #include "DestinationTable.h"
+#include "ErrorGuard.h"
 
 #include <QCloseEvent>
 #include <QHeaderView>
@@ -22,6 +23,7 @@ TForm4::TForm4(DarkSideHost& host, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint)
     , m_host(host)
 {
+    setObjectName(QStringLiteral("Form4"));
     setWindowTitle(QStringLiteral("Wellcome DarkSide!"));
     QFont face(QStringLiteral("ＭＳ Ｐゴシック"));
     face.setPixelSize(12);
@@ -52,7 +54,7 @@ TForm4::TForm4(DarkSideHost& host, QWidget* parent)
     SG2->setCurrentIndex(m_table->index(1, DestinationTable::Directory));
 
     resize(ClientWidth, ClientHeight);
-    FormCreate();
+    app::Guard([&] { FormCreate(); });
 }
 
 TForm4::~TForm4() = default;
@@ -119,7 +121,7 @@ void TForm4::FormClose()
 void TForm4::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    FormResize();
+    app::Guard([&] { FormResize(); });
 }
 
 void TForm4::showEvent(QShowEvent* event)
@@ -127,11 +129,11 @@ void TForm4::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     // A window-system restore is not a new start of DarkSide.
     if (!event->spontaneous())
-        FormShow();
+        app::Guard([&] { FormShow(); });
 }
 
 void TForm4::closeEvent(QCloseEvent* event)
 {
-    FormClose();
+    app::Guard([&] { FormClose(); });
     event->accept(); // hides the window; it is not deleted on close
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DarkSideHost.h"
+#include "DarkSideMove.h"
 
 #include <QWidget>
 
@@ -13,8 +14,9 @@ class QTableView;
 // description per digit key 1 to 9. DarkSide is on exactly while this window
 // is shown; showing it relabels column 2 of the file table, closing it (by
 // the menu or the close box) empties the file table. It is hidden, never
-// destroyed, and keeps its table for the whole run.
-class TForm4 : public QWidget {
+// destroyed, and keeps its table for the whole run. It gives the DarkSide
+// keys their destinations.
+class TForm4 : public QWidget, public core::Destinations {
     Q_OBJECT
 public:
     explicit TForm4(DarkSideHost& host, QWidget* parent = nullptr);
@@ -23,7 +25,7 @@ public:
     // The destination of a digit key: the directory cell of row `digit`,
     // read as it stands now. Empty for a digit without a directory and for
     // anything outside 1 to 9.
-    std::string directory(int digit) const;
+    std::string directory(int digit) const override;
     std::string description(int digit) const;
     // For the settings file: rows 1 to 9, bytes as stored. Other rows are ignored.
     void setDirectory(int digit, std::string text);
@@ -31,7 +33,8 @@ public:
 
     QTableView* SG2 = nullptr;
 
-    // Handlers, public so the program and the tests can reach them.
+    // Handlers, public so the program and the tests can reach them. The
+    // window's events run them inside the error guard.
     void FormCreate();
     void FormResize();
     void FormShow();

@@ -171,13 +171,13 @@ std::string WithValue(std::string_view text, std::string_view section, std::stri
     }
 
     const std::string_view lineEnd = LineEndOf(text, lines);
-    std::string keyLine = std::string(key) + "=" + std::string(value) + std::string(lineEnd);
+    std::string keyLine;
     const Line* after = place.lastOfSection;
-    if (!after) {
-        keyLine = "[" + std::string(section) + "]" + std::string(lineEnd) + keyLine;
-        if (!lines.empty())
-            after = &lines.back();
-    }
+    if (!after)
+        keyLine.append("[").append(section).append("]").append(lineEnd);
+    keyLine.append(key).append("=").append(value).append(lineEnd);
+    if (!after && !lines.empty())
+        after = &lines.back();
     const size_t split = after ? after->next : 0;
     result.append(text.substr(0, split));
     if (after && after->end == after->next) // the last line had no line end

@@ -4,6 +4,7 @@
 #include "GlobalMemory.h"
 #include "IcoReader.h"
 #include "PathParts.h"
+#include "LargeBlock.h"
 #include "SetDIBits.h"
 
 #include <dirent.h>
@@ -41,6 +42,20 @@ int OpenForProbe(const std::string& path)
 }
 
 // Wraps decoded pixels in an image without copying them; the image owns them.
+// A picture of 32-bit pixels in memory of its own (see LargeBlock.h).
+QImage NewPicture(int width, int height, bool alpha)
+{
+    const qsizetype bytesPerLine = qsizetype(width) * 4;
+    void* pixels = platform::AllocateLargeBlock(size_t(bytesPerLine) * size_t(height));
+    if (!pixels)
+        return {};
+    QImage image(static_cast<uchar*>(pixels), width, height, bytesPerLine,
+        alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32, [](void* block) { std::free(block); }, pixels);
+    if (image.isNull())
+        std::free(pixels);
+    return image;
+}
+
 QImage ToImage(platform::Bitmap&& bitmap)
 {
     if (bitmap.empty())
@@ -194,10 +209,13 @@ bool TSpiload::LoadPluginPicture()
     platform::DibLayout layout;
     if (platform::CheckDIBits(width, height, bits, header, &layout) != platform::DibError::None)
         return false;
-    QImage image(width, height, layout.hasAlpha() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    QImage image = NewPicture(width, height, layout.hasAlpha());
     if (image.isNull())
         return false;
-    image.fill(0xFF000000u);
+    // Every pixel of a row-by-row DIB is written by the copy; an RLE stream
+    // may skip pixels, which then stay opaque black.
+    if (layout.isRle())
+        image.fill(0xFF000000u);
     const platform::PixelView view { reinterpret_cast<uint32_t*>(image.bits()), width, height,
         size_t(image.bytesPerLine()) / 4 };
     if (platform::SetDIBits(view, height, bits, header) == 0)

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "DarkSideLink.h"
 #include "FileGrid.h"
 #include "FileTableModel.h"
 #include "Forms.h"
+#include "IMG.h"
 #include "MAIN.h"
-#include "PlaceholderWindows.h"
+#include "SETDIR.h"
 #include "ScriptedDialogs.h"
+#include "SpiHost.h"
 #include "TempDir.h"
 
 #include <QApplication>
@@ -67,33 +70,51 @@ private:
     int m_tries = 0;
 };
 
-// A shown TForm1 with scripted dialogs, a temporary folder and placeholder
-// preview and DarkSide windows (hidden).
+// A shown TForm1 with scripted dialogs, a temporary folder, the preview
+// window and the DarkSide window (both hidden), and a plug-in host that
+// loads the program's plug-ins when the main window is first shown.
 class MainWindowTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_preview = std::make_unique<PlaceholderWindow>("Form3", "イメージ", 300, 220);
-        m_darkSide = std::make_unique<PlaceholderWindow>("Form4", "Wellcome DarkSide!", 300, 200);
+        m_preview = std::make_unique<TForm3>();
         Form3 = m_preview.get();
-        Form4 = m_darkSide.get();
+        Spiload = &m_spiload;
     }
     void TearDown() override
     {
-        form.reset();
+        stop();
         Form3 = nullptr;
-        Form4 = nullptr;
+        Spiload = nullptr;
     }
 
-    // Creates and shows the main window with the given command line.
+    // Creates and shows the main window with the given command line, and
+    // the DarkSide window that belongs to it.
     TForm1& start(const std::vector<std::string>& arguments = {})
     {
+        stop();
         form = std::make_unique<TForm1>(arguments, &dialogs);
         // Never the settings beside the test program.
         form->setSettingsFile(settingsDir / "Renumbra.ini");
+        m_darkSideLink = std::make_unique<DarkSideLink>(*form);
+        m_darkSide = std::make_unique<TForm4>(*m_darkSideLink);
+        Form4 = m_darkSide.get();
         form->show();
         QApplication::processEvents();
         return *form;
+    }
+
+    // The settings file that start() loads; without one every setting
+    // takes its default.
+    void writeSettings(const std::string& text) { settingsDir.write("Renumbra.ini", text); }
+
+    // The DarkSide window goes before the main window it works on.
+    void stop()
+    {
+        Form4 = nullptr;
+        m_darkSide.reset();
+        m_darkSideLink.reset();
+        form.reset();
     }
 
     // The files written into the temporary folder, as full paths.
@@ -125,8 +146,10 @@ protected:
     testsupport::TempDir settingsDir;
     coretest::ScriptedDialogs dialogs;
     std::unique_ptr<TForm1> form;
-    std::unique_ptr<QWidget> m_preview;
-    std::unique_ptr<QWidget> m_darkSide;
+    TSpiload m_spiload;
+    std::unique_ptr<TForm3> m_preview;
+    std::unique_ptr<DarkSideLink> m_darkSideLink;
+    std::unique_ptr<TForm4> m_darkSide;
 };
 
 inline void MainWindowTest::dropUriList(const QByteArray& uriList)

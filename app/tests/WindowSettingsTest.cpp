@@ -3,8 +3,9 @@
 #include "MainWindowFixture.h"
 
 #include "AppTitle.h"
-#include "DarkSideHost.h"
+#include "DarkSideLink.h"
 #include "ExecutablePath.h"
+#include "IMG.h"
 #include "SETDIR.h"
 
 #include <QAction>
@@ -19,14 +20,6 @@ using apptest::SeenBox;
 using testsupport::readFile;
 
 namespace {
-
-class IdleHost : public DarkSideHost {
-public:
-    void setResultHeader(const std::string&) override { }
-    void emptyTable() override { }
-    void resetPreview() override { }
-    void refreshStatus() override { }
-};
 
 // Presses OK on every modal message box that comes up while it lives, and
 // keeps what each showed.
@@ -55,9 +48,9 @@ private:
 
 enum class Closing { CloseBox, BitBtn1, KX1 };
 
-// One run of the program: the preview window (shown as it is created), the
-// DarkSide window with its destination table, and the main window, made in
-// that program's order and shown; closing the main window ends the run.
+// One run of the program: the main window, the preview window (shown as it
+// is created) and the DarkSide window with its destination table, made in
+// the program's order; then the main window is shown. Closing it ends the run.
 class WindowSettingsTest : public ::testing::Test {
 protected:
     void TearDown() override { end(); }
@@ -70,14 +63,15 @@ protected:
     TForm1& start(const std::vector<std::string>& arguments = {}, bool scripted = true, std::string ini = {})
     {
         end();
-        m_preview = std::make_unique<PlaceholderWindow>("Form3", "イメージ", 300, 220);
-        Form3 = m_preview.get();
-        Form3->show();
-        m_darkSide = std::make_unique<TForm4>(m_host);
-        Form4 = m_darkSide.get();
         dialogs = {};
         form = std::make_unique<TForm1>(arguments, scripted ? &dialogs : nullptr);
         form->setSettingsFile(ini.empty() ? iniPath() : ini);
+        m_preview = std::make_unique<TForm3>();
+        Form3 = m_preview.get();
+        Form3->show();
+        m_darkSideLink = std::make_unique<DarkSideLink>(*form);
+        m_darkSide = std::make_unique<TForm4>(*m_darkSideLink);
+        Form4 = m_darkSide.get();
         form->show();
         QApplication::processEvents();
         return *form;
@@ -104,13 +98,15 @@ protected:
         return watch.seen;
     }
 
+    // The DarkSide window goes before the main window it works on.
     void end()
     {
-        form.reset();
-        m_darkSide.reset();
-        m_preview.reset();
         Form3 = nullptr;
         Form4 = nullptr;
+        m_darkSide.reset();
+        m_darkSideLink.reset();
+        form.reset();
+        m_preview.reset();
     }
 
     TForm4& darkSide() { return *m_darkSide; }
@@ -120,8 +116,8 @@ protected:
     std::unique_ptr<TForm1> form;
 
 private:
-    IdleHost m_host;
-    std::unique_ptr<QWidget> m_preview;
+    std::unique_ptr<TForm3> m_preview;
+    std::unique_ptr<DarkSideLink> m_darkSideLink;
     std::unique_ptr<TForm4> m_darkSide;
 };
 

@@ -4,24 +4,38 @@
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QHeaderView>
+#include <QMessageBox>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace {
 
 // Records what the DarkSide window asks of the main window, in order.
+// A call named in `failing` throws after it is recorded.
 class RecordingHost : public DarkSideHost {
 public:
     std::vector<std::string> calls;
-    void setResultHeader(const std::string& text) override { calls.push_back("header " + text); }
-    void emptyTable() override { calls.push_back("empty table"); }
-    void resetPreview() override { calls.push_back("reset preview"); }
-    void refreshStatus() override { calls.push_back("refresh status"); }
+    std::string failing;
+    void setResultHeader(const std::string& text) override { record("header " + text); }
+    void emptyTable() override { record("empty table"); }
+    void resetPreview() override { record("reset preview"); }
+    void refreshStatus() override { record("refresh status"); }
+
+private:
+    void record(const std::string& call)
+    {
+        calls.push_back(call);
+        if (call == failing)
+            throw std::runtime_error("host failed");
+    }
 };
 
 class SetDirTest : public ::testing::Test {
@@ -183,6 +197,48 @@ TEST_F(SetDirTest, ShowRelabelsAndCloseLeavesDarkSideInOrder)
     host.calls.clear();
     showAndWait();
     EXPECT_EQ(host.calls, std::vector<std::string>({ "header 移動先" }));
+}
+
+TEST_F(SetDirTest, AFailingStepEndsTheHandlerInTheErrorBox)
+{
+    struct Case {
+        bool closing;
+        const char* failing;
+        std::vector<std::string> calls;
+    };
+    const Case cases[] = {
+        { false, "header 移動先", { "header 移動先" } },
+        { true, "empty table", { "empty table" } },
+        { true, "reset preview", { "empty table", "reset preview" } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.failing);
+        if (c.closing)
+            form.show();
+        host.failing = c.failing;
+        host.calls.clear();
+        QString shownText;
+        // Answers the error box once it is up.
+        std::function<void()> answer = [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                shownText = box->text();
+                box->accept();
+            } else {
+                QTimer::singleShot(5, answer);
+            }
+        };
+        QTimer::singleShot(0, answer);
+        if (c.closing) {
+            EXPECT_TRUE(form.close());
+            EXPECT_FALSE(form.isVisible()) << "the window closes all the same";
+        } else {
+            form.show();
+        }
+        EXPECT_EQ(shownText, QStringLiteral("host failed."));
+        EXPECT_EQ(host.calls, c.calls);
+        host.failing.clear();
+        form.hide();
+    }
 }
 
 } // namespace
