@@ -1,17 +1,24 @@
 // The steps of the main window's showing and closing that belong to the
 // settings file and to the plug-in host.
+#include "MAIN.h"
+
 #include "ExecutablePath.h"
 #include "Forms.h"
-#include "MAIN.h"
+#include "Settings.h"
 #include "SpiHost.h"
+#include "WindowSettings.h"
+
+std::string TForm1::settingsFile() const
+{
+    return m_settingsFile.empty() ? SettingsFilePath() : m_settingsFile;
+}
 
 void TForm1::LoadSettingsHook()
 {
-    // The settings file is read here: window places, the preview on or off,
-    // the digit count, PluginFolder, the DarkSide destinations and the open
-    // dialog's starting folder. Until then the plug-in folder is the one
-    // the settings file gives when it names none: the executable's folder.
-    m_state.PluginFolder = platform::ExecutableFolder();
+    // Window places, the preview on or off, the digit count, PluginFolder,
+    // the DarkSide destinations and the open dialog's starting folder.
+    WindowSettings targets(*this, *m_dialogs);
+    LoadSettings(settingsFile(), platform::ExecutableFolder(), targets);
 }
 
 void TForm1::LoadPluginsHook()
@@ -22,5 +29,7 @@ void TForm1::LoadPluginsHook()
 
 void TForm1::SaveSettingsHook()
 {
-    // The settings file is written here.
+    // An error ends the save and is shown by the close handler's guard;
+    // the window closes all the same.
+    SaveSettings(settingsFile(), WindowSettings(*this, *m_dialogs));
 }

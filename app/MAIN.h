@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class FileGrid;
@@ -101,6 +102,12 @@ public:
     QString statusPanelText(int panel) const;
     void setStatusPanelText(int panel, const QString& text);
 
+    // The settings file that the first showing loads and every closing
+    // saves. Unset, it is Renumbra.ini beside the executable, worked out
+    // afresh each time; tests point it at a file of their own.
+    void setSettingsFile(std::string path) { m_settingsFile = std::move(path); }
+    std::string settingsFile() const;
+
     // Loads the table from a drop of files and folders (text/uri-list).
     void WMDropFiles(const QMimeData& data);
 
@@ -165,4 +172,5 @@ private:
     core::Dialogs* m_dialogs = nullptr;
     QLabel* m_statusPanels[2] = { nullptr, nullptr };
     bool m_shown = false;
+    std::string m_settingsFile;
 };

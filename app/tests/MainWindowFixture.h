@@ -94,6 +94,8 @@ protected:
     {
         stop();
         form = std::make_unique<TForm1>(arguments, &dialogs);
+        // Never the settings beside the test program.
+        form->setSettingsFile(settingsDir / "Renumbra.ini");
         m_darkSideLink = std::make_unique<DarkSideLink>(*form);
         m_darkSide = std::make_unique<TForm4>(*m_darkSideLink);
         Form4 = m_darkSide.get();
@@ -101,6 +103,10 @@ protected:
         QApplication::processEvents();
         return *form;
     }
+
+    // The settings file that start() loads; without one every setting
+    // takes its default.
+    void writeSettings(const std::string& text) { settingsDir.write("Renumbra.ini", text); }
 
     // The DarkSide window goes before the main window it works on.
     void stop()
@@ -137,6 +143,7 @@ protected:
     std::string folderPanel() { return ("ﾌｫﾙﾀﾞ " + dir.path() + "/"); }
 
     testsupport::TempDir dir;
+    testsupport::TempDir settingsDir;
     coretest::ScriptedDialogs dialogs;
     std::unique_ptr<TForm1> form;
     TSpiload m_spiload;

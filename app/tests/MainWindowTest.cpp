@@ -3,6 +3,7 @@
 #include "MainWindowFixture.h"
 
 #include "DateKey.h"
+#include "ExecutablePath.h"
 
 #include <QLineEdit>
 #include <QMimeData>
@@ -85,7 +86,8 @@ TEST_F(MainWindowTest, SelectEntersTheChosenFiles)
     EXPECT_EQ(form->model().index(2, 1).data().toString(), "z.jpg");
     EXPECT_EQ(panel(0).toStdString(), folderPanel());
     EXPECT_EQ(panel(1), "3ﾌｧｲﾙ");
-    EXPECT_EQ(dialogs.chooserFolders, (std::vector<std::string> { "" }));
+    // The settings' starting folder first, then the selection's.
+    EXPECT_EQ(dialogs.chooserFolders, (std::vector<std::string> { platform::ExecutableFolder(), "" }));
 }
 
 TEST_F(MainWindowTest, DropReplacesAConvertedTableWithoutAQuestion)

@@ -12,6 +12,16 @@ namespace {
 
 class PreviewWindowTest : public apptest::MainWindowTest {
 protected:
+    // Starts the main window with the preview kept shown or hidden as the
+    // test left it, and back at its designed width after the settings.
+    TForm1& start(const std::vector<std::string>& arguments = {})
+    {
+        writeSettings(std::string("[IMG VIEW]\nIMGFLG=") + (Form3->isVisible() ? "1" : "0") + "\n");
+        TForm1& main = MainWindowTest::start(arguments);
+        Form3->resize(TForm3::DesignClientWidth, Form3->height());
+        return main;
+    }
+
     // A PNG picture of the given size in the temporary folder.
     std::string picture(const std::string& name, int width, int height)
     {

@@ -2,7 +2,8 @@
 # Starts the real program under a virtual X server with two files on its
 # command line, waits for its window and saves a screenshot of it into the
 # output folder. Also checks that the system has a Japanese font, without
-# which the window would show boxes instead of text.
+# which the window would show boxes instead of text, and that a copy of the
+# program closed by its close button writes Renumbra.ini beside itself.
 set -euo pipefail
 program=$1
 font_check=$2
@@ -42,5 +43,27 @@ if ! timeout 30 xdotool search --sync --onlyvisible --name 'Renumbra' >"$work/wi
 fi
 sleep 1
 kill -0 "$app_pid" || { echo "the program ended early"; cat "$work/app.log"; exit 1; }
-import -window root -crop 430x340+0+0 "$out/screenshot.png"
+# The window itself, wherever the settings file (or its defaults) put it.
+import -window "$(head -n1 "$work/window")" "$out/screenshot.png"
 echo "window $(head -n1 "$work/window"); screenshot in $out/screenshot.png"
+kill "$app_pid"; wait "$app_pid" 2>/dev/null || true; app_pid=""
+
+# A copy in a folder of its own, closed by its close button: the settings
+# file appears beside the executable.
+mkdir "$work/portable"
+cp "$program" "$work/portable/renumbra"
+"$work/portable/renumbra" >"$work/portable.log" 2>&1 &
+app_pid=$!
+if ! window=$(timeout 30 xdotool search --sync --onlyvisible --name 'Renumbra' | head -n1); then
+  echo "the copied program's window did not appear"; cat "$work/portable.log"; exit 1
+fi
+sleep 1
+eval "$(xdotool getwindowgeometry --shell "$window")"
+# The close button's centre lies 55 pixels above the client area's bottom edge.
+xdotool mousemove $((X + 65)) $((Y + HEIGHT - 55)) click 1
+for _ in $(seq 50); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
+if kill -0 "$app_pid" 2>/dev/null; then echo "the close button did not end the program"; exit 1; fi
+app_pid=""
+grep -q '^MAINX=200$' "$work/portable/Renumbra.ini" ||
+  { echo "no settings file beside the executable"; ls -la "$work/portable"; exit 1; }
+echo "settings written to the program's folder"
