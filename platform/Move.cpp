@@ -1,5 +1,7 @@
 #include "Move.h"
 
+#include "FileDescriptor.h"
+
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -100,24 +102,6 @@ MoveResult RemoveSourceOrUndo(const std::string& from, const std::string& to)
     ::unlink(to.c_str());
     return FromErrno(error, from);
 }
-
-// An open descriptor closed on every way out.
-class Fd {
-public:
-    explicit Fd(int fd = -1) : m_fd(fd) {}
-    ~Fd()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return m_fd; }
-    bool valid() const { return m_fd >= 0; }
-
-private:
-    int m_fd;
-};
 
 bool WriteAll(int fd, const char* data, size_t size)
 {
@@ -238,14 +222,14 @@ private:
 // Makes the name durable in its folder; a failure here loses nothing.
 void SyncFolder(const std::string& folder)
 {
-    Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    FileDescriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir.valid())
         ::fsync(dir.get());
 }
 
 MoveResult CopyFileAcross(const std::string& from, const std::string& to, const std::string& folder)
 {
-    Fd in(::open(from.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    FileDescriptor in(::open(from.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
     if (!in.valid())
         return FromErrno(errno, from);
     struct stat st;

@@ -1,5 +1,7 @@
 #include "PictureFile.h"
 
+#include "FileDescriptor.h"
+
 #include "UserError.h"
 
 #include <algorithm>
@@ -23,33 +25,10 @@ void ThrowDibError(DibError error)
     ThrowInvalidBitmap();
 }
 
-namespace {
-
-class Fd {
-public:
-    explicit Fd(int fd)
-        : m_fd(fd)
-    {
-    }
-    ~Fd()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
-
-} // namespace
-
 std::vector<uint8_t> ReadPictureFile(const std::string& path)
 {
     // Non-blocking so that opening a pipe cannot hang; only regular files are read.
-    const Fd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    const FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     struct stat st;
     if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
         ThrowCannotOpen(path);
