@@ -5,6 +5,7 @@
 
 #include <turbojpeg.h>
 
+#include <cstddef>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -155,46 +156,40 @@ namespace {
         return orientation >= 5;
     }
 
+    // Where, in a top-down BGR picture of w x h, output pixel (0, 0) of the
+    // turned picture comes from, and how far the source moves per output row
+    // and per output pixel, for each Exif orientation.
+    struct Walk {
+        ptrdiff_t start, perRow, perPixel;
+    };
+
+    Walk orientedWalk(int w, int h, int orientation)
+    {
+        const ptrdiff_t pixel = 3;
+        const ptrdiff_t line = ptrdiff_t(w) * pixel;
+        const ptrdiff_t right = ptrdiff_t(w - 1) * pixel;
+        const ptrdiff_t bottom = ptrdiff_t(h - 1) * line;
+        switch (orientation) {
+        case 2: return { right, line, -pixel };
+        case 3: return { bottom + right, -line, -pixel };
+        case 4: return { bottom, -line, pixel };
+        case 5: return { 0, pixel, line };
+        case 6: return { bottom, pixel, -line };
+        case 7: return { bottom + right, -pixel, -line };
+        case 8: return { right, -pixel, line };
+        default: return { 0, line, pixel };
+        }
+    }
+
     // Copies a top-down BGR picture of w x h into dib, turned by the Exif orientation.
     void placeOriented(const uint8_t* src, int w, int h, int orientation, const Dib& dib)
     {
-        const size_t srcStride = static_cast<size_t>(w) * 3;
+        const Walk walk = orientedWalk(w, h, orientation);
         for (int y = 0; y < dib.height(); ++y) {
             uint8_t* out = dib.row(y);
-            for (int x = 0; x < dib.width(); ++x, out += 3) {
-                int sx = x, sy = y;
-                switch (orientation) {
-                case 2:
-                    sx = w - 1 - x;
-                    break;
-                case 3:
-                    sx = w - 1 - x;
-                    sy = h - 1 - y;
-                    break;
-                case 4:
-                    sy = h - 1 - y;
-                    break;
-                case 5:
-                    sx = y;
-                    sy = x;
-                    break;
-                case 6:
-                    sx = y;
-                    sy = h - 1 - x;
-                    break;
-                case 7:
-                    sx = w - 1 - y;
-                    sy = h - 1 - x;
-                    break;
-                case 8:
-                    sx = w - 1 - y;
-                    sy = x;
-                    break;
-                default:
-                    break;
-                }
-                std::memcpy(out, src + static_cast<size_t>(sy) * srcStride + static_cast<size_t>(sx) * 3, 3);
-            }
+            ptrdiff_t at = walk.start + ptrdiff_t(y) * walk.perRow;
+            for (int x = 0; x < dib.width(); ++x, out += 3, at += walk.perPixel)
+                std::memcpy(out, src + at, 3);
         }
     }
 
