@@ -1,8 +1,9 @@
 // The memory a loaded list costs: N rows entered into the table by the core
-// alone, by the main window from its command line, and by the main window
-// from a drop. Each case runs in a child process of its own, whose peak
-// resident set is reset just before the load; the figure is that peak's
-// growth less the bytes of the rows' texts, per row.
+// alone, by the main window from its command line (less the same window
+// started empty), and by a shown main window from a drop (which holds the
+// decoded paths while the table fills). Each case runs in a child process
+// of its own, whose peak resident set is reset just before the load; the
+// figure is that peak's growth less the bytes of the rows' texts, per row.
 //
 //   memory_bench [N]     (default 100000)
 #include "AnswerYes.h"
@@ -146,14 +147,20 @@ int main(int argc, char** argv)
     });
     ok &= bench::PrintMemoryFigure("rows, core", core.rows, core.peakGrowth, core.textBytes, TargetPerRow);
 
-    const Measure commandLine = InChild(startQt, [&]() -> const core::FileTable& {
-        form = std::make_unique<TForm1>(paths, &dialogs);
-        form->show();
-        QApplication::processEvents();
-        return form->table();
-    });
-    ok &= bench::PrintMemoryFigure("rows, cmdline", commandLine.rows, commandLine.peakGrowth, commandLine.textBytes,
-        TargetPerRow);
+    // A window started with these arguments, less the same window started
+    // without any: the window's own widgets are no cost of the rows.
+    const auto startWith = [&](const std::vector<std::string>& arguments) {
+        return InChild(startQt, [&]() -> const core::FileTable& {
+            form = std::make_unique<TForm1>(arguments, &dialogs);
+            form->show();
+            QApplication::processEvents();
+            return form->table();
+        });
+    };
+    const Measure emptyWindow = startWith({});
+    const Measure commandLine = startWith(paths);
+    ok &= bench::PrintMemoryFigure("rows, cmdline", commandLine.rows, commandLine.peakGrowth - emptyWindow.peakGrowth,
+        commandLine.textBytes, TargetPerRow);
 
     const bench::PlatformDrop drop(uriList);
     const Measure dropped = InChild(
