@@ -45,4 +45,25 @@ inline bool PrintFigure(const char* name, long n, double ms, double baselineMs, 
     return ok;
 }
 
+// The column heads for PrintMemoryFigure's lines.
+inline void PrintMemoryHeader()
+{
+    std::printf("%-14s %8s %11s %11s %7s %7s  %s\n", "name", "N", "peak_KiB", "texts_KiB", "B/row", "target",
+        "verdict");
+}
+
+// Prints one memory figure: the peak growth of the resident set while N rows
+// were made, the bytes of their texts themselves, and what each row costs
+// beyond its texts against the greatest cost allowed. Returns whether the
+// cost is within the target.
+inline bool PrintMemoryFigure(const char* name, long n, double peakBytes, double textBytes, double targetPerRow)
+{
+    const double perRow = n > 0 ? (peakBytes - textBytes) / double(n) : 0;
+    const bool ok = perRow <= targetPerRow;
+    std::printf("%-14s %8ld %11.0f %11.0f %7.1f %7.0f  %s\n", name, n, peakBytes / 1024, textBytes / 1024, perRow,
+        targetPerRow, ok ? "OK" : "OVER");
+    std::fflush(stdout);
+    return ok;
+}
+
 } // namespace bench

@@ -7,6 +7,7 @@
 //   window_bench [N]     (default 100000)
 #include "AnswerYes.h"
 #include "BenchReport.h"
+#include "PlatformDrop.h"
 
 #include "Conversion.h"
 #include "DroppedPaths.h"
@@ -17,7 +18,6 @@
 
 #include <QApplication>
 #include <QLineEdit>
-#include <QMimeData>
 #include <QUrl>
 
 #include <cstdio>
@@ -28,28 +28,6 @@
 #include <vector>
 
 namespace {
-
-// A drop as the platform hands it over: the uri-list's bytes as they came.
-// (A QMimeData filled by setData would keep a list of QUrl and encode it
-// again on every read, a cost of the benchmark's own making.)
-class PlatformDrop : public QMimeData {
-public:
-    explicit PlatformDrop(QByteArray uriList)
-        : m_uriList(std::move(uriList))
-    {
-    }
-    bool hasFormat(const QString& format) const override { return format == "text/uri-list"; }
-    QStringList formats() const override { return { "text/uri-list" }; }
-
-protected:
-    QVariant retrieveData(const QString& format, QMetaType) const override
-    {
-        return format == "text/uri-list" ? QVariant(m_uriList) : QVariant();
-    }
-
-private:
-    QByteArray m_uriList;
-};
 
 // The window's target: a command costs at most this much more than the core.
 constexpr double Target = 1.2;
@@ -71,7 +49,7 @@ int main(int argc, char** argv)
         ::close(::open(paths.back().c_str(), O_CREAT | O_WRONLY, 0644));
         uriList += QUrl::fromLocalFile(QString::fromStdString(paths.back())).toEncoded() + "\r\n";
     }
-    const PlatformDrop drop(uriList);
+    const bench::PlatformDrop drop(uriList);
 
     bench::AnswerYes dialogs;
     TForm1 form({}, &dialogs);

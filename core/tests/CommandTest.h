@@ -1,16 +1,50 @@
 #pragma once
 
+#include "Conversion.h"
+#include "DarkSideMove.h"
 #include "ListContext.h"
 #include "Loading.h"
 #include "ScriptedDialogs.h"
 #include "TempDir.h"
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace coretest {
+
+// Whether two existing paths lie on different file systems.
+inline bool OnAnotherDevice(const std::string& a, const std::string& b)
+{
+    struct stat sa, sb;
+    return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev != sb.st_dev;
+}
+
+// Side-panel fields as plain texts.
+class Panel : public core::SidePanel {
+public:
+    std::string fixed, start, digits;
+    Panel(std::string f, std::string s, std::string d)
+        : fixed(std::move(f))
+        , start(std::move(s))
+        , digits(std::move(d))
+    {
+    }
+    std::string fixedString() const override { return fixed; }
+    std::string startNumber() const override { return start; }
+    void setStartNumber(const std::string& text) override { start = text; }
+    std::string digitCount() const override { return digits; }
+};
+
+// DarkSide destinations by digit; index 0 is unused.
+class Directories : public core::Destinations {
+public:
+    std::array<std::string, 10> dirs;
+    std::string directory(int digit) const override { return dirs.at(static_cast<size_t>(digit)); }
+};
 
 // A table of real files in a fresh folder, with scripted dialogs and
 // recording hooks, for the commands that rename and move files.

@@ -11,21 +11,7 @@ namespace {
 
 using core::FileTable;
 using coretest::Names;
-
-class Panel : public core::SidePanel {
-public:
-    std::string fixed, start, digits;
-    Panel(std::string f, std::string s, std::string d)
-        : fixed(std::move(f))
-        , start(std::move(s))
-        , digits(std::move(d))
-    {
-    }
-    std::string fixedString() const override { return fixed; }
-    std::string startNumber() const override { return start; }
-    void setStartNumber(const std::string& text) override { start = text; }
-    std::string digitCount() const override { return digits; }
-};
+using coretest::Panel;
 
 class ConversionTest : public coretest::CommandTest { };
 

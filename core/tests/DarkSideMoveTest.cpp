@@ -12,13 +12,8 @@
 namespace {
 
 using core::FileTable;
+using coretest::Directories;
 using coretest::Names;
-
-class Directories : public core::Destinations {
-public:
-    std::array<std::string, 10> dirs;
-    std::string directory(int digit) const override { return dirs.at(static_cast<size_t>(digit)); }
-};
 
 class DarkSideMoveTest : public coretest::CommandTest {
 protected:

@@ -1,0 +1,120 @@
+// File names that break careless code: bytes that are not UTF-8, the longest
+// name and nearly the longest path the system allows, blanks, quotes,
+// leading dashes, line breaks and pattern characters. Each one loads,
+// converts, undoes and moves to a destination and back with its bytes intact.
+#include "CommandTest.h"
+#include "DateKey.h"
+#include "FileTime.h"
+#include "Undo.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <fstream>
+#include <sys/stat.h>
+
+namespace {
+
+using core::FileTable;
+using coretest::Names;
+
+struct NameCase {
+    const char* label;
+    std::string name;
+    bool deepFolder = false; // the file sits in a folder path of about 4,000 bytes
+};
+
+const NameCase Cases[] = {
+    { "not UTF-8", "\xff\xfe\x80 bad.jpg" },
+    { "Shift-JIS with 0x5C trail bytes", "\x95\x5c\x83\x5c.JPG" },
+    { "255 bytes", std::string(251, 'n') + ".jpg" },
+    { "deep folder", "deep.jpg", true },
+    { "blanks", " lead and trail .jpg " },
+    { "quotes", "it's \"quoted\".jpg" },
+    { "leading dash", "-rf.jpg" },
+    { "double dash without extension", "--help" },
+    { "line break and tab", "line\nbreak\t.jpg" },
+    { "pattern characters", "*?[a-z]{x}.jpg" },
+    { "backslash", "back\\slash.jpg" },
+    { "dot first", ".hidden" },
+};
+
+// Makes nested folders below `base` until the path is about 4,000 bytes
+// long, leaving room for a file name within PATH_MAX.
+std::string DeepFolder(const std::string& base)
+{
+    std::string folder = base;
+    const std::string part(200, 'd');
+    while (folder.size() + 1 + part.size() < 4000) {
+        folder += "/" + part;
+        if (::mkdir(folder.c_str(), 0755) != 0)
+            throw std::runtime_error("mkdir failed at length " + std::to_string(folder.size()));
+    }
+    return folder;
+}
+
+class AwkwardNamesTest : public coretest::CommandTest { };
+
+TEST_F(AwkwardNamesTest, EachLoadsConvertsUndoesAndMovesIntact)
+{
+    const bool crossDevice = coretest::OnAnotherDevice(dir.path(), "/dev/shm");
+    const std::string timeZeroKey = core::MakeDateKey(platform::LocalTimeText(0).view());
+    for (const NameCase& c : Cases) {
+        SCOPED_TRACE(c.label);
+        testsupport::TempDir home(dir.path()), shelf(dir.path()), far(crossDevice ? "/dev/shm" : dir.path());
+        const std::string folder = c.deepFolder ? DeepFolder(home.path()) : home.path();
+        const std::string path = folder + "/" + c.name;
+        ASSERT_LT(path.size(), size_t(PATH_MAX));
+        std::ofstream(path, std::ios::binary) << "content";
+        const auto holds = [](const std::string& at) { return testsupport::readFile(at) == "content"; };
+
+        core::LoadCommandLine(table, hooks, { path });
+        EXPECT_EQ(table.cell(FileTable::Name, 1), c.name);
+        EXPECT_EQ(table.cell(FileTable::Path, 1), path);
+        EXPECT_EQ(table.cell(FileTable::DateKey, 1).size(), 19u);
+        EXPECT_NE(table.cell(FileTable::DateKey, 1), timeZeroKey) << "the file's status was not read";
+
+        const size_t dot = c.name.find('.');
+        const std::string newName = "P001" + (dot == std::string::npos ? std::string() : c.name.substr(dot));
+        coretest::Panel panel("P", "1", "3");
+        dialogs.answers = { true };
+        core::Convert(list(), panel);
+        EXPECT_EQ(table.cell(FileTable::Result, 1), newName);
+        EXPECT_TRUE(holds(folder + "/" + newName));
+        EXPECT_EQ(filesIn(folder), Names { newName });
+
+        dialogs.answers = { true };
+        core::UndoAll(list());
+        EXPECT_EQ(table.cell(FileTable::Result, 1), "");
+        EXPECT_TRUE(holds(path));
+        EXPECT_EQ(filesIn(folder), Names { c.name });
+
+        // DarkSide: to a destination on this disk and back with "-", then
+        // to one on another disk (where there is one) and back by the undo.
+        hooks.darkSide = true;
+        coretest::Directories destinations;
+        destinations.dirs[1] = shelf.path() + "/";
+        destinations.dirs[2] = far.path() + "/";
+        core::MoveByKey(list(), destinations, '1');
+        EXPECT_EQ(table.cell(FileTable::Result, 1), shelf / c.name);
+        EXPECT_TRUE(holds(shelf / c.name));
+        core::MoveByKey(list(), destinations, '-');
+        EXPECT_EQ(table.cell(FileTable::Result, 1), "");
+        EXPECT_TRUE(holds(path));
+
+        core::MoveByKey(list(), destinations, '2');
+        EXPECT_EQ(table.cell(FileTable::Result, 1), far / c.name);
+        EXPECT_EQ(filesIn(far.path()), Names { c.name });
+        EXPECT_TRUE(holds(far / c.name));
+        dialogs.answers = { true };
+        core::UndoAll(list());
+        EXPECT_EQ(table.cell(FileTable::Result, 1), "");
+        EXPECT_TRUE(holds(path));
+        EXPECT_EQ(filesIn(folder), Names { c.name });
+        EXPECT_EQ(filesIn(shelf.path()), Names {});
+        EXPECT_EQ(filesIn(far.path()), Names {});
+        hooks.darkSide = false;
+    }
+}
+
+} // namespace
