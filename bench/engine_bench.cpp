@@ -128,7 +128,8 @@ bool BenchLoad(const std::vector<std::string>& paths)
             }
         }));
         Session session;
-        load.add(bench::TimeMs([&] { core::LoadDroppedPaths(session.context(), paths); }));
+        std::vector<std::string> input = paths; // the load takes its list over
+        load.add(bench::TimeMs([&] { core::LoadDroppedPaths(session.context(), std::move(input)); }));
         Require(session.table.rowCount() == static_cast<int>(paths.size()) + 1, "load lost rows");
     }
     Require(sink >= 0, "impossible");

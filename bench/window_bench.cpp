@@ -74,7 +74,8 @@ int main(int argc, char** argv)
 
     bool ok = true;
     bench::PrintHeader();
-    const double coreLoad = bench::TimeMs([&] { core::LoadDroppedPaths(list, paths); });
+    std::vector<std::string> input = paths; // the load takes its list over
+    const double coreLoad = bench::TimeMs([&] { core::LoadDroppedPaths(list, std::move(input)); });
     ok &= bench::PrintFigure("load", count, windowMs([&] { form.WMDropFiles(drop); }), coreLoad, Target);
     std::printf("  of which reading the dropped URLs: %.2f ms\n",
         bench::TimeMs([&] { app::PathsFromUriList({ uriList.constData(), size_t(uriList.size()) }); }));

@@ -10,18 +10,21 @@ namespace {
 
 // Replaces the rows with one per path. Column 2 of every filled row is
 // blank, so a new list never inherits a mark of the old one.
-void EnterPaths(FileTable& table, const std::vector<std::string>& paths)
+// The paths move into the cells, so a large list is never held twice.
+void EnterPaths(FileTable& table, std::vector<std::string>&& paths)
 {
     table.setRowCount(static_cast<int>(paths.size()) + 1);
     for (size_t i = 0; i < paths.size(); ++i)
-        FillRow(table, static_cast<int>(i) + 1, paths[i]);
+        FillRow(table, static_cast<int>(i) + 1, std::move(paths[i]));
 }
 
 } // namespace
 
-void FillRow(FileTable& table, int r, const std::string& path)
+void FillRow(FileTable& table, int r, std::string path)
 {
-    table.setRow(r, { std::string(), NamePart(path), std::string(), path, ReadDateKey(path) });
+    std::string name = NamePart(path);
+    std::string dateKey = ReadDateKey(path);
+    table.setRow(r, { std::string(), std::move(name), std::string(), std::move(path), std::move(dateKey) });
 }
 
 void LoadFromOpenDialog(ListContext list)
@@ -33,20 +36,20 @@ void LoadFromOpenDialog(ListContext list)
         list.hooks.tableChanged();
         RefreshStatus(list.table, list.state, list.hooks);
     }
-    const std::vector<std::string> paths = list.dialogs.chooseFiles();
+    std::vector<std::string> paths = list.dialogs.chooseFiles();
     if (paths.empty())
         return;
     list.dialogs.setChooserFolder("");
-    EnterPaths(list.table, paths);
+    EnterPaths(list.table, std::move(paths));
     list.hooks.tableChanged();
     RefreshStatus(list.table, list.state, list.hooks);
 }
 
-void LoadDroppedPaths(ListContext list, const std::vector<std::string>& paths)
+void LoadDroppedPaths(ListContext list, std::vector<std::string> paths)
 {
     if (!paths.empty()) {
         ClearTable(list.table, list.hooks);
-        EnterPaths(list.table, paths);
+        EnterPaths(list.table, std::move(paths));
         list.hooks.tableChanged();
     }
     RefreshStatus(list.table, list.state, list.hooks);
@@ -56,7 +59,7 @@ void LoadCommandLine(FileTable& table, ListHooks& hooks, const std::vector<std::
 {
     if (arguments.empty())
         return;
-    EnterPaths(table, arguments);
+    EnterPaths(table, std::vector<std::string>(arguments));
     hooks.tableChanged();
 }
 

@@ -9,7 +9,7 @@ namespace core {
 
 // Fills data row r from a full path: its name part, a blank result, the
 // path as given and its date key.
-void FillRow(FileTable& table, int r, const std::string& path);
+void FillRow(FileTable& table, int r, std::string path);
 
 // The open-dialog load: asks before clearing a non-empty table (No changes
 // nothing), shows the dialog, and enters the chosen files. A table cleared
@@ -17,8 +17,9 @@ void FillRow(FileTable& table, int r, const std::string& path);
 void LoadFromOpenDialog(ListContext list);
 
 // The drop load: replaces the table in every state without a question.
-// The status is refreshed also when nothing arrived.
-void LoadDroppedPaths(ListContext list, const std::vector<std::string>& paths);
+// The status is refreshed also when nothing arrived. The paths move into
+// the table.
+void LoadDroppedPaths(ListContext list, std::vector<std::string> paths);
 
 // The command-line load: one row per argument, verbatim. No status refresh.
 void LoadCommandLine(FileTable& table, ListHooks& hooks, const std::vector<std::string>& arguments);
