@@ -4,18 +4,25 @@
 #include "PathParts.h"
 #include "Status.h"
 
+#include <type_traits>
+
 namespace core {
 
 namespace {
 
 // Replaces the rows with one per path. Column 2 of every filled row is
 // blank, so a new list never inherits a mark of the old one.
-// The paths move into the cells, so a large list is never held twice.
-void EnterPaths(FileTable& table, std::vector<std::string>&& paths)
+// A list handed over moves into the cells, so a large list is never held
+// twice; a borrowed one is copied path by path.
+template <typename Paths> void EnterPaths(FileTable& table, Paths&& paths)
 {
     table.setRowCount(static_cast<int>(paths.size()) + 1);
-    for (size_t i = 0; i < paths.size(); ++i)
-        FillRow(table, static_cast<int>(i) + 1, std::move(paths[i]));
+    for (size_t i = 0; i < paths.size(); ++i) {
+        if constexpr (std::is_rvalue_reference_v<Paths&&>)
+            FillRow(table, static_cast<int>(i) + 1, std::move(paths[i]));
+        else
+            FillRow(table, static_cast<int>(i) + 1, paths[i]);
+    }
 }
 
 } // namespace
@@ -59,7 +66,7 @@ void LoadCommandLine(FileTable& table, ListHooks& hooks, const std::vector<std::
 {
     if (arguments.empty())
         return;
-    EnterPaths(table, std::vector<std::string>(arguments));
+    EnterPaths(table, arguments);
     hooks.tableChanged();
 }
 
