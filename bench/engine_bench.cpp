@@ -35,6 +35,13 @@
 namespace {
 
 constexpr int Repeats = 5;
+
+// A load of a thousand files takes well under a millisecond: more runs give
+// its best time the same steadiness as the larger counts'.
+int LoadRepeats(size_t count)
+{
+    return count >= 10000 ? Repeats : 50;
+}
 // The sorts are measured on the large list only: their target is for it, and
 // on small lists opening the collator is most of the time.
 constexpr int SortRows = 100000;
@@ -118,7 +125,7 @@ bool BenchLoad(const std::vector<std::string>& paths)
 {
     bench::Best load, baseline;
     long sink = 0;
-    for (int k = 0; k < Repeats; ++k) {
+    for (int k = 0; k < LoadRepeats(paths.size()); ++k) {
         baseline.add(bench::TimeMs([&] {
             for (const std::string& path : paths) {
                 struct stat st;
