@@ -11,6 +11,13 @@ namespace spi {
 
 namespace {
 
+    // libheif registers its decoders once per process; pairing that with its
+    // release when the plug-in is unloaded frees what the registration holds.
+    struct LibraryLifetime {
+        LibraryLifetime() { heif_init(nullptr); }
+        ~LibraryLifetime() { heif_deinit(); }
+    } const libraryLifetime;
+
     struct ContextCloser {
         void operator()(heif_context* ctx) const { heif_context_free(ctx); }
     };
