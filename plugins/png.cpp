@@ -1,5 +1,5 @@
 // PNG pictures (the first image) with libpng: every colour type and depth is
-// brought to 8-bit RGBA and composited over white.
+// brought to 8-bit BGR, and pictures with transparency composited over white.
 
 #include "spi_common.h"
 
@@ -51,10 +51,12 @@ namespace {
         std::free(block);
     }
 
-    // Reads the header and, when `rgba` is given, the whole first image as 8-bit
-    // RGBA rows (a malloc block the caller frees). libpng reports errors by
-    // longjmp, so this function holds no object with a destructor.
-    Result readPng(const uint8_t* data, size_t size, int& width, int& height, uint8_t** rgba)
+    // Reads the header and, when `dib` is given, the whole first image into it.
+    // An opaque picture is read as BGR straight into the DIB's rows; one with
+    // alpha (an alpha channel or a tRNS chunk) as 8-bit RGBA rows, composited
+    // over white row by row. libpng reports errors by longjmp, so this function
+    // holds no object with a destructor (the DIB is the caller's).
+    Result readPng(const uint8_t* data, size_t size, int& width, int& height, Dib* dib)
     {
         png_structp png = png_create_read_struct_2(
             PNG_LIBPNG_VER_STRING, nullptr, onError, onWarning, nullptr, boundedMalloc, libraryFree);
@@ -62,11 +64,11 @@ namespace {
             return NoMemory;
         png_infop info = png_create_info_struct(png);
         Reader reader { data, size, 0 };
-        uint8_t* volatile image = nullptr;
+        uint8_t* volatile rgba = nullptr;
         png_bytep* volatile rows = nullptr;
         volatile Result result = BadData;
         if (setjmp(png_jmpbuf(png))) {
-            std::free(image);
+            std::free(rgba);
             std::free(rows);
             png_destroy_read_struct(&png, &info, nullptr);
             return result;
@@ -86,29 +88,41 @@ namespace {
         }
         width = static_cast<int>(w);
         height = static_cast<int>(h);
-        if (rgba) {
+        if (dib) {
+            const bool alpha = (png_get_color_type(png, info) & PNG_COLOR_MASK_ALPHA) != 0
+                || png_get_valid(png, info, PNG_INFO_tRNS) != 0;
             png_set_expand(png); // palette to RGB, grey below 8 bits to 8, tRNS to alpha
             png_set_scale_16(png);
             png_set_gray_to_rgb(png);
-            png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
+            if (alpha)
+                png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
+            else
+                png_set_bgr(png);
             png_set_interlace_handling(png);
             png_read_update_info(png, info);
-            const size_t rowBytes = static_cast<size_t>(w) * 4;
+            const size_t rowBytes = static_cast<size_t>(w) * (alpha ? 4 : 3);
             if (png_get_rowbytes(png, info) != rowBytes)
                 png_error(png, "unexpected row layout");
-            image = static_cast<uint8_t*>(std::malloc(rowBytes * h));
+            if (dib->allocate(width, height) != Ok) {
+                result = NoMemory;
+                png_error(png, "no memory");
+            }
             rows = static_cast<png_bytep*>(std::malloc(sizeof(png_bytep) * h));
-            if (!image || !rows) {
+            if (alpha)
+                rgba = static_cast<uint8_t*>(std::malloc(rowBytes * h));
+            if (!rows || (alpha && !rgba)) {
                 result = NoMemory;
                 png_error(png, "no memory");
             }
             for (png_uint_32 y = 0; y < h; ++y)
-                rows[y] = image + rowBytes * y;
+                rows[y] = alpha ? rgba + rowBytes * y : dib->row(static_cast<int>(y));
             png_read_image(png, rows);
             png_read_end(png, nullptr); // a file cut before its end chunk is refused
-            *rgba = image;
-            image = nullptr;
+            if (alpha)
+                for (int y = 0; y < height; ++y)
+                    putRgbaRow(dib->row(y), rgba + rowBytes * static_cast<size_t>(y), width);
         }
+        std::free(rgba);
         std::free(rows);
         png_destroy_read_struct(&png, &info, nullptr);
         return Ok;
@@ -131,15 +145,7 @@ Result decode(const uint8_t* data, size_t size, Dib& dib)
 {
     int width = 0;
     int height = 0;
-    uint8_t* rgba = nullptr;
-    if (const Result r = readPng(data, size, width, height, &rgba); r != Ok)
-        return r;
-    const Result r = dib.allocate(width, height);
-    if (r == Ok)
-        for (int y = 0; y < height; ++y)
-            putRgbaRow(dib.row(y), rgba + static_cast<size_t>(width) * 4 * static_cast<size_t>(y), width);
-    std::free(rgba);
-    return r;
+    return readPng(data, size, width, height, &dib);
 }
 
 } // namespace spi
