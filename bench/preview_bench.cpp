@@ -1,7 +1,8 @@
-// A row change to a 6000 x 4000 JPEG in the preview, until the scaled
-// picture is ready, against decoding the same file with TurboJPEG alone.
-// Two more lines show where the time goes: the JPEG plug-in's GetPicture
-// alone, and the host's SetFile and LoadPicture (plug-in and pixel copy).
+// Pictures into the preview, each against its decoder library alone in the
+// same run: the host's SetFile and LoadPicture (plug-in and pixel copy) of a
+// 6000 x 4000 JPEG against TurboJPEG and of a 4000 x 3000 PNG against libpng,
+// and a row change to the JPEG until the scaled picture is ready. The JPEG
+// plug-in's GetPicture alone shows how the host's share compares.
 #include "BenchReport.h"
 
 #include "IMG.h"
@@ -17,6 +18,7 @@
 
 #include "spi_abi.h"
 
+#include <png.h>
 #include <turbojpeg.h>
 
 #include <dlfcn.h>
@@ -53,6 +55,45 @@ std::string MakeJpeg()
     tjFree(jpeg);
     tjDestroy(compressor);
     return bytes;
+}
+
+constexpr int PngWidth = 4000;
+constexpr int PngHeight = 3000;
+
+// A photo-like PNG: smooth gradients with some noise, so that it neither
+// compresses to nothing nor decodes unlike a real picture.
+void WritePng(const std::string& path)
+{
+    std::vector<unsigned char> rgb(size_t(PngWidth) * PngHeight * 3);
+    unsigned seed = 1;
+    for (int y = 0; y < PngHeight; ++y)
+        for (int x = 0; x < PngWidth; ++x) {
+            seed = seed * 1103515245u + 12345u;
+            unsigned char* p = &rgb[(size_t(y) * PngWidth + x) * 3];
+            p[0] = static_cast<unsigned char>(x * 255 / PngWidth + (seed >> 28));
+            p[1] = static_cast<unsigned char>(y * 255 / PngHeight);
+            p[2] = static_cast<unsigned char>((x + y) / 32);
+        }
+    png_image image {};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = PngWidth;
+    image.height = PngHeight;
+    image.format = PNG_FORMAT_RGB;
+    if (!png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), 0, nullptr))
+        throw std::runtime_error(image.message);
+}
+
+// The decode alone: libpng reads the file into 24-bit pixels.
+void DecodePngAlone(const std::string& path)
+{
+    png_image image {};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str()))
+        throw std::runtime_error(image.message);
+    image.format = PNG_FORMAT_BGR;
+    std::vector<unsigned char> pixels(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr))
+        throw std::runtime_error(image.message);
 }
 
 std::string ReadFile(const std::string& path)
@@ -138,14 +179,25 @@ int main(int argc, char** argv)
             std::free(bits);
         }
     };
-    auto hostLoad = [&] { host.SetFile(a) && host.LoadPicture(); };
+    auto hostLoad = [&](const std::string& path) {
+        return [&host, path] { host.SetFile(path) && host.LoadPicture(); };
+    };
+    const std::string png = dir / "c.png";
+    WritePng(png);
+    hostLoad(png)();
+    if (host.bitmap().size() != QSize(PngWidth, PngHeight)) {
+        std::fprintf(stderr, "the PNG plug-in did not load the picture\n");
+        return 1;
+    }
 
     const long pixels = long(Width) * Height;
     const double decode = BestMs([&] { DecodeAlone(a); });
+    const double decodePng = BestMs([&] { DecodePngAlone(png); });
     bench::PrintHeader();
-    bench::PrintFigure("plugin_decode", pixels, BestMs(pluginAlone), decode, 1.5);
-    bench::PrintFigure("host_load", pixels, BestMs(hostLoad), decode, 1.5);
-    const bool ok = bench::PrintFigure("preview_jpeg", pixels, BestMs(rowChange), decode, 1.5);
+    bench::PrintFigure("plugin_jpeg", pixels, BestMs(pluginAlone), decode, 1.3);
+    bool ok = bench::PrintFigure("host_jpeg", pixels, BestMs(hostLoad(a)), decode, 1.3);
+    ok &= bench::PrintFigure("host_png", long(PngWidth) * PngHeight, BestMs(hostLoad(png)), decodePng, 1.3);
+    ok &= bench::PrintFigure("preview_jpeg", pixels, BestMs(rowChange), decode, 1.5);
     dlclose(plugin);
     return ok ? 0 : 2;
 }
