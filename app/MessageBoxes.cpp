@@ -1,6 +1,7 @@
 #include "MessageBoxes.h"
 
 #include "AppTitle.h"
+#include "ChosenPaths.h"
 
 #include <QFile>
 #include <QFileDialog>
@@ -60,7 +61,7 @@ std::vector<std::string> MessageBoxes::chooseFiles()
     if (m_openDialog.exec() != QDialog::Accepted)
         return paths;
     for (const QString& file : m_openDialog.selectedFiles())
-        paths.push_back(QFile::encodeName(file).toStdString());
+        paths.push_back(LocalPathBytes(file));
     return paths;
 }
 
