@@ -30,7 +30,7 @@
 
 namespace {
 
-// What a row may cost beyond its texts: the five cells' string objects and
+// What a row may cost beyond its texts: the cells' string objects and
 // their allocations' bookkeeping.
 constexpr double TargetPerRow = 200;
 
@@ -59,8 +59,8 @@ double TextBytes(const core::FileTable& table)
 {
     double bytes = 0;
     for (int r = 1; r < table.rowCount(); ++r)
-        for (const std::string& cell : table.row(r))
-            bytes += double(cell.size());
+        for (int c = 0; c < core::FileTable::ColumnCount; ++c)
+            bytes += double(table.cell(c, r).size());
     return bytes;
 }
 

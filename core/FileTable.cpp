@@ -5,6 +5,41 @@
 
 namespace core {
 
+namespace {
+
+const std::string Blank;
+
+void CheckColumn(int column)
+{
+    if (column < 0 || column >= FileTable::ColumnCount)
+        throw std::out_of_range("FileTable: no such column");
+}
+
+} // namespace
+
+FileTable::Row::Row(std::string_view handle, std::string name, std::string result, std::string path,
+    std::string dateKey)
+    : m_stored { std::move(name), std::move(result), std::move(path), std::move(dateKey) }
+{
+    if (!handle.empty())
+        throw std::invalid_argument("FileTable: the handle cell holds no text");
+}
+
+const std::string& FileTable::Row::operator[](int column) const
+{
+    CheckColumn(column);
+    return column == Handle ? Blank : m_stored[size_t(column - 1)];
+}
+
+void FileTable::Row::set(int column, std::string text)
+{
+    CheckColumn(column);
+    if (column != Handle)
+        m_stored[size_t(column - 1)] = std::move(text);
+    else if (!text.empty())
+        throw std::invalid_argument("FileTable: the handle cell holds no text");
+}
+
 FileTable::FileTable()
     : m_rows(2)
 {

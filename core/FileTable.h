@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace core {
@@ -20,7 +21,25 @@ public:
         Path = 3, // hidden: the full path as loaded
         DateKey = 4, // hidden: yyyy/MM/dd hh:mm:ss
     };
-    using Row = std::array<std::string, ColumnCount>;
+
+    // One row's five cells. The handle cell is blank by definition and takes
+    // no storage, which keeps a list of a hundred thousand files 3 MB lighter.
+    class Row {
+    public:
+        Row() = default;
+        // The cells in column order; the handle cell must be blank.
+        Row(std::string_view handle, std::string name, std::string result, std::string path, std::string dateKey);
+
+        // The text of a column; the handle column reads blank.
+        const std::string& operator[](int column) const;
+        // Sets a column's text; the handle column takes only the blank text.
+        void set(int column, std::string text);
+
+        bool operator==(const Row&) const = default;
+
+    private:
+        std::array<std::string, ColumnCount - 1> m_stored; // columns 1 to 4
+    };
 
     FileTable();
 
@@ -29,8 +48,8 @@ public:
     // Counts below 2 are raised to 2.
     void setRowCount(int count);
 
-    const std::string& cell(int column, int row) const { return m_rows.at(row).at(column); }
-    void setCell(int column, int row, std::string text) { m_rows.at(row).at(column) = std::move(text); }
+    const std::string& cell(int column, int row) const { return m_rows.at(row)[column]; }
+    void setCell(int column, int row, std::string text) { m_rows.at(row).set(column, std::move(text)); }
     const Row& row(int r) const { return m_rows.at(r); }
     void setRow(int r, Row row) { m_rows.at(r) = std::move(row); }
     void blankRow(int r) { m_rows.at(r) = Row {}; }

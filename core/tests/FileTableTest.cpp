@@ -64,6 +64,17 @@ TEST(FileTable, MoveRowCarriesAllCells)
     EXPECT_THROW(table.moveRow(0, 1), std::out_of_range);
 }
 
+TEST(FileTable, TheHandleColumnIsAlwaysBlank)
+{
+    FileTable table = TableOf({ "a" });
+    EXPECT_EQ(table.cell(FileTable::Handle, 1), "");
+    table.setCell(FileTable::Handle, 1, "");
+    EXPECT_THROW(table.setCell(FileTable::Handle, 1, "x"), std::invalid_argument);
+    EXPECT_THROW((FileTable::Row { "x", "a", "", "/p/a", "" }), std::invalid_argument);
+    EXPECT_THROW(table.cell(FileTable::ColumnCount, 1), std::out_of_range);
+    EXPECT_EQ(table.cell(FileTable::Name, 1), "a");
+}
+
 TEST(FileTable, ShrinkingKeepsTheCurrentRowInside)
 {
     FileTable table = TableOf({ "a", "b", "c" });
