@@ -23,21 +23,26 @@ int HexValue(char c)
 }
 
 // "%XX" becomes the byte XX; a "%" not followed by two hex digits stays.
+// The runs between escapes are copied whole: most of a path has none.
 std::string PercentDecoded(std::string_view text)
 {
     std::string bytes;
     bytes.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size()) {
-            const int high = HexValue(text[i + 1]);
-            const int low = HexValue(text[i + 2]);
-            if (high >= 0 && low >= 0) {
-                bytes.push_back(static_cast<char>(high * 16 + low));
-                i += 2;
-                continue;
-            }
+    size_t i = 0;
+    while (i < text.size()) {
+        const size_t percent = std::min(text.find('%', i), text.size());
+        bytes.append(text.substr(i, percent - i));
+        if (percent == text.size())
+            break;
+        const int high = percent + 2 < text.size() ? HexValue(text[percent + 1]) : -1;
+        const int low = high >= 0 ? HexValue(text[percent + 2]) : -1;
+        if (low >= 0) {
+            bytes.push_back(static_cast<char>(high * 16 + low));
+            i = percent + 3;
+        } else {
+            bytes.push_back('%');
+            i = percent + 1;
         }
-        bytes.push_back(text[i]);
     }
     return bytes;
 }

@@ -35,10 +35,15 @@ std::string MakeDateKey(std::string_view timeText)
     key.reserve(19);
     key += Characters(timeText, 21, 24);
     key += '/';
+    // The month texts differ from one another, so at most one matches; the
+    // bytes are compared directly (this runs once for every file loaded).
     const std::string_view month = Characters(timeText, 5, 7);
-    for (const MonthEntry& entry : MonthTable)
-        if (month == entry.text)
-            key += entry.appended;
+    if (month.size() == 3)
+        for (const MonthEntry& entry : MonthTable)
+            if (month[0] == entry.text[0] && month[1] == entry.text[1] && month[2] == entry.text[2]) {
+                key += entry.appended;
+                break;
+            }
     key += Characters(timeText, 9, 19);
     return key;
 }

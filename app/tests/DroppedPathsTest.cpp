@@ -25,6 +25,8 @@ TEST(DroppedPaths, LocalPathsOfAUriList)
         { "UTF-8 escapes", "file:///tmp/%E5%86%99.jpg", { "/tmp/写.jpg" } },
         { "unescaped bytes stay", "file:///tmp/写 真.jpg", { "/tmp/写 真.jpg" } },
         { "stray percent stays", "file:///tmp/100%.jpg\r\nfile:///tmp/%zz", { "/tmp/100%.jpg", "/tmp/%zz" } },
+        { "escape cut short at the end", "file:///tmp/a%4\nfile:///tmp/b%", { "/tmp/a%4", "/tmp/b%" } },
+        { "escapes back to back", "file:///tmp/%41%42%43", { "/tmp/ABC" } },
         { "localhost", "file://localhost/etc/x", { "/etc/x" } },
         { "this host", std::string("file://") + host + "/etc/x", { "/etc/x" } },
         { "scheme in capitals", "FILE:///etc/x", { "/etc/x" } },
