@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Progress.h"
+
 #include <string>
 
 namespace core {
@@ -27,6 +29,13 @@ public:
     virtual bool darkSideOn() const { return false; }
     // Whether the preview window is shown.
     virtual bool previewOn() const { return false; }
+    // Where long commands (conversion, undo, large loads, DarkSide moves)
+    // report their progress; the default shows nothing and never stops.
+    virtual Progress& progress()
+    {
+        static Progress none;
+        return none;
+    }
 };
 
 } // namespace core
