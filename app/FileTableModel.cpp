@@ -1,5 +1,7 @@
 #include "FileTableModel.h"
 
+#include "MarkCells.h"
+
 FileTableModel::FileTableModel(core::FileTable& table, QObject* parent)
     : QAbstractTableModel(parent)
     , m_table(table)
@@ -19,9 +21,14 @@ int FileTableModel::columnCount(const QModelIndex& parent) const
 
 QVariant FileTableModel::data(const QModelIndex& index, int role) const
 {
-    if (role != Qt::DisplayRole || !checkIndex(index, CheckIndexOption::IndexIsValid))
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid))
         return {};
     const int tableRow = index.row() + 1;
+    if (role != Qt::DisplayRole) {
+        if (index.column() == core::FileTable::Result && tableRow < m_table.rowCount())
+            return app::MarkCellData(m_table.row(tableRow), role);
+        return {};
+    }
     if (tableRow >= m_table.rowCount())
         return QString();
     return QString::fromLocal8Bit(m_table.cell(index.column(), tableRow));

@@ -4,6 +4,7 @@
 
 #include "ExecutablePath.h"
 #include "Forms.h"
+#include "Journal.h"
 #include "Settings.h"
 #include "SpiHost.h"
 #include "WindowSettings.h"
@@ -11,6 +12,15 @@
 std::string TForm1::settingsFile() const
 {
     return m_settingsFile.empty() ? SettingsFilePath() : m_settingsFile;
+}
+
+core::Journal& TForm1::journal()
+{
+    // Worked out afresh, as the settings file is: it follows settingsFile().
+    std::vector<std::string> folders = core::JournalFolders(settingsFile());
+    if (!m_journal || m_journal->folders() != folders)
+        m_journal = std::make_unique<core::Journal>(std::move(folders));
+    return *m_journal;
 }
 
 void TForm1::LoadSettingsHook()

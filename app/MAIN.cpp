@@ -12,6 +12,7 @@
 #include "Fonts.h"
 #include "Forms.h"
 #include "IMG.h"
+#include "JournalRestore.h"
 #include "Loading.h"
 #include "MessageBoxes.h"
 #include "RowEditing.h"
@@ -78,6 +79,7 @@ void TForm1::connectHandlers()
 {
     connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
     connect(KS1, &QAction::triggered, this, &TForm1::Button1Click);
+    connect(KO1, &QAction::triggered, this, &TForm1::KO1Click);
     connect(Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
     connect(BitBtn1, &QPushButton::clicked, this, &TForm1::KX1Click);
     connect(KX1, &QAction::triggered, this, &TForm1::KX1Click);
@@ -153,6 +155,8 @@ void TForm1::FormCreate(const std::vector<std::string>& arguments)
 
 void TForm1::FormShow()
 {
+    // A batch cut short by a crash is the first thing the user hears about.
+    core::OfferToRestore(list(), journal());
     LoadSettingsHook();
     LoadPluginsHook();
     core::RefreshStatus(m_table, m_state, m_hooks);
@@ -230,6 +234,11 @@ void TForm1::WMDropFiles(const QMimeData& data)
 void TForm1::Button1Click()
 {
     Guard([&] { core::LoadFromOpenDialog(list()); });
+}
+
+void TForm1::KO1Click()
+{
+    Guard([&] { core::OpenLastBatch(list(), journal()); });
 }
 
 void TForm1::Button2Click()

@@ -28,6 +28,7 @@ class UpDown;
 
 namespace core {
 class Dialogs;
+class Journal;
 }
 
 // The main window "ファイル名一括変更ツール Renumbra": the side panel, the
@@ -64,6 +65,7 @@ public:
     QMenuBar* MainMenu1;
     QMenu* K1;
     QAction* KS1;
+    QAction* KO1; // opens the last finished batch of the journal
     QAction* N1;
     QAction* KX1;
     QMenu* H1;
@@ -108,6 +110,10 @@ public:
     void setSettingsFile(std::string path) { m_settingsFile = std::move(path); }
     std::string settingsFile() const;
 
+    // The journal of conversions, beside the settings file (or in the
+    // user's state folder where that cannot be written).
+    core::Journal& journal();
+
     // Loads the table from a drop of files and folders (text/uri-list).
     void WMDropFiles(const QMimeData& data);
 
@@ -121,6 +127,7 @@ public:
 
 public slots:
     void Button1Click();
+    void KO1Click();
     void Button2Click();
     void KU1Click();
     void KD1Click();
@@ -173,4 +180,5 @@ private:
     QLabel* m_statusPanels[2] = { nullptr, nullptr };
     bool m_shown = false;
     std::string m_settingsFile;
+    std::unique_ptr<core::Journal> m_journal;
 };

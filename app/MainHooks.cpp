@@ -7,6 +7,7 @@
 #include "SETDIR.h"
 
 #include "IMG.h"
+#include "Journal.h"
 
 #include <QWidget>
 
@@ -58,4 +59,9 @@ bool MainHooks::darkSideOn() const
 bool MainHooks::previewOn() const
 {
     return Form3 && Form3->isVisible();
+}
+
+core::BatchJournal& MainHooks::journal()
+{
+    return m_form.journal();
 }

@@ -19,6 +19,7 @@ public:
     void currentRowSelected() override;
     bool darkSideOn() const override;
     bool previewOn() const override;
+    core::BatchJournal& journal() override;
 
 private:
     TForm1& m_form;

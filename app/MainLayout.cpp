@@ -167,6 +167,7 @@ void TForm1::createMenus()
 
     K1 = AddMenu(MainMenu1, "K1", "ﾌｧｲﾙ(&F)");
     KS1 = AddItem(K1, "KS1", "選択(&S)");
+    KO1 = AddItem(K1, "KO1", "前回の変換を開く(&O)");
     N1 = AddSeparator(K1, "N1");
     KX1 = AddItem(K1, "KX1", "終了(&X)");
 

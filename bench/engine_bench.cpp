@@ -8,6 +8,7 @@
 
 #include "Conversion.h"
 #include "FileTable.h"
+#include "Journal.h"
 #include "ListContext.h"
 #include "Loading.h"
 #include "Sorting.h"
@@ -21,6 +22,7 @@
 #include <cstdio>
 #include <ctime>
 #include <fcntl.h>
+#include <memory>
 #include <random>
 #include <string>
 #include <sys/stat.h>
@@ -110,13 +112,36 @@ void Require(bool condition, const char* what)
     }
 }
 
-// The list and everything the commands need around it.
+// Hooks that hand the commands a journal in a folder of its own.
+class JournalHooks : public core::ListHooks {
+public:
+    explicit JournalHooks(const std::string& folder)
+        : m_journal({ folder })
+    {
+    }
+    core::BatchJournal& journal() override { return m_journal; }
+
+private:
+    core::Journal m_journal;
+};
+
+// The list and everything the commands need around it; with a journal
+// folder, the conversion and the undo write their journal there.
 struct Session {
+    explicit Session(const std::string& journalFolder = "")
+    {
+        if (!journalFolder.empty()) {
+            journaled = std::make_unique<JournalHooks>(journalFolder);
+            hooks = journaled.get();
+        }
+    }
     core::FileTable table;
     core::ListState state;
-    core::ListHooks hooks;
+    core::ListHooks plain;
+    std::unique_ptr<JournalHooks> journaled;
+    core::ListHooks* hooks = &plain;
     bench::AnswerYes dialogs;
-    core::ListContext context() { return { table, state, hooks, dialogs }; }
+    core::ListContext context() { return { table, state, *hooks, dialogs }; }
 };
 
 // Loading stats every file and turns its time into a date key; the floor is
@@ -144,16 +169,18 @@ bool BenchLoad(const std::vector<std::string>& paths)
 }
 
 // The conversion and its undo against the same renames made bare, forward
-// and then backward.
-bool BenchConvertAndUndo(const testsupport::TempDir& dir, const std::vector<std::string>& paths)
+// and then backward; once as they run without windows, once with the
+// journal they keep in the program (in a folder on the same disk).
+bool BenchConvertAndUndo(const testsupport::TempDir& dir, const std::vector<std::string>& paths, bool journal)
 {
     const std::vector<std::string> converted = ConvertedPaths(dir, paths.size());
+    const testsupport::TempDir journalFolder(dir.path());
     bench::Best convert, convertBaseline, undo, undoBaseline;
     for (int k = 0; k < Repeats; ++k) {
         convertBaseline.add(bench::TimeMs([&] { RenameAll(paths, converted, false); }));
         undoBaseline.add(bench::TimeMs([&] { RenameAll(converted, paths, true); }));
 
-        Session session;
+        Session session(journal ? journalFolder.path() : std::string());
         core::LoadDroppedPaths(session.context(), paths);
         bench::FixedPanel panel("P", "1", "6");
         convert.add(bench::TimeMs([&] { core::Convert(session.context(), panel); }));
@@ -166,9 +193,13 @@ bool BenchConvertAndUndo(const testsupport::TempDir& dir, const std::vector<std:
             Require(session.table.cell(core::FileTable::Result, static_cast<int>(i) + 1).empty(),
                 "the undo left a row unrestored");
     }
+    if (journal)
+        Require(testsupport::exists(journalFolder / core::Journal::FileName), "no journal was written");
     const long n = static_cast<long>(paths.size());
-    const bool convertOk = bench::PrintFigure("convert", n, convert.ms(), convertBaseline.ms(), 1.25);
-    const bool undoOk = bench::PrintFigure("undo", n, undo.ms(), undoBaseline.ms(), 1.25);
+    const bool convertOk = bench::PrintFigure(journal ? "convert+journal" : "convert", n, convert.ms(),
+        convertBaseline.ms(), journal ? 1.1 : 1.25);
+    const bool undoOk = bench::PrintFigure(journal ? "undo+journal" : "undo", n, undo.ms(), undoBaseline.ms(),
+        journal ? 1.1 : 1.25);
     return convertOk && undoOk;
 }
 
@@ -216,7 +247,8 @@ int main(int argc, char** argv)
         const testsupport::TempDir dir(base);
         const std::vector<std::string> paths = MakeFiles(dir, n);
         ok = BenchLoad(paths) && ok;
-        ok = BenchConvertAndUndo(dir, paths) && ok;
+        ok = BenchConvertAndUndo(dir, paths, false) && ok;
+        ok = BenchConvertAndUndo(dir, paths, true) && ok;
         if (n == SortRows) {
             ok = BenchSort(paths, core::SortBy::Name) && ok;
             ok = BenchSort(paths, core::SortBy::Date) && ok;

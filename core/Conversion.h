@@ -22,8 +22,12 @@ public:
 // Each row's column 2 gets its new name or the conversion error mark; the
 // number advances for failed rows too. A new name that is not a name in the
 // file's folder (empty, "." or "..", or holding "/" or NUL) is not used: the
-// row gets the mark. A file that already bears its new name counts as done. A digit count that is not an integer
-// throws UserError before the confirmation.
+// row gets the mark. A file that already bears its new name counts as done.
+// A failed row keeps why it failed. A digit count that is not an integer
+// throws UserError before the confirmation. After the confirmation the whole
+// plan goes to the journal before the first rename, and the outcome after
+// the last; progress is reported before each file, and a stop leaves the
+// rows not reached blank.
 void Convert(ListContext list, SidePanel& panel);
 
 } // namespace core

@@ -23,12 +23,22 @@ void MoveByKey(ListContext list, const Destinations& destinations, char key)
         return;
 
     const std::string target = folder + table.cell(FileTable::Name, row);
-    const std::optional<std::string> source = CurrentLocation(table, row);
-    const bool moved = source && PlaceFile(*source, target);
-    if (putBack)
+    // A row that shows a mark moves nothing; the place an earlier command
+    // kept for its file is only for the undo.
+    const RowFailure* before = table.row(row).failure();
+    const bool marked = IsMark(table.cell(FileTable::Result, row));
+    const std::optional<std::string> source = marked ? std::nullopt : CurrentLocation(table, row);
+    const std::optional<FailReason> failure
+        = source ? PlaceFileFailure(*source, target) : FailReason::Unlocated;
+    if (putBack) {
         table.setCell(FileTable::Result, row, std::string());
-    else
-        table.setCell(FileTable::Result, row, moved ? target : std::string(MoveErrorMark));
+    } else if (failure) {
+        // The file stays where it was; the row keeps that place and the reason.
+        std::string stays = source ? *source : before ? before->location : std::string();
+        table.setFailed(row, MoveErrorMark, { *failure, std::move(stays) });
+    } else {
+        table.setCell(FileTable::Result, row, target);
+    }
     list.hooks.rowChanged(row);
 
     if (table.rowCount() > row + 1) {

@@ -7,10 +7,17 @@ namespace core {
 
 std::optional<std::string> CurrentLocation(const FileTable& table, int row)
 {
-    const std::string& loaded = table.cell(FileTable::Path, row);
-    const std::string& result = table.cell(FileTable::Result, row);
-    if (loaded.empty() || IsMark(result))
+    const FileTable::Row& cells = table.row(row);
+    const std::string& loaded = cells[FileTable::Path];
+    const std::string& result = cells[FileTable::Result];
+    if (loaded.empty())
         return std::nullopt;
+    if (IsMark(result)) {
+        // The command that wrote the mark knew where it left the file.
+        if (const RowFailure* failure = cells.failure(); failure && !failure->location.empty())
+            return failure->location;
+        return std::nullopt;
+    }
     if (result.empty())
         return loaded;
     if (!FolderPart(result).empty())

@@ -38,6 +38,40 @@ void FileTable::Row::set(int column, std::string text)
         m_stored[size_t(column - 1)] = std::move(text);
     else if (!text.empty())
         throw std::invalid_argument("FileTable: the handle cell holds no text");
+    if (column == Result)
+        m_failure.reset();
+}
+
+void FileTable::Row::setFailure(RowFailure failure)
+{
+    m_failure = std::make_unique<RowFailure>(std::move(failure));
+}
+
+FileTable::Row::Row(const Row& other)
+    : m_stored(other.m_stored)
+    , m_failure(other.m_failure ? std::make_unique<RowFailure>(*other.m_failure) : nullptr)
+{
+}
+
+FileTable::Row& FileTable::Row::operator=(const Row& other)
+{
+    if (this != &other)
+        *this = Row(other);
+    return *this;
+}
+
+bool FileTable::Row::operator==(const Row& other) const
+{
+    if (m_stored != other.m_stored || !m_failure != !other.m_failure)
+        return false;
+    return !m_failure || *m_failure == *other.m_failure;
+}
+
+void FileTable::setFailed(int row, std::string_view mark, RowFailure failure)
+{
+    Row& target = m_rows.at(row);
+    target.set(Result, std::string(mark));
+    target.setFailure(std::move(failure));
 }
 
 FileTable::FileTable()

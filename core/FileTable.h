@@ -1,7 +1,10 @@
 #pragma once
 
+#include "RowFailure.h"
+
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,12 +36,26 @@ public:
         // The text of a column; the handle column reads blank.
         const std::string& operator[](int column) const;
         // Sets a column's text; the handle column takes only the blank text.
+        // A new result (column 2) drops the failure kept for the old one.
         void set(int column, std::string text);
 
-        bool operator==(const Row&) const = default;
+        // Why the last command failed on this row's file and where that left
+        // the file; null when column 2 holds no mark written by a command.
+        const RowFailure* failure() const { return m_failure.get(); }
+        // Keeps a failure for the mark just written into column 2.
+        void setFailure(RowFailure failure);
+
+        bool operator==(const Row& other) const;
+
+        Row(const Row& other);
+        Row& operator=(const Row& other);
+        Row(Row&&) noexcept = default;
+        Row& operator=(Row&&) noexcept = default;
 
     private:
         std::array<std::string, ColumnCount - 1> m_stored; // columns 1 to 4
+        // Rare, so held apart: a row that did not fail pays one pointer.
+        std::unique_ptr<RowFailure> m_failure;
     };
 
     FileTable();
@@ -50,6 +67,8 @@ public:
 
     const std::string& cell(int column, int row) const { return m_rows.at(row)[column]; }
     void setCell(int column, int row, std::string text) { m_rows.at(row).set(column, std::move(text)); }
+    // Writes a mark into column 2 together with why the row failed.
+    void setFailed(int row, std::string_view mark, RowFailure failure);
     const Row& row(int r) const { return m_rows.at(r); }
     void setRow(int r, Row row) { m_rows.at(r) = std::move(row); }
     void blankRow(int r) { m_rows.at(r) = Row {}; }

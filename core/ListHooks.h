@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BatchJournal.h"
 #include "Progress.h"
 
 #include <string>
@@ -34,6 +35,13 @@ public:
     virtual Progress& progress()
     {
         static Progress none;
+        return none;
+    }
+    // Where the conversion and the undo record their work; the default
+    // records nothing.
+    virtual BatchJournal& journal()
+    {
+        static BatchJournal none;
         return none;
     }
 };

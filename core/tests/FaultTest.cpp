@@ -104,7 +104,8 @@ TEST_F(FaultTest, NameThatAppearsDuringTheConversionFailsThatRowOnly)
     EXPECT_EQ(contentsIn(), (Names { "P001.jpg: a.jpg", "P002.jpg: intruder", "P003.jpg: c.jpg", "b.jpg: b.jpg" }));
 
     undo();
-    EXPECT_EQ(column(FileTable::Result), (Names { "", UndoError, "" }));
+    // Row 2 never moved: its file is at its loaded path, which is all the undo asks.
+    EXPECT_EQ(column(FileTable::Result), (Names { "", "", "" }));
     EXPECT_EQ(contentsIn(), (Names { "P002.jpg: intruder", "a.jpg: a.jpg", "b.jpg: b.jpg", "c.jpg: c.jpg" }));
 }
 
@@ -127,7 +128,7 @@ TEST_F(FaultTest, NumberingThatWrapsOntoANameOfTheSameRunFailsThatRow)
     EXPECT_EQ(filesIn().size(), 11u);
 
     undo();
-    EXPECT_EQ(column(FileTable::Result)[10], UndoError);
+    EXPECT_EQ(column(FileTable::Result)[10], "") << "the file that kept its name is where it was loaded";
     Names restored;
     for (const std::string& name : names)
         restored.push_back(name + ": " + name);
@@ -172,7 +173,8 @@ TEST_F(FaultTest, CrossDeviceDestinationThatDisappears)
     EXPECT_EQ(filesIn(far.path()), (Names { "gone", "in" }));
 
     undo();
-    EXPECT_EQ(column(FileTable::Result), (Names { UndoError, UndoError, UndoError }));
+    // The two failed moves left their files at home: those rows are restored in place.
+    EXPECT_EQ(column(FileTable::Result), (Names { UndoError, "", "" }));
     EXPECT_EQ(contentsIn(), (Names { "b.jpg: b.jpg", "c.jpg: c.jpg" }));
     EXPECT_EQ(contentsIn(far / "gone"), (Names { "a.jpg: a.jpg" }));
 }

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "RowFailure.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace core {
+
+// Which file a name stands for: device and inode.
+struct FileId {
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    bool operator==(const FileId&) const = default;
+};
+
+// One row of a conversion as planned: where its file is, where it goes
+// (empty when the row is not renamed at all) and which file it is.
+struct PlannedRename {
+    std::string from;
+    std::string to;
+    FileId id;
+};
+
+// What became of one planned row, or of one row an undo worked on.
+enum class RowOutcome : char {
+    Done = 'D', // renamed (conversion) or restored (undo)
+    Failed = 'F', // the command failed on it
+    NotReached = 'N', // the command stopped before it
+};
+
+// One row an undo worked on: its loaded path and what became of it.
+struct UndoneRow {
+    std::string path;
+    RowOutcome outcome = RowOutcome::Done;
+};
+
+// Where the conversion and the undo record what they do, so that a batch
+// cut short by a crash can be put back at the next start and the last batch
+// reopened later. The default records nothing, which is what runs without
+// a journal; a journal that cannot be written never stops a command.
+class BatchJournal {
+public:
+    virtual ~BatchJournal() = default;
+
+    // Whether begin() wants the plan; without a journal the conversion does
+    // not read the files' identities.
+    virtual bool active() const { return false; }
+    // The whole plan, once, before the first rename; on the disk when it returns.
+    virtual void begin(const std::vector<PlannedRename>& /*plan*/) { }
+    // The end of the batch begun last: one outcome per planned row.
+    virtual void close(const std::vector<RowOutcome>& /*outcomes*/) { }
+    // An undo's outcome, the rows in the order it worked on them.
+    virtual void undone(const std::vector<UndoneRow>& /*rows*/) { }
+};
+
+} // namespace core

@@ -1,0 +1,159 @@
+#include "Journal.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+
+namespace core {
+
+namespace {
+
+    std::string FolderOfFile(const std::string& path)
+    {
+        const size_t slash = path.rfind('/');
+        return slash == std::string::npos ? std::string(".") : path.substr(0, std::max<size_t>(slash, 1));
+    }
+
+    uint64_t NewBatchId(uint64_t last)
+    {
+        const auto now = std::chrono::system_clock::now().time_since_epoch();
+        const auto id
+            = static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count());
+        return std::max(id, last + 1);
+    }
+
+    std::vector<JournalBatch> ReadBatches(const std::string& path)
+    {
+        const std::optional<std::string> bytes = platform::ReadWholeFile(path);
+        return bytes ? ReadJournal(*bytes) : std::vector<JournalBatch>();
+    }
+
+    // Rewrites a journal with its last few batches when it holds more; a batch
+    // nobody dealt with yet is always kept.
+    void Trim(const std::string& path, const std::vector<JournalBatch>& batches)
+    {
+        if (batches.size() <= Journal::KeepBatches)
+            return;
+        std::string bytes;
+        for (size_t i = 0; i < batches.size(); ++i)
+            if (i + Journal::KeepBatches >= batches.size() || batches[i].unfinished())
+                bytes += BatchRecords(batches[i]);
+        platform::RewriteDurably(path, bytes);
+    }
+
+} // namespace
+
+std::vector<std::string> JournalFolders(const std::string& settingsFile)
+{
+    std::vector<std::string> folders { FolderOfFile(settingsFile) };
+    const char* state = std::getenv("XDG_STATE_HOME");
+    const char* home = std::getenv("HOME");
+    if (state && *state == '/')
+        folders.push_back(std::string(state) + "/Renumbra");
+    else if (home && *home)
+        folders.push_back(std::string(home) + "/.local/state/Renumbra");
+    return folders;
+}
+
+Journal::Journal(std::vector<std::string> folders)
+    : m_folders(std::move(folders))
+{
+}
+
+void Journal::begin(const std::vector<PlannedRename>& plan)
+{
+    m_file.close();
+    m_batchFile.clear();
+    m_batch = 0;
+    for (size_t i = 0; i < m_folders.size(); ++i) {
+        const std::string path = m_folders[i] + "/" + FileName;
+        // The settings folder is the program's own; the state folder may
+        // still have to be made.
+        if (i > 0 && !platform::MakeFolders(m_folders[i]))
+            continue;
+        if (!m_file.open(path))
+            continue;
+        if (m_file.size() > MaxBytes && m_file.open(path, true)) {
+            // Nobody works in it now: put it aside and start afresh.
+            m_file.close();
+            platform::RenameOver(path, path + ".1");
+            if (!m_file.open(path))
+                continue;
+        }
+        const uint64_t id = NewBatchId(m_batch);
+        const uint64_t before = m_file.size();
+        if (m_file.append(PlanRecord(id, plan), true)) {
+            m_batch = id;
+            m_batchFile = path;
+            return;
+        }
+        // A plan cut short is never read as one; take it back all the same.
+        m_file.truncate(before);
+        m_file.close();
+    }
+}
+
+void Journal::close(const std::vector<RowOutcome>& outcomes)
+{
+    if (!m_file.isOpen() || m_batch == 0)
+        return;
+    m_file.append(CloseRecord(m_batch, outcomes), false);
+    m_file.close();
+}
+
+void Journal::undone(const std::vector<UndoneRow>& rows)
+{
+    if (m_batch == 0 || rows.empty())
+        return;
+    platform::AppendFile file;
+    // Not flushed: the names on the disk tell what the undo did, and a
+    // reopened batch reads them again.
+    if (file.open(m_batchFile))
+        file.append(UndoRecord(m_batch, rows), false);
+}
+
+std::optional<JournalBatch> Journal::takeUnfinished()
+{
+    m_file.close();
+    for (const std::string& folder : m_folders) {
+        const std::string path = folder + "/" + FileName;
+        if (!platform::IdentityOf(path) || !m_file.open(path, true))
+            continue;
+        std::vector<JournalBatch> batches = ReadBatches(path);
+        const auto unfinished = std::find_if(
+            batches.rbegin(), batches.rend(), [](const JournalBatch& batch) { return batch.unfinished(); });
+        if (unfinished != batches.rend())
+            return std::move(*unfinished);
+        Trim(path, batches);
+        m_file.close();
+    }
+    return std::nullopt;
+}
+
+void Journal::forget(uint64_t id)
+{
+    if (!m_file.isOpen())
+        return;
+    const std::string path = m_file.path();
+    m_file.append(ForgetRecord(id), true);
+    Trim(path, ReadBatches(path));
+    m_file.close();
+}
+
+std::optional<JournalBatch> Journal::lastFinished()
+{
+    std::optional<JournalBatch> last;
+    for (const std::string& folder : m_folders) {
+        const std::string path = folder + "/" + FileName;
+        for (JournalBatch& batch : ReadBatches(path)) {
+            if (batch.closed && !batch.forgotten && (!last || batch.id > last->id)) {
+                last = std::move(batch);
+                m_batchFile = path;
+            }
+        }
+    }
+    m_batch = last ? last->id : 0;
+    return last;
+}
+
+} // namespace core

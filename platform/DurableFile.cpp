@@ -1,0 +1,173 @@
+#include "DurableFile.h"
+
+#include "FileDescriptor.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+    std::string FolderOf(const std::string& path)
+    {
+        const size_t slash = path.rfind('/');
+        if (slash == std::string::npos)
+            return ".";
+        return slash == 0 ? "/" : path.substr(0, slash);
+    }
+
+    // Makes a new or renamed name in a folder durable.
+    bool FlushFolder(const std::string& path)
+    {
+        const FileDescriptor folder(::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        return folder.valid() && ::fsync(folder.get()) == 0;
+    }
+
+    bool WriteAll(int fd, std::string_view bytes)
+    {
+        while (!bytes.empty()) {
+            const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+            if (written < 0) {
+                if (errno == EINTR)
+                    continue;
+                return false;
+            }
+            bytes.remove_prefix(static_cast<size_t>(written));
+        }
+        return true;
+    }
+
+} // namespace
+
+AppendFile::~AppendFile()
+{
+    close();
+}
+
+bool AppendFile::open(const std::string& path, bool exclusive)
+{
+    close();
+    struct stat before;
+    const bool existed = ::lstat(path.c_str(), &before) == 0;
+    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0)
+        return false;
+    if (::flock(fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
+        ::close(fd);
+        return false;
+    }
+    m_fd = fd;
+    m_created = !existed;
+    m_path = path;
+    return true;
+}
+
+void AppendFile::share()
+{
+    if (m_fd >= 0)
+        ::flock(m_fd, LOCK_SH | LOCK_NB);
+}
+
+void AppendFile::close()
+{
+    if (m_fd >= 0)
+        ::close(m_fd); // also releases the lock
+    m_fd = -1;
+    m_path.clear();
+}
+
+bool AppendFile::append(std::string_view bytes, bool flush)
+{
+    if (m_fd < 0 || !WriteAll(m_fd, bytes))
+        return false;
+    if (!flush)
+        return true;
+    if (::fdatasync(m_fd) != 0)
+        return false;
+    if (m_created) {
+        if (!FlushFolder(m_path))
+            return false;
+        m_created = false;
+    }
+    return true;
+}
+
+uint64_t AppendFile::size() const
+{
+    struct stat st;
+    return m_fd >= 0 && ::fstat(m_fd, &st) == 0 ? static_cast<uint64_t>(st.st_size) : 0;
+}
+
+void AppendFile::truncate(uint64_t size)
+{
+    if (m_fd >= 0) {
+        [[maybe_unused]] const int ignored = ::ftruncate(m_fd, static_cast<off_t>(size));
+    }
+}
+
+std::optional<std::string> ReadWholeFile(const std::string& path)
+{
+    const FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+    if (!fd.valid())
+        return std::nullopt;
+    std::string bytes;
+    char buffer[1 << 16];
+    for (;;) {
+        const ssize_t got = ::read(fd.get(), buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return std::nullopt;
+        if (got == 0)
+            return bytes;
+        bytes.append(buffer, static_cast<size_t>(got));
+    }
+}
+
+bool RewriteDurably(const std::string& path, std::string_view bytes)
+{
+    std::string temp = path + ".XXXXXX";
+    const int raw = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (raw < 0)
+        return false;
+    const FileDescriptor fd(raw);
+    if (!WriteAll(fd.get(), bytes) || ::fsync(fd.get()) != 0 || ::rename(temp.c_str(), path.c_str()) != 0) {
+        ::unlink(temp.c_str());
+        return false;
+    }
+    return FlushFolder(path);
+}
+
+bool RenameOver(const std::string& from, const std::string& to)
+{
+    return ::rename(from.c_str(), to.c_str()) == 0 && FlushFolder(to);
+}
+
+std::optional<FileIdentity> IdentityOf(const std::string& path)
+{
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0)
+        return std::nullopt;
+    return FileIdentity { static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino) };
+}
+
+bool MakeFolders(const std::string& path)
+{
+    if (path.empty())
+        return false;
+    struct stat st;
+    if (::stat(path.c_str(), &st) == 0)
+        return S_ISDIR(st.st_mode);
+    const std::string parent = FolderOf(path);
+    if (parent != path && parent != "." && parent != "/" && !MakeFolders(parent))
+        return false;
+    return ::mkdir(path.c_str(), 0700) == 0 || errno == EEXIST;
+}
+
+} // namespace platform
