@@ -6,7 +6,9 @@ class TForm1;
 
 // What the main window adds to the commands on the file table: the grid
 // and the status line follow the table, and the preview and DarkSide
-// windows are reached from here (and only from here).
+// windows are reached from here (and only from here). The Edit menu's row
+// items follow every change, so that their keys (Delete) obey the same rule
+// as the items do when a menu opens.
 class MainHooks : public core::ListHooks {
 public:
     explicit MainHooks(TForm1& form);
