@@ -32,7 +32,7 @@ void MoveByKey(ListContext list, const Destinations& destinations, char key)
     const int row = table.currentRow();
     const bool putBack = key == '-';
     std::string folder;
-    if (key >= '1' && key <= '9')
+    if (key >= '1' && key < '1' + DestinationKeys)
         folder = DestinationFolder(destinations.directory(key - '0'));
     else if (putBack)
         folder = FolderPart(table.cell(FileTable::Path, row));

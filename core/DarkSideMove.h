@@ -6,6 +6,9 @@
 
 namespace core {
 
+// The digit keys 1 to DestinationKeys each have a DarkSide destination.
+inline constexpr int DestinationKeys = 9;
+
 // The DarkSide destinations: the directory for each digit key 1 to 9,
 // read at the moment of the key press; empty when none is set.
 class Destinations {
