@@ -2,9 +2,8 @@
 
 #include "Integers.h"
 #include "Marks.h"
-#include "NewName.h"
-#include "PathParts.h"
 #include "PlaceFile.h"
+#include "RenamePlan.h"
 #include "Status.h"
 
 #include "DurableFile.h"
@@ -17,71 +16,45 @@ namespace core {
 
 namespace {
 
-    // The running number wraps around at the ends of the signed 32-bit range
-    // instead of overflowing.
-    int32_t Next(int32_t number)
-    {
-        return static_cast<int32_t>(static_cast<uint32_t>(number) + 1u);
-    }
+// The path row r's file is renamed to; empty when the row is not renamed.
+std::string TargetOf(const RenamePlan& plan, int r, const std::string& newName)
+{
+    if (plan.table().cell(FileTable::Path, r).empty() || !IsNameInFolder(newName))
+        return std::string();
+    return plan.targetPath(r);
+}
 
-    // Whether a new name names an entry of the file's own folder and nothing
-    // outside it: the fixed string is typed freely and may hold "../" or "/".
-    bool IsNameInFolder(const std::string& name)
-    {
-        return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos
-            && name.find('\0') == std::string::npos;
-    }
+// Reads the identities of plan rows [first, last) from the disk.
+void ReadIdentities(std::vector<PlannedRename>& plan, size_t first, size_t last)
+{
+    for (size_t i = first; i < last; ++i)
+        if (const auto id = platform::IdentityOf(plan[i].from))
+            plan[i].id = { id->device, id->inode };
+}
 
-    // The path row r's file is renamed to; empty when the row is not renamed.
-    std::string TargetOf(const FileTable& table, int r, const std::string& newName)
-    {
-        const std::string& source = table.cell(FileTable::Path, r);
-        if (source.empty() || !IsNameInFolder(newName))
-            return std::string();
-        return FolderPart(source) + newName;
-    }
+// The plan as the journal keeps it: each row's file, its target and identity.
+// The identities cost one status call per file before the first rename can
+// start; a large plan reads them on a few threads at once.
+std::vector<PlannedRename> JournalPlan(const RenamePlan& names)
+{
+    const FileTable& table = names.table();
+    std::vector<PlannedRename> plan;
+    plan.reserve(static_cast<size_t>(names.dataRows()));
+    for (int r = 1; r < table.rowCount(); ++r)
+        plan.push_back({ table.cell(FileTable::Path, r), TargetOf(names, r, names.newName(r)), {} });
 
-    // Every row's new name, top to bottom: row r gets start + r - 1.
-    std::vector<std::string> PlanNames(
-        const FileTable& table, const std::string& fixed, int32_t number, int32_t digitCount)
-    {
-        std::vector<std::string> names;
-        names.reserve(static_cast<size_t>(table.rowCount() - 1));
-        for (int r = 1; r < table.rowCount(); ++r, number = Next(number))
-            names.push_back(MakeNewName(fixed, number, digitCount, table.cell(FileTable::Name, r)));
-        return names;
-    }
-
-    // Reads the identities of plan rows [first, last) from the disk.
-    void ReadIdentities(std::vector<PlannedRename>& plan, size_t first, size_t last)
-    {
-        for (size_t i = first; i < last; ++i)
-            if (const auto id = platform::IdentityOf(plan[i].from))
-                plan[i].id = { id->device, id->inode };
-    }
-
-    // The plan as the journal keeps it: each row's file, its target and identity.
-    // The identities cost one status call per file before the first rename can
-    // start; a large plan reads them on a few threads at once.
-    std::vector<PlannedRename> JournalPlan(const FileTable& table, const std::vector<std::string>& names)
-    {
-        std::vector<PlannedRename> plan;
-        plan.reserve(names.size());
-        for (int r = 1; r < table.rowCount(); ++r)
-            plan.push_back({ table.cell(FileTable::Path, r), TargetOf(table, r, names[size_t(r - 1)]), {} });
-
-        constexpr size_t RowsPerThread = 256;
-        const size_t threads = std::clamp<size_t>(plan.size() / RowsPerThread, 1, 4);
-        std::vector<std::thread> helpers;
-        const size_t share = (plan.size() + threads - 1) / threads;
-        for (size_t t = 1; t < threads; ++t)
-            helpers.emplace_back(
-                ReadIdentities, std::ref(plan), t * share, std::min(plan.size(), (t + 1) * share));
-        ReadIdentities(plan, 0, std::min(plan.size(), share));
-        for (std::thread& helper : helpers)
-            helper.join();
-        return plan;
-    }
+    constexpr size_t RowsPerThread = 256;
+    const size_t threads = std::clamp<size_t>(plan.size() / RowsPerThread, 1, 4);
+    std::vector<std::thread> helpers;
+    const size_t share = (plan.size() + threads - 1) / threads;
+    for (size_t t = 1; t < threads; ++t)
+        helpers.emplace_back(
+            ReadIdentities, std::ref(plan), t * share, std::min(plan.size(), (t + 1) * share));
+    ReadIdentities(plan, 0, std::min(plan.size(), share));
+    for (std::thread& helper : helpers)
+        helper.join();
+    return plan;
+}
 
 } // namespace
 
@@ -104,24 +77,24 @@ void Convert(ListContext list, SidePanel& panel)
         panel.setStartNumber("1");
     const int32_t start = ParseInt32(panel.startNumber()).value_or(1);
     const int32_t digitCount = StrToInt(panel.digitCount());
-    const std::vector<std::string> names = PlanNames(table, panel.fixedString(), start, digitCount);
-    if (!list.dialogs.confirm(names.front() + " の様に変換します。\nよろしいですか？", "最終確認"))
+    const RenamePlan plan(table, { panel.fixedString(), start, digitCount });
+    if (!list.dialogs.confirm(plan.newName(1) + " の様に変換します。\nよろしいですか？", "最終確認"))
         return;
 
     BatchJournal& journal = list.hooks.journal();
     const bool journaled = journal.active();
     if (journaled)
-        journal.begin(JournalPlan(table, names));
-    std::vector<RowOutcome> outcomes(journaled ? names.size() : 0, RowOutcome::NotReached);
+        journal.begin(JournalPlan(plan));
+    const size_t total = static_cast<size_t>(plan.dataRows());
+    std::vector<RowOutcome> outcomes(journaled ? total : 0, RowOutcome::NotReached);
 
     Progress& progress = list.hooks.progress();
-    const size_t total = names.size();
     for (size_t done = 0; done < total; ++done) {
         if (!progress.step(done, total))
             break;
         const int r = static_cast<int>(done) + 1;
-        const std::string& newName = names[done];
-        const std::string target = TargetOf(table, r, newName);
+        std::string newName = plan.newName(r);
+        const std::string target = TargetOf(plan, r, newName);
         const std::string& source = table.cell(FileTable::Path, r);
         std::optional<FailReason> failure;
         if (target.empty())
@@ -132,7 +105,7 @@ void Convert(ListContext list, SidePanel& panel)
             // The file never moved: a later undo finds it where it was loaded.
             table.setFailed(r, ConversionErrorMark, { *failure, source });
         else
-            table.setCell(FileTable::Result, r, newName);
+            table.setCell(FileTable::Result, r, std::move(newName));
         if (journaled)
             outcomes[done] = failure ? RowOutcome::Failed : RowOutcome::Done;
     }

@@ -8,25 +8,25 @@ namespace core {
 
 namespace {
 
-    FailReason ReasonOf(platform::MoveResult result)
-    {
-        switch (result) {
-        case platform::MoveResult::TargetExists:
-            return FailReason::NameTaken;
-        case platform::MoveResult::SourceMissing:
-            return FailReason::FileGone;
-        case platform::MoveResult::TargetFolderMissing:
-            return FailReason::FolderGone;
-        case platform::MoveResult::AccessDenied:
-            return FailReason::Denied;
-        case platform::MoveResult::CrossDeviceFolder:
-            return FailReason::FolderAcross;
-        case platform::MoveResult::Moved:
-        case platform::MoveResult::Failed:
-            break;
-        }
-        return FailReason::Other;
+FailReason ReasonOf(platform::MoveResult result)
+{
+    switch (result) {
+    case platform::MoveResult::TargetExists:
+        return FailReason::NameTaken;
+    case platform::MoveResult::SourceMissing:
+        return FailReason::FileGone;
+    case platform::MoveResult::TargetFolderMissing:
+        return FailReason::FolderGone;
+    case platform::MoveResult::AccessDenied:
+        return FailReason::Denied;
+    case platform::MoveResult::CrossDeviceFolder:
+        return FailReason::FolderAcross;
+    case platform::MoveResult::Moved:
+    case platform::MoveResult::Failed:
+        break;
     }
+    return FailReason::Other;
+}
 
 } // namespace
 
