@@ -81,7 +81,12 @@ void Journal::begin(const std::vector<PlannedRename>& plan)
         }
         const uint64_t id = NewBatchId(m_batch);
         const uint64_t before = m_file.size();
-        if (m_file.append(PlanRecord(id, plan), true)) {
+        // A record a killed program left half-written does not end its line.
+        // The new one starts on a line of its own, where a reader finds it,
+        // after a NUL that keeps the broken one from ever reading as whole.
+        const std::string record
+            = (m_file.endsWithNewline() ? "" : std::string("\0\n", 2)) + PlanRecord(id, plan);
+        if (m_file.append(record, true)) {
             m_batch = id;
             m_batchFile = path;
             return;

@@ -124,7 +124,8 @@ std::optional<std::vector<PlannedRename>> ReadPlan(Reader& in, uint64_t id, uint
         plan.push_back({ std::string(*from), std::string(*to), { *device, *inode } });
     }
     const auto end = in.line();
-    if (!end || end->size() != 4 || (*end)[0] != Magic || (*end)[1] != "planned" || Number((*end)[2]) != id)
+    if (!end || end->size() != 4 || (*end)[0] != Magic || (*end)[1] != "planned" || Number((*end)[2]) != id
+        || (*end)[3] != "0")
         return std::nullopt;
     return plan;
 }

@@ -55,7 +55,7 @@ bool AppendFile::open(const std::string& path, bool exclusive)
     close();
     struct stat before;
     const bool existed = ::lstat(path.c_str(), &before) == 0;
-    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    const int fd = ::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0)
         return false;
     if (::flock(fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
@@ -102,6 +102,13 @@ uint64_t AppendFile::size() const
 {
     struct stat st;
     return m_fd >= 0 && ::fstat(m_fd, &st) == 0 ? static_cast<uint64_t>(st.st_size) : 0;
+}
+
+bool AppendFile::endsWithNewline() const
+{
+    const uint64_t bytes = size();
+    char last = '\n';
+    return bytes == 0 || (::pread(m_fd, &last, 1, static_cast<off_t>(bytes - 1)) == 1 && last == '\n');
 }
 
 void AppendFile::truncate(uint64_t size)

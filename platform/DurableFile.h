@@ -34,6 +34,8 @@ public:
     bool append(std::string_view bytes, bool flush);
     // The file's size now, or 0.
     uint64_t size() const;
+    // Whether the file is empty or its last byte is a newline.
+    bool endsWithNewline() const;
     // Cuts the file back to `size` bytes (an append that failed half-way).
     void truncate(uint64_t size);
 

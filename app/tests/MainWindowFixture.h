@@ -77,6 +77,8 @@ class MainWindowTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // The journal's fallback folder is the test's own too.
+        setenv("XDG_STATE_HOME", stateDir.path().c_str(), 1);
         m_preview = std::make_unique<TForm3>();
         Form3 = m_preview.get();
         Spiload = &m_spiload;
@@ -86,6 +88,7 @@ protected:
         stop();
         Form3 = nullptr;
         Spiload = nullptr;
+        unsetenv("XDG_STATE_HOME");
     }
 
     // Creates and shows the main window with the given command line, and
@@ -144,6 +147,7 @@ protected:
 
     testsupport::TempDir dir;
     testsupport::TempDir settingsDir;
+    testsupport::TempDir stateDir;
     coretest::ScriptedDialogs dialogs;
     std::unique_ptr<TForm1> form;
     TSpiload m_spiload;
