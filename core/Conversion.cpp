@@ -2,15 +2,15 @@
 
 #include "Integers.h"
 #include "Marks.h"
+#include "PathParts.h"
 #include "PlaceFile.h"
 #include "RenamePlan.h"
 #include "Status.h"
 
 #include "DurableFile.h"
+#include "FolderIdentities.h"
 
-#include <algorithm>
-#include <functional>
-#include <thread>
+#include <unordered_map>
 
 namespace core {
 
@@ -24,35 +24,33 @@ std::string TargetOf(const RenamePlan& plan, int r, const std::string& newName)
     return plan.targetPath(r);
 }
 
-// Reads the identities of plan rows [first, last) from the disk.
-void ReadIdentities(std::vector<PlannedRename>& plan, size_t first, size_t last)
-{
-    for (size_t i = first; i < last; ++i)
-        if (const auto id = platform::IdentityOf(plan[i].from))
-            plan[i].id = { id->device, id->inode };
-}
-
 // The plan as the journal keeps it: each row's file, its target and identity.
-// The identities cost one status call per file before the first rename can
-// start; a large plan reads them on a few threads at once.
+// The identities are read folder by folder, so a large list costs a few
+// listings rather than one status call per file before the first rename.
 std::vector<PlannedRename> JournalPlan(const RenamePlan& names)
 {
     const FileTable& table = names.table();
     std::vector<PlannedRename> plan;
     plan.reserve(static_cast<size_t>(names.dataRows()));
-    for (int r = 1; r < table.rowCount(); ++r)
-        plan.push_back({ table.cell(FileTable::Path, r), TargetOf(names, r, names.newName(r)), {} });
-
-    constexpr size_t RowsPerThread = 256;
-    const size_t threads = std::clamp<size_t>(plan.size() / RowsPerThread, 1, 4);
-    std::vector<std::thread> helpers;
-    const size_t share = (plan.size() + threads - 1) / threads;
-    for (size_t t = 1; t < threads; ++t)
-        helpers.emplace_back(
-            ReadIdentities, std::ref(plan), t * share, std::min(plan.size(), (t + 1) * share));
-    ReadIdentities(plan, 0, std::min(plan.size(), share));
-    for (std::thread& helper : helpers)
-        helper.join();
+    std::unordered_map<std::string, std::vector<size_t>> rowsOfFolder;
+    for (int r = 1; r < table.rowCount(); ++r) {
+        const std::string& from = table.cell(FileTable::Path, r);
+        plan.push_back({ from, TargetOf(names, r, names.newName(r)), {} });
+        if (!from.empty() && from.back() != '/')
+            rowsOfFolder[FolderPart(from)].push_back(plan.size() - 1);
+        else if (const auto id = platform::IdentityOf(from))
+            plan.back().id = { id->device, id->inode };
+    }
+    for (const auto& [folder, rows] : rowsOfFolder) {
+        std::vector<std::string> entries;
+        entries.reserve(rows.size());
+        for (const size_t i : rows)
+            entries.push_back(NamePart(plan[i].from));
+        const auto ids = platform::IdentitiesIn(folder, entries);
+        for (size_t k = 0; k < rows.size(); ++k)
+            if (ids[k])
+                plan[rows[k]].id = { ids[k]->device, ids[k]->inode };
+    }
     return plan;
 }
 
