@@ -13,7 +13,8 @@ void UndoAll(ListContext list)
         return;
     FileTable& table = list.table;
     BatchJournal& journal = list.hooks.journal();
-    const bool journaled = journal.active();
+    // DarkSide moves are not journaled, nor their undo.
+    const bool journaled = journal.active() && !list.hooks.darkSideOn();
     std::vector<UndoneRow> undone;
     Progress& progress = list.hooks.progress();
     const size_t total = static_cast<size_t>(table.rowCount() - 1);

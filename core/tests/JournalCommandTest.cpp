@@ -157,6 +157,23 @@ TEST_F(JournalCommandTest, FailedUndoKeepsWhereTheFileIsAndIsTriedAgain)
     EXPECT_EQ(reason(3), FailReason::FileGone);
 }
 
+TEST_F(JournalCommandTest, WhyARowFailedMovesWithTheRow)
+{
+    dir.write("P001.jpg", "resident");
+    load({ "a.jpg", "b.jpg" });
+    convert();
+    ASSERT_EQ(column(FileTable::Result), (Names { Conversion, "P002.jpg" }));
+    table.moveRow(1, 2); // dragged by its handle
+    EXPECT_EQ(reason(2), FailReason::NameTaken);
+    EXPECT_EQ(reason(1), std::nullopt);
+    const FileTable copy = table;
+    EXPECT_EQ(copy.row(2).failure()->location, dir / "a.jpg");
+    EXPECT_TRUE(copy.row(2) == table.row(2));
+    undo();
+    EXPECT_EQ(column(FileTable::Result), (Names { "", "" }));
+    EXPECT_EQ(contentsIn(), (Names { "P001.jpg: resident", "a.jpg: a.jpg", "b.jpg: b.jpg" }));
+}
+
 TEST_F(JournalCommandTest, StopBetweenTwoFilesLeavesEveryRowTruthful)
 {
     const Names names { "a.jpg", "b.jpg", "c.jpg", "d.jpg", "e.jpg" };
