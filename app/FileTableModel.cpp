@@ -26,7 +26,7 @@ QVariant FileTableModel::data(const QModelIndex& index, int role) const
     const int tableRow = index.row() + 1;
     if (role != Qt::DisplayRole) {
         if (index.column() == core::FileTable::Result && tableRow < m_table.rowCount())
-            return app::MarkCellData(m_table.row(tableRow), role);
+            return app::MarkCellData(m_table, tableRow, role);
         return {};
     }
     if (tableRow >= m_table.rowCount())

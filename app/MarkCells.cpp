@@ -7,9 +7,9 @@
 
 namespace app {
 
-QVariant MarkCellData(const core::FileTable::Row& row, int role)
+QVariant MarkCellData(const core::FileTable& table, int row, int role)
 {
-    if (!core::IsMark(row[core::FileTable::Result]))
+    if (!core::IsMark(table.cell(core::FileTable::Result, row)))
         return {};
     switch (role) {
     case Qt::ForegroundRole:
@@ -17,7 +17,7 @@ QVariant MarkCellData(const core::FileTable::Row& row, int role)
     case Qt::BackgroundRole:
         return QBrush(QColor(0xff, 0xe4, 0xe1));
     case Qt::ToolTipRole:
-        if (const core::RowFailure* failure = row.failure())
+        if (const core::RowFailure* failure = table.failure(row))
             return QString::fromUtf8(core::Explain(failure->reason));
         return {};
     default:

@@ -9,6 +9,6 @@ namespace app {
 // How a result cell that holds a mark looks: in colour, with the reason the
 // command failed as its tooltip. An invalid value for every other cell and
 // role, which leaves the cell as it is.
-QVariant MarkCellData(const core::FileTable::Row& row, int role);
+QVariant MarkCellData(const core::FileTable& table, int row, int role);
 
 } // namespace app

@@ -42,7 +42,7 @@ void MoveByKey(ListContext list, const Destinations& destinations, char key)
     const std::string target = folder + table.cell(FileTable::Name, row);
     // A row that shows a mark moves nothing; the place an earlier command
     // kept for its file is only for the undo.
-    const RowFailure* before = table.row(row).failure();
+    const RowFailure* before = table.failure(row);
     const bool marked = IsMark(table.cell(FileTable::Result, row));
     const std::optional<std::string> source = marked ? std::nullopt : CurrentLocation(table, row);
     const std::optional<FailReason> failure

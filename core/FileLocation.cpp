@@ -14,7 +14,7 @@ std::optional<std::string> CurrentLocation(const FileTable& table, int row)
         return std::nullopt;
     if (IsMark(result)) {
         // The command that wrote the mark knew where it left the file.
-        if (const RowFailure* failure = cells.failure(); failure && !failure->location.empty())
+        if (const RowFailure* failure = table.failure(row); failure && !failure->location.empty())
             return failure->location;
         return std::nullopt;
     }

@@ -38,40 +38,6 @@ void FileTable::Row::set(int column, std::string text)
         m_stored[size_t(column - 1)] = std::move(text);
     else if (!text.empty())
         throw std::invalid_argument("FileTable: the handle cell holds no text");
-    if (column == Result)
-        m_failure.reset();
-}
-
-void FileTable::Row::setFailure(RowFailure failure)
-{
-    m_failure = std::make_unique<RowFailure>(std::move(failure));
-}
-
-FileTable::Row::Row(const Row& other)
-    : m_stored(other.m_stored)
-    , m_failure(other.m_failure ? std::make_unique<RowFailure>(*other.m_failure) : nullptr)
-{
-}
-
-FileTable::Row& FileTable::Row::operator=(const Row& other)
-{
-    if (this != &other)
-        *this = Row(other);
-    return *this;
-}
-
-bool FileTable::Row::operator==(const Row& other) const
-{
-    if (m_stored != other.m_stored || !m_failure != !other.m_failure)
-        return false;
-    return !m_failure || *m_failure == *other.m_failure;
-}
-
-void FileTable::setFailed(int row, std::string_view mark, RowFailure failure)
-{
-    Row& target = m_rows.at(row);
-    target.set(Result, std::string(mark));
-    target.setFailure(std::move(failure));
 }
 
 FileTable::FileTable()
@@ -79,9 +45,43 @@ FileTable::FileTable()
 {
 }
 
+void FileTable::setCell(int column, int row, std::string text)
+{
+    m_rows.at(row).set(column, std::move(text));
+    if (column == Result)
+        dropFailure(row);
+}
+
+void FileTable::setRow(int r, Row row)
+{
+    m_rows.at(r) = std::move(row);
+    dropFailure(r);
+}
+
+void FileTable::setFailed(int row, std::string_view mark, RowFailure failure)
+{
+    m_rows.at(row).set(Result, std::string(mark));
+    m_failures.resize(m_rows.size());
+    m_failures[static_cast<size_t>(row)] = std::make_shared<const RowFailure>(std::move(failure));
+}
+
+const RowFailure* FileTable::failure(int row) const
+{
+    static_cast<void>(m_rows.at(row));
+    return static_cast<size_t>(row) < m_failures.size() ? m_failures[static_cast<size_t>(row)].get() : nullptr;
+}
+
+void FileTable::dropFailure(int row)
+{
+    if (static_cast<size_t>(row) < m_failures.size())
+        m_failures[static_cast<size_t>(row)].reset();
+}
+
 void FileTable::setRowCount(int count)
 {
     m_rows.resize(static_cast<size_t>(std::max(count, 2)));
+    if (!m_failures.empty())
+        m_failures.resize(m_rows.size());
     m_currentRow = std::min(m_currentRow, rowCount() - 1);
 }
 
@@ -89,11 +89,15 @@ void FileTable::moveRow(int from, int to)
 {
     if (from < 1 || from >= rowCount() || to < 1 || to >= rowCount())
         throw std::out_of_range("FileTable::moveRow: not a data row");
-    auto first = m_rows.begin();
-    if (from < to)
-        std::rotate(first + from, first + from + 1, first + to + 1);
-    else if (from > to)
-        std::rotate(first + to, first + from, first + from + 1);
+    const auto rotate = [&](auto first) {
+        if (from < to)
+            std::rotate(first + from, first + from + 1, first + to + 1);
+        else if (from > to)
+            std::rotate(first + to, first + from, first + from + 1);
+    };
+    rotate(m_rows.begin());
+    if (!m_failures.empty())
+        rotate(m_failures.begin());
 }
 
 void FileTable::reorderDataRows(const std::vector<uint32_t>& order)
@@ -106,6 +110,12 @@ void FileTable::reorderDataRows(const std::vector<uint32_t>& order)
     for (const uint32_t from : order)
         rows.push_back(std::move(m_rows.at(from + 1)));
     m_rows.swap(rows);
+    if (!m_failures.empty()) {
+        std::vector<std::shared_ptr<const RowFailure>> failures(m_failures.size());
+        for (size_t i = 0; i < order.size(); ++i)
+            failures[i + 1] = std::move(m_failures[order[i] + 1]);
+        m_failures.swap(failures);
+    }
 }
 
 void FileTable::setCurrentRow(int row)

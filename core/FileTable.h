@@ -36,26 +36,12 @@ public:
         // The text of a column; the handle column reads blank.
         const std::string& operator[](int column) const;
         // Sets a column's text; the handle column takes only the blank text.
-        // A new result (column 2) drops the failure kept for the old one.
         void set(int column, std::string text);
 
-        // Why the last command failed on this row's file and where that left
-        // the file; null when column 2 holds no mark written by a command.
-        const RowFailure* failure() const { return m_failure.get(); }
-        // Keeps a failure for the mark just written into column 2.
-        void setFailure(RowFailure failure);
-
-        bool operator==(const Row& other) const;
-
-        Row(const Row& other);
-        Row& operator=(const Row& other);
-        Row(Row&&) noexcept = default;
-        Row& operator=(Row&&) noexcept = default;
+        bool operator==(const Row&) const = default;
 
     private:
         std::array<std::string, ColumnCount - 1> m_stored; // columns 1 to 4
-        // Rare, so held apart: a row that did not fail pays one pointer.
-        std::unique_ptr<RowFailure> m_failure;
     };
 
     FileTable();
@@ -66,12 +52,18 @@ public:
     void setRowCount(int count);
 
     const std::string& cell(int column, int row) const { return m_rows.at(row)[column]; }
-    void setCell(int column, int row, std::string text) { m_rows.at(row).set(column, std::move(text)); }
+    // A new result (column 2) drops the failure kept for the old one.
+    void setCell(int column, int row, std::string text);
+    const Row& row(int r) const { return m_rows.at(r); }
+    void setRow(int r, Row row);
+    void blankRow(int r) { setRow(r, Row {}); }
+
     // Writes a mark into column 2 together with why the row failed.
     void setFailed(int row, std::string_view mark, RowFailure failure);
-    const Row& row(int r) const { return m_rows.at(r); }
-    void setRow(int r, Row row) { m_rows.at(r) = std::move(row); }
-    void blankRow(int r) { m_rows.at(r) = Row {}; }
+    // Why the last command failed on row r's file and where that left the
+    // file; null unless column 2 holds a mark that a command wrote. It moves
+    // with the row when rows are moved or reordered.
+    const RowFailure* failure(int row) const;
 
     // Moves row `from` to position `to` (data rows only); the rows between shift by one.
     void moveRow(int from, int to);
@@ -94,7 +86,13 @@ public:
     bool isConverted() const { return !cell(Result, 1).empty(); }
 
 private:
+    // Clears the failure kept for row r.
+    void dropFailure(int row);
+
     std::vector<Row> m_rows;
+    // One entry per row once any row has failed, none before: a list that
+    // never failed pays nothing for it. Failures are never changed once kept.
+    std::vector<std::shared_ptr<const RowFailure>> m_failures;
     int m_currentRow = 1;
 };
 

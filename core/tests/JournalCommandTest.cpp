@@ -79,7 +79,7 @@ protected:
     }
     std::optional<FailReason> reason(int r) const
     {
-        const core::RowFailure* failure = table.row(r).failure();
+        const core::RowFailure* failure = table.failure(r);
         return failure ? std::optional(failure->reason) : std::nullopt;
     }
     core::JournalBatch lastBatch() { return core::Journal({ journalDir.path() }).lastFinished().value(); }
@@ -167,7 +167,7 @@ TEST_F(JournalCommandTest, WhyARowFailedMovesWithTheRow)
     EXPECT_EQ(reason(2), FailReason::NameTaken);
     EXPECT_EQ(reason(1), std::nullopt);
     const FileTable copy = table;
-    EXPECT_EQ(copy.row(2).failure()->location, dir / "a.jpg");
+    EXPECT_EQ(copy.failure(2)->location, dir / "a.jpg");
     EXPECT_TRUE(copy.row(2) == table.row(2));
     undo();
     EXPECT_EQ(column(FileTable::Result), (Names { "", "" }));
