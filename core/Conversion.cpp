@@ -81,8 +81,9 @@ void Convert(ListContext list, SidePanel& panel)
 
     BatchJournal& journal = list.hooks.journal();
     const bool journaled = journal.active();
+    const std::vector<PlannedRename> planned = journaled ? JournalPlan(plan) : std::vector<PlannedRename>();
     if (journaled)
-        journal.begin(JournalPlan(plan));
+        journal.begin(planned);
     const size_t total = static_cast<size_t>(plan.dataRows());
     std::vector<RowOutcome> outcomes(journaled ? total : 0, RowOutcome::NotReached);
 
@@ -91,14 +92,23 @@ void Convert(ListContext list, SidePanel& panel)
         if (!progress.step(done, total))
             break;
         const int r = static_cast<int>(done) + 1;
-        std::string newName = plan.newName(r);
-        const std::string target = TargetOf(plan, r, newName);
         const std::string& source = table.cell(FileTable::Path, r);
+        // The journal's plan has every target worked out already; its new
+        // names hold no separator, so the name part of a target is the name.
+        std::string newName, ownTarget;
+        const std::string* target = &ownTarget;
+        if (journaled && !planned[done].to.empty()) {
+            target = &planned[done].to;
+            newName = NamePart(*target);
+        } else {
+            newName = plan.newName(r);
+            ownTarget = TargetOf(plan, r, newName);
+        }
         std::optional<FailReason> failure;
-        if (target.empty())
+        if (target->empty())
             failure = source.empty() ? FailReason::Unlocated : FailReason::BadName;
         else
-            failure = PlaceFileFailure(source, target);
+            failure = PlaceFileFailure(source, *target);
         if (failure)
             // The file never moved: a later undo finds it where it was loaded.
             table.setFailed(r, ConversionErrorMark, { *failure, source });
