@@ -41,8 +41,15 @@ bool Before(const SortEntry& a, const SortEntry& b)
 
 void SortRows(ListContext list, SortBy by)
 {
+    OrderRows(list.table, by);
+    FinishSort(list);
+}
+
+} // namespace
+
+void FinishSort(ListContext list)
+{
     FileTable& table = list.table;
-    OrderRows(table, by);
     for (int r = 1; r < table.rowCount(); ++r) {
         if (table.cell(FileTable::Path, r).empty())
             continue;
@@ -53,8 +60,6 @@ void SortRows(ListContext list, SortBy by)
     list.hooks.tableChanged();
     RefreshStatus(table, list.state, list.hooks);
 }
-
-} // namespace
 
 void OrderRows(FileTable& table, SortBy by)
 {
