@@ -4,7 +4,7 @@
 #include "DateKey.h"
 #include "FileLocation.h"
 #include "ShootingTimes.h"
-#include "Sorting.h"
+#include "Status.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -70,9 +70,9 @@ void OrderTiesByName(std::vector<TimedRow>& rows, const std::vector<FileTable::R
     }
 }
 
-} // namespace
-
-void OrderRowsByShootingTime(FileTable& table, const ShotTimes& times)
+// The new places of the data rows: entry i is the data row that goes to
+// place i.
+std::vector<uint32_t> ShootingOrder(FileTable& table, const ShotTimes& times)
 {
     const auto first = table.dataBegin();
     const auto count = static_cast<size_t>(table.dataEnd() - first);
@@ -91,7 +91,14 @@ void OrderRowsByShootingTime(FileTable& table, const ShotTimes& times)
     order.reserve(count);
     for (const TimedRow& row : rows)
         order.push_back(row.row);
-    table.reorderDataRows(order);
+    return order;
+}
+
+} // namespace
+
+void OrderRowsByShootingTime(FileTable& table, const ShotTimes& times)
+{
+    table.reorderDataRows(ShootingOrder(table, times));
 }
 
 void SortByShootingTime(ListContext list, platform::ShootingTimes& reader)
@@ -104,8 +111,22 @@ void SortByShootingTime(ListContext list, platform::ShootingTimes& reader)
         // A file that a DarkSide key moved is read at its new place.
         paths.push_back(loaded.empty() ? std::string() : CurrentLocation(table, r).value_or(loaded));
     }
-    OrderRowsByShootingTime(table, reader.read(paths));
-    FinishSort(list);
+    const std::vector<platform::ShootingTimes::File> files = reader.read(paths);
+    ShotTimes taken;
+    taken.reserve(files.size());
+    for (const platform::ShootingTimes::File& file : files)
+        taken.push_back(file.taken);
+    const std::vector<uint32_t> order = ShootingOrder(table, taken);
+
+    // The order rests on the date keys as they stood; now each row gets the
+    // key of its file as this look found it, as every sort reads them afresh.
+    const auto first = table.dataBegin();
+    for (size_t i = 0; i < files.size(); ++i)
+        if (!paths[i].empty())
+            first[i].set(FileTable::DateKey, MakeDateKey(files[i].written.view()));
+    table.reorderDataRows(order);
+    list.hooks.tableChanged();
+    RefreshStatus(table, list.state, list.hooks);
 }
 
 } // namespace core

@@ -23,9 +23,10 @@ using ShotTimes = std::vector<std::optional<platform::Instant>>;
 void OrderRowsByShootingTime(FileTable& table, const ShotTimes& times);
 
 // The shooting-time sort: reads every listed file's shooting time through
-// `reader` (at the file's current place), orders the rows by it, then reads
-// the date keys afresh and refreshes the view and the status as the other
-// sorts do. A file whose metadata cannot be read sorts by its date key.
+// `reader` (at the file's current place), orders the rows by it, gives each
+// row the date key of its file's last-write time as that same read found it
+// (every sort reads the keys afresh), and refreshes the view and the status.
+// A file whose metadata cannot be read sorts by its date key as it stood.
 void SortByShootingTime(ListContext list, platform::ShootingTimes& reader);
 
 } // namespace core

@@ -41,15 +41,8 @@ bool Before(const SortEntry& a, const SortEntry& b)
 
 void SortRows(ListContext list, SortBy by)
 {
-    OrderRows(list.table, by);
-    FinishSort(list);
-}
-
-} // namespace
-
-void FinishSort(ListContext list)
-{
     FileTable& table = list.table;
+    OrderRows(table, by);
     for (int r = 1; r < table.rowCount(); ++r) {
         if (table.cell(FileTable::Path, r).empty())
             continue;
@@ -60,6 +53,8 @@ void FinishSort(ListContext list)
     list.hooks.tableChanged();
     RefreshStatus(table, list.state, list.hooks);
 }
+
+} // namespace
 
 void OrderRows(FileTable& table, SortBy by)
 {

@@ -14,10 +14,6 @@ enum class SortBy { Name, Date };
 // its number. O(N log N), with one sort key per row.
 void OrderRows(FileTable& table, SortBy by);
 
-// The end of every sort: reads every file's date key afresh (at the file's
-// current place) and refreshes the view and the status.
-void FinishSort(ListContext list);
-
 // The sort commands: order the rows, then read every file's date key afresh,
 // and refresh the view and the status.
 void SortByName(ListContext list); // KS2Click

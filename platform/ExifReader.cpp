@@ -8,6 +8,7 @@
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
 #include <exiv2/exiv2.hpp>
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <limits>
@@ -33,22 +34,25 @@ void PrepareExiv2()
     });
 }
 
-std::string Text(const Exiv2::ExifData& exif, const char* key)
-{
-    const auto found = exif.findKey(Exiv2::ExifKey(key));
-    return found == exif.end() ? std::string() : found->toString();
-}
-
 std::optional<Instant> ShootingTimeOf(Exiv2::Image::AutoPtr image)
 {
     if (!image.get())
         return std::nullopt;
     image->readMetadata();
-    const Exiv2::ExifData& exif = image->exifData();
-    if (exif.empty())
-        return std::nullopt;
-    return ShootingInstant(Text(exif, "Exif.Photo.DateTimeOriginal"), Text(exif, "Exif.Photo.SubSecTimeOriginal"),
-        Text(exif, "Exif.Photo.OffsetTimeOriginal"));
+    // One pass by tag number, cheaper than a lookup by key name for each;
+    // the group is asked only of the few that match (maker notes reuse
+    // numbers).
+    std::string date, subSeconds, offset;
+    for (const Exiv2::Exifdatum& datum : image->exifData()) {
+        const uint16_t tag = datum.tag();
+        std::string* field = tag == 0x9003 ? &date // DateTimeOriginal
+            : tag == 0x9291                ? &subSeconds // SubSecTimeOriginal
+            : tag == 0x9011                ? &offset // OffsetTimeOriginal
+                                           : nullptr;
+        if (field && datum.groupName() == "Photo")
+            *field = datum.toString();
+    }
+    return ShootingInstant(date, subSeconds, offset);
 }
 
 // Runs one exiv2 read; anything it throws means "no date".
@@ -79,15 +83,17 @@ std::optional<Instant> ReadShootingTime(const std::string& path)
     struct stat status;
     if (!fd.valid() || ::fstat(fd.get(), &status) != 0 || !S_ISREG(status.st_mode))
         return std::nullopt;
-    return ReadShootingTime(fd.get(), path);
+    return ReadShootingTime(fd.get(), path, static_cast<uint64_t>(status.st_size));
 }
 
-std::optional<Instant> ReadShootingTime(int fd, const std::string& path)
+std::optional<Instant> ReadShootingTime(int fd, const std::string& path, uint64_t size)
 {
     thread_local std::vector<uint8_t> window(ExifWindowBytes);
+    // A file's size saves the read that would only find its end.
+    const size_t wanted = static_cast<size_t>(std::min<uint64_t>(size, window.size()));
     size_t filled = 0;
-    while (filled < window.size()) {
-        const ssize_t got = ::read(fd, window.data() + filled, window.size() - filled);
+    while (filled < wanted) {
+        const ssize_t got = ::read(fd, window.data() + filled, wanted - filled);
         if (got < 0 && errno == EINTR)
             continue;
         if (got <= 0)
@@ -96,7 +102,7 @@ std::optional<Instant> ReadShootingTime(int fd, const std::string& path)
     }
     if (const std::optional<Instant> time = ShootingTimeOfBytes(window.data(), filled))
         return time;
-    if (filled < window.size())
+    if (size <= window.size())
         return std::nullopt; // that was the whole file
     // A file of its own, never a name that exiv2 would take for a web
     // address or standard input.

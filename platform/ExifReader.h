@@ -25,7 +25,8 @@ std::optional<Instant> ShootingTimeOfBytes(const uint8_t* data, size_t size);
 // and the whole file only when those hold no date.
 std::optional<Instant> ReadShootingTime(const std::string& path);
 
-// The same through a descriptor of that file, open for reading at its start.
-std::optional<Instant> ReadShootingTime(int fd, const std::string& path);
+// The same through a descriptor of that file, open for reading at its
+// start, whose size its status gave.
+std::optional<Instant> ReadShootingTime(int fd, const std::string& path, uint64_t size);
 
 } // namespace platform

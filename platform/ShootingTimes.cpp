@@ -24,19 +24,24 @@ constexpr size_t MaxEntries = 1'000'000;
 } // namespace
 
 ShootingTimes::ShootingTimes(unsigned threads)
-    : m_threads(std::max(threads, 1u))
+    // A few threads: each file costs exiv2 some microseconds of parsing,
+    // and past eight the file system's locks set the pace.
+    : m_threads(threads ? threads : std::clamp(std::thread::hardware_concurrency(), 2u, 8u))
 {
 }
 
-std::optional<Instant> ShootingTimes::readOne(const std::string& path)
+ShootingTimes::File ShootingTimes::readOne(const std::string& path)
 {
-    // One descriptor for the check and the read, so the key and the bytes
-    // belong to one file. Not blocking: a FIFO in a file's place must not
-    // hang the sort.
+    // One descriptor for the status and the read, so the cache key and the
+    // bytes belong to one file. Not blocking: a FIFO in a file's place must
+    // not hang the sort.
     const FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     struct stat status;
-    if (!fd.valid() || ::fstat(fd.get(), &status) != 0 || !S_ISREG(status.st_mode))
-        return std::nullopt;
+    if (!fd.valid() || ::fstat(fd.get(), &status) != 0)
+        return { std::nullopt, LocalTimeText(LastWriteTime(path)) }; // unreadable, perhaps not gone
+    File file { std::nullopt, LocalTimeText(status.st_mtime) };
+    if (!S_ISREG(status.st_mode))
+        return file;
     const Entry key { static_cast<int64_t>(status.st_size), static_cast<int64_t>(status.st_mtim.tv_sec),
         static_cast<int64_t>(status.st_mtim.tv_nsec), std::nullopt };
     {
@@ -44,29 +49,32 @@ std::optional<Instant> ShootingTimes::readOne(const std::string& path)
         const auto found = m_entries.find(path);
         if (found != m_entries.end() && found->second.size == key.size
             && found->second.modifiedSeconds == key.modifiedSeconds
-            && found->second.modifiedNanoseconds == key.modifiedNanoseconds)
-            return found->second.time;
+            && found->second.modifiedNanoseconds == key.modifiedNanoseconds) {
+            file.taken = found->second.time;
+            return file;
+        }
     }
     Entry entry = key;
-    entry.time = ReadShootingTime(fd.get(), path);
+    entry.time = file.taken = ReadShootingTime(fd.get(), path, static_cast<uint64_t>(status.st_size));
     const std::lock_guard lock(m_mutex);
     ++m_filesRead;
     if (m_entries.size() >= MaxEntries)
         m_entries.clear();
     m_entries.insert_or_assign(path, entry);
-    return entry.time;
+    return file;
 }
 
-std::vector<std::optional<Instant>> ShootingTimes::read(const std::vector<std::string>& paths)
+std::vector<ShootingTimes::File> ShootingTimes::read(const std::vector<std::string>& paths)
 {
-    std::vector<std::optional<Instant>> times(paths.size());
+    std::vector<File> files(paths.size());
     std::atomic<size_t> next { 0 };
     auto work = [&] {
         for (size_t i; (i = next.fetch_add(1, std::memory_order_relaxed)) < paths.size();) {
             try {
-                times[i] = readOne(paths[i]);
+                files[i] = readOne(paths[i]);
             } catch (...) {
-                times[i] = std::nullopt; // out of memory for one entry: that file sorts by its file time
+                // Out of memory for one entry: that file sorts by its file time.
+                files[i] = { std::nullopt, LocalTimeText(LastWriteTime(paths[i])) };
             }
         }
     };
@@ -83,7 +91,7 @@ std::vector<std::optional<Instant>> ShootingTimes::read(const std::vector<std::s
     work();
     for (std::thread& worker : workers)
         worker.join();
-    return times;
+    return files;
 }
 
 } // namespace platform

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ExifTime.h"
+#include "FileTime.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -19,20 +20,26 @@ namespace platform {
 // long as the program; it is safe to use from one thread at a time.
 class ShootingTimes {
 public:
-    explicit ShootingTimes(unsigned threads = DefaultThreads);
+    // What one look at a file found.
+    struct File {
+        // When its picture was taken; nothing when the file holds no date
+        // (or is no regular file, or cannot be read).
+        std::optional<Instant> taken;
+        // Its last-write time as LocalTimeText(LastWriteTime(path)) gives it,
+        // read by the same look (time 0 when its status cannot be read).
+        TimeText written;
+    };
 
-    // For each path, the moment its picture was taken, or nothing when the
-    // file holds no date (or is no regular file, or cannot be read). Never
-    // throws for a file; all readers have finished when it returns.
-    std::vector<std::optional<Instant>> read(const std::vector<std::string>& paths);
+    // 0 threads: as many as the machine has cores, from 2 to 8.
+    explicit ShootingTimes(unsigned threads = 0);
+
+    // One look at each path, in parallel. Never throws for a file; all
+    // readers have finished when it returns.
+    std::vector<File> read(const std::vector<std::string>& paths);
 
     // How many files have been read from disk so far (the rest came from
     // the cache).
     size_t filesRead() const { return m_filesRead; }
-
-    // A few threads: metadata reads are short, and past this the file
-    // system's locks, not the parsing, set the pace.
-    static constexpr unsigned DefaultThreads = 4;
 
 private:
     struct Entry {
@@ -42,7 +49,7 @@ private:
         std::optional<Instant> time;
     };
 
-    std::optional<Instant> readOne(const std::string& path);
+    File readOne(const std::string& path);
 
     unsigned m_threads;
     std::mutex m_mutex; // guards the two below while the readers run

@@ -115,6 +115,15 @@ TEST_F(ExifReader, OnlyRegularFilesAreRead)
     }
 }
 
+// The shooting times of one look at the files.
+std::vector<std::optional<Instant>> Taken(platform::ShootingTimes& times, const std::vector<std::string>& paths)
+{
+    std::vector<std::optional<Instant>> taken;
+    for (const platform::ShootingTimes::File& file : times.read(paths))
+        taken.push_back(file.taken);
+    return taken;
+}
+
 // Sets a file's last-write time, seconds and nanoseconds.
 void Touch(const std::string& path, time_t seconds, long nanoseconds = 0)
 {
@@ -132,9 +141,9 @@ TEST_F(ExifReader, TheCacheReadsAFileAgainOnlyWhenItChanged)
     platform::ShootingTimes times;
     const std::vector<std::optional<Instant>> expected { Instant { May1 + 1, 0 }, Instant { May1 + 2, 0 },
         std::nullopt };
-    EXPECT_EQ(times.read({ a, b, none }), expected);
+    EXPECT_EQ(Taken(times, { a, b, none }), expected);
     EXPECT_EQ(times.filesRead(), 3u);
-    EXPECT_EQ(times.read({ none, b, a }), (std::vector<std::optional<Instant>> { expected[2], expected[1], expected[0] }));
+    EXPECT_EQ(Taken(times, { none, b, a }), (std::vector<std::optional<Instant>> { expected[2], expected[1], expected[0] }));
     EXPECT_EQ(times.filesRead(), 3u) << "unchanged files are not read twice";
 
     // Rewritten: a new date, a new last-write time (only its nanoseconds differ).
@@ -143,13 +152,18 @@ TEST_F(ExifReader, TheCacheReadsAFileAgainOnlyWhenItChanged)
     // Grown: the same last-write time, another size.
     WritePicture(b, PictureKind::Jpeg, ShotAt("2024:05:01 00:00:08", "123456"));
     Touch(b, May1);
-    EXPECT_EQ(times.read({ a, b }),
+    EXPECT_EQ(Taken(times, { a, b }),
         (std::vector<std::optional<Instant>> { Instant { May1 + 9, 0 }, Instant { May1 + 8, 123'456'000 } }));
     EXPECT_EQ(times.filesRead(), 5u);
 
-    // Gone: nothing, whatever was kept for it.
+    // The same look gives the last-write time, as the date keys take it;
+    // for a file gone, time 0.
     ASSERT_EQ(::unlink(a.c_str()), 0);
-    EXPECT_EQ(times.read({ a }), (std::vector<std::optional<Instant>> { std::nullopt }));
+    const std::vector<platform::ShootingTimes::File> looked = times.read({ a, b, none });
+    EXPECT_FALSE(looked[0].taken) << "gone, whatever was kept for it";
+    for (size_t i = 0; i < looked.size(); ++i)
+        EXPECT_EQ(looked[i].written.view(), platform::LocalTimeText(platform::LastWriteTime(std::vector { a, b, none }[i])).view());
+    EXPECT_EQ(looked[1].written.view(), platform::LocalTimeText(May1).view());
 }
 
 TEST_F(ExifReader, ManyFilesReadInParallelKeepTheirPlaces)
@@ -169,10 +183,10 @@ TEST_F(ExifReader, ManyFilesReadInParallelKeepTheirPlaces)
         expected.push_back(platform::ReadShootingTime(paths.back()));
         ASSERT_TRUE(expected.back());
     }
-    for (const unsigned threads : { 1u, 4u, 16u }) {
+    for (const unsigned threads : { 0u, 1u, 4u, 16u }) {
         SCOPED_TRACE(threads);
         platform::ShootingTimes times(threads);
-        EXPECT_EQ(times.read(paths), expected);
+        EXPECT_EQ(Taken(times, paths), expected);
         EXPECT_EQ(times.filesRead(), paths.size());
     }
 }
