@@ -4,6 +4,8 @@
 
 #include "ExecutablePath.h"
 #include "Forms.h"
+#include "PlanViewSetting.h"
+#include "PlannedNames.h"
 #include "Settings.h"
 #include "SpiHost.h"
 #include "WindowSettings.h"
@@ -19,6 +21,7 @@ void TForm1::LoadSettingsHook()
     // the DarkSide destinations and the open dialog's starting folder.
     WindowSettings targets(*this, *m_dialogs);
     LoadSettings(settingsFile(), platform::ExecutableFolder(), targets);
+    m_planned->setShown(LoadPlanViewShown(settingsFile()));
 }
 
 void TForm1::LoadPluginsHook()
@@ -30,6 +33,8 @@ void TForm1::LoadPluginsHook()
 void TForm1::SaveSettingsHook()
 {
     // An error ends the save and is shown by the close handler's guard;
-    // the window closes all the same.
+    // the window closes all the same. The planned-names switch goes first:
+    // a digit count that is no integer ends the save with an error.
+    SavePlanViewShown(settingsFile(), m_planned->isShown());
     SaveSettings(settingsFile(), WindowSettings(*this, *m_dialogs));
 }
