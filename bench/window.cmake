@@ -8,3 +8,9 @@ target_link_libraries(window_bench PRIVATE renumbra_app)
 add_executable(memory_bench ${CMAKE_CURRENT_LIST_DIR}/memory_bench.cpp)
 target_include_directories(memory_bench PRIVATE ${CMAKE_CURRENT_LIST_DIR})
 target_link_libraries(memory_bench PRIVATE renumbra_app)
+
+# The planned names in column 2 with 100,000 files: a keystroke in the side
+# panel and a page of scrolling, each against one frame.
+add_executable(plan_bench ${CMAKE_CURRENT_LIST_DIR}/plan_bench.cpp)
+target_include_directories(plan_bench PRIVATE ${CMAKE_CURRENT_LIST_DIR})
+target_link_libraries(plan_bench PRIVATE renumbra_app)

@@ -58,7 +58,9 @@ bool ForStepsWithResidue(int32_t start, uint64_t count, int64_t period, int64_t 
 
 // Rows grouped by what their new path shares besides the digits: the
 // folder and the extension (the fixed string is the same for all rows).
-// Listed paths are found by hash and compared with the live cells.
+// Neighbouring rows mostly share both, so a row is first compared with the
+// one above. Listed paths are found by hash, compared with the live cells;
+// that map is made only when a planned name turns out to be taken.
 struct PlanPreview::Index {
     int rowCount = 0;
     std::vector<uint32_t> groupOfRow; // entry r - 1
@@ -72,19 +74,26 @@ struct PlanPreview::Index {
         const int rows = table.rowCount() - 1;
         std::unordered_map<std::string, uint32_t> groups;
         groupOfRow.resize(static_cast<size_t>(rows));
-        rowsByPathHash.reserve(static_cast<size_t>(rows));
+        std::string_view lastFolder, lastExtension;
+        uint32_t lastGroup = 0;
         std::string key;
         for (int r = 1; r <= rows; ++r) {
             const std::string& path = table.cell(FileTable::Path, r);
             const std::string& name = table.cell(FileTable::Name, r);
             const size_t dot = name.find('.');
-            key = FolderPart(path);
-            key += '\0';
-            if (dot != std::string::npos)
-                key.append(name, dot);
-            const auto [it, added] = groups.try_emplace(key, static_cast<uint32_t>(groups.size()));
-            groupOfRow[static_cast<size_t>(r - 1)] = it->second;
-            rowsByPathHash.emplace(std::hash<std::string> {}(path), r);
+            const std::string_view extension
+                = dot == std::string::npos ? std::string_view() : std::string_view(name).substr(dot);
+            const bool sameFolder = r > 1 && path.size() > lastFolder.size() && path.starts_with(lastFolder)
+                && path.find('/', lastFolder.size()) == std::string::npos;
+            if (!sameFolder || extension != lastExtension) {
+                key = FolderPart(path);
+                lastFolder = std::string_view(path).substr(0, key.size());
+                key += '\0';
+                key += extension;
+                lastGroup = groups.try_emplace(key, static_cast<uint32_t>(groups.size())).first->second;
+                lastExtension = extension;
+            }
+            groupOfRow[static_cast<size_t>(r - 1)] = lastGroup;
         }
         firstOfGroup.assign(groups.size() + 1, 0);
         for (uint32_t g : groupOfRow)
@@ -100,8 +109,13 @@ struct PlanPreview::Index {
     uint32_t groupOf(int r) const { return groupOfRow[static_cast<size_t>(r - 1)]; }
 
     // The listed row whose loaded path is `path`, or 0.
-    int rowOfPath(const FileTable& table, const std::string& path) const
+    int rowOfPath(const FileTable& table, const std::string& path)
     {
+        if (rowsByPathHash.empty()) {
+            rowsByPathHash.reserve(groupOfRow.size());
+            for (int r = 1; r < rowCount; ++r)
+                rowsByPathHash.emplace(std::hash<std::string> {}(table.cell(FileTable::Path, r)), r);
+        }
         const auto [first, last] = rowsByPathHash.equal_range(std::hash<std::string> {}(path));
         for (auto it = first; it != last; ++it)
             if (table.cell(FileTable::Path, it->second) == path)
@@ -135,7 +149,7 @@ void PlanPreview::setScheme(std::optional<NamingScheme> scheme)
     m_rows.clear();
 }
 
-const PlanPreview::Index& PlanPreview::index()
+PlanPreview::Index& PlanPreview::index()
 {
     if (!m_index || m_index->rowCount != m_table.rowCount())
         m_index = std::make_unique<Index>(m_table);

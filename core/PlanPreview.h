@@ -51,7 +51,7 @@ public:
 
 private:
     struct Index;
-    const Index& index();
+    Index& index();
     PlannedRow plan(int r);
     int earlierRowWithSamePath(const RenamePlan& plan, int r);
 
