@@ -236,12 +236,11 @@ int PlanPreview::earlierRowWithSamePath(const RenamePlan& plan, int r)
         return 0;
     }
     int found = 0;
+    // The residue narrows the steps down; the digits themselves decide.
     const auto sameDigitsEarlier = [&](uint64_t k) {
         const auto step = static_cast<uint32_t>(k);
-        if (Digits(NumberOfStep(plan.scheme().start, step), digitCount) != digits)
-            return false;
         return plan.steps().anyRowOf(step, plan.dataRows(), [&](int s) {
-            if (s >= r || idx.groupOf(s) != group)
+            if (s >= r || idx.groupOf(s) != group || Digits(NumberOfStep(plan.scheme().start, step), digitCount) != digits)
                 return false;
             found = s;
             return true;
