@@ -54,7 +54,7 @@ TForm1::TForm1(const std::vector<std::string>& arguments, core::Dialogs* dialogs
     if (dialogs) {
         m_dialogs = dialogs;
     } else {
-        m_ownDialogs = std::make_unique<app::MessageBoxes>(*this, *OpenDialog1);
+        m_ownDialogs = std::make_unique<app::MessageBoxes>(*this);
         m_dialogs = m_ownDialogs.get();
     }
     // Files dropped anywhere on the window, the edit fields included, load the table.

@@ -15,7 +15,6 @@
 class FileGrid;
 class FileTableModel;
 class QAction;
-class QFileDialog;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -43,13 +42,13 @@ public:
     static constexpr int MaxClientWidth = 600;
 
     // The command line's file paths, byte for byte. The commands talk to the
-    // user through `dialogs`, or through message boxes and OpenDialog1 when
-    // none is given.
+    // user through `dialogs`, or through message boxes and the open dialog
+    // OpenDialog1 when none is given (app::MessageBoxes, which makes the
+    // dialog each time "選択" needs it and lets it go when it closes).
     explicit TForm1(const std::vector<std::string>& arguments, core::Dialogs* dialogs = nullptr);
     ~TForm1() override;
 
     QPushButton* Button1;
-    QFileDialog* OpenDialog1;
     QLineEdit* Edit1;
     QLineEdit* Edit2;
     QPushButton* Button2;
