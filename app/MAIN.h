@@ -16,7 +16,6 @@ class FileGrid;
 class FileTableModel;
 class PlannedNames;
 class QAction;
-class QFileDialog;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -44,13 +43,13 @@ public:
     static constexpr int MaxClientWidth = 600;
 
     // The command line's file paths, byte for byte. The commands talk to the
-    // user through `dialogs`, or through message boxes and OpenDialog1 when
-    // none is given.
+    // user through `dialogs`, or through message boxes and the open dialog
+    // OpenDialog1 when none is given (app::MessageBoxes, which makes the
+    // dialog each time "選択" needs it and lets it go when it closes).
     explicit TForm1(const std::vector<std::string>& arguments, core::Dialogs* dialogs = nullptr);
     ~TForm1() override;
 
     QPushButton* Button1;
-    QFileDialog* OpenDialog1;
     QLineEdit* Edit1;
     QLineEdit* Edit2;
     QPushButton* Button2;
@@ -106,8 +105,10 @@ public:
     void setStatusPanelText(int panel, const QString& text);
 
     // The settings file that the first showing loads and every closing
-    // saves. Unset, it is Renumbra.ini beside the executable, worked out
-    // afresh each time; tests point it at a file of their own.
+    // saves. Unset, it is the running program's Renumbra.ini (beside the
+    // executable or in the user's configuration folder, see
+    // ProgramLayout.h), worked out afresh each time; tests point it at a
+    // file of their own.
     void setSettingsFile(std::string path) { m_settingsFile = std::move(path); }
     std::string settingsFile() const;
 
