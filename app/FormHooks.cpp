@@ -2,8 +2,10 @@
 // settings file and to the plug-in host.
 #include "MAIN.h"
 
-#include "ExecutablePath.h"
 #include "Forms.h"
+#include "PlanViewSetting.h"
+#include "PlannedNames.h"
+#include "ProgramLayout.h"
 #include "Settings.h"
 #include "SpiHost.h"
 #include "WindowSettings.h"
@@ -18,7 +20,9 @@ void TForm1::LoadSettingsHook()
     // Window places, the preview on or off, the digit count, PluginFolder,
     // the DarkSide destinations and the open dialog's starting folder.
     WindowSettings targets(*this, *m_dialogs);
-    LoadSettings(settingsFile(), platform::ExecutableFolder(), targets);
+    const ProgramLayout layout = RunningProgramLayout();
+    LoadSettings(settingsFile(), layout.pluginFolder, layout.chooserFolder, targets);
+    m_planned->setShown(LoadPlanViewShown(settingsFile()));
 }
 
 void TForm1::LoadPluginsHook()
@@ -30,6 +34,8 @@ void TForm1::LoadPluginsHook()
 void TForm1::SaveSettingsHook()
 {
     // An error ends the save and is shown by the close handler's guard;
-    // the window closes all the same.
+    // the window closes all the same. The planned-names switch goes first:
+    // a digit count that is no integer ends the save with an error.
+    SavePlanViewShown(settingsFile(), m_planned->isShown());
     SaveSettings(settingsFile(), WindowSettings(*this, *m_dialogs));
 }

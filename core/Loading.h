@@ -7,6 +7,9 @@
 
 namespace core {
 
+// Every load reports its progress through the hooks before each file;
+// stopped there, the list keeps the rows entered so far.
+
 // Fills data row r from a full path: its name part, a blank result, the
 // path as given and its date key.
 void FillRow(FileTable& table, int r, std::string path);
@@ -21,7 +24,9 @@ void LoadFromOpenDialog(ListContext list);
 // the table.
 void LoadDroppedPaths(ListContext list, std::vector<std::string> paths);
 
-// The command-line load: one row per argument, verbatim. No status refresh.
+// The command-line load: one row per argument, a relative one made absolute
+// against the working folder (its bytes kept), so that every later command
+// finds the file wherever the process stands. No status refresh.
 void LoadCommandLine(FileTable& table, ListHooks& hooks, const std::vector<std::string>& arguments);
 
 } // namespace core
