@@ -207,16 +207,25 @@ namespace {
     Placement placeRow(const Dib& dib, int orientation, int w, int h, int y)
     {
         const ptrdiff_t pixel = 3;
-        const auto line = static_cast<ptrdiff_t>(dib.stride()); // the DIB is bottom-up: a row lower is a line back
+        // The DIB is bottom-up: a row lower down is a line back in memory.
+        const auto line = static_cast<ptrdiff_t>(dib.stride());
         switch (orientation) {
-        case 2: return { dib.row(y) + ptrdiff_t(w - 1) * pixel, -pixel };
-        case 3: return { dib.row(h - 1 - y) + ptrdiff_t(w - 1) * pixel, -pixel };
-        case 4: return { dib.row(h - 1 - y), pixel };
-        case 5: return { dib.row(0) + ptrdiff_t(y) * pixel, -line };
-        case 6: return { dib.row(0) + ptrdiff_t(h - 1 - y) * pixel, -line };
-        case 7: return { dib.row(w - 1) + ptrdiff_t(h - 1 - y) * pixel, line };
-        case 8: return { dib.row(w - 1) + ptrdiff_t(y) * pixel, line };
-        default: return { dib.row(y), pixel };
+        case 2:
+            return { dib.row(y) + ptrdiff_t(w - 1) * pixel, -pixel };
+        case 3:
+            return { dib.row(h - 1 - y) + ptrdiff_t(w - 1) * pixel, -pixel };
+        case 4:
+            return { dib.row(h - 1 - y), pixel };
+        case 5:
+            return { dib.row(0) + ptrdiff_t(y) * pixel, -line };
+        case 6:
+            return { dib.row(0) + ptrdiff_t(h - 1 - y) * pixel, -line };
+        case 7:
+            return { dib.row(w - 1) + ptrdiff_t(h - 1 - y) * pixel, line };
+        case 8:
+            return { dib.row(w - 1) + ptrdiff_t(y) * pixel, line };
+        default:
+            return { dib.row(y), pixel };
         }
     }
 
@@ -261,7 +270,8 @@ namespace {
     // Decodes the JPEG data p[0, n) into dib for the box. `inputBytes` is all
     // the memory the file takes. Holds nothing with a destructor across the
     // error jump (the DIB is the caller's).
-    Result decodeJpeg(const uint8_t* p, size_t n, int orientation, const Box& box, int64_t inputBytes, Dib& dib)
+    Result decodeJpeg(
+        const uint8_t* p, size_t n, int orientation, const Box& box, int64_t inputBytes, Dib& dib)
     {
         jpeg_decompress_struct cinfo;
         ErrorTrap trap;
@@ -282,7 +292,8 @@ namespace {
         const bool swap = swapsSides(orientation);
         const Box stored = swap ? Box { box.height, box.width } : box;
         cinfo.scale_num = 1;
-        cinfo.scale_denom = static_cast<unsigned>(scaleDenominator(cinfo.image_width, cinfo.image_height, stored));
+        cinfo.scale_denom
+            = static_cast<unsigned>(scaleDenominator(cinfo.image_width, cinfo.image_height, stored));
         const bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
         cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGR;
         jpeg_calc_output_dimensions(&cinfo);
@@ -297,8 +308,8 @@ namespace {
             onError(reinterpret_cast<j_common_ptr>(&cinfo));
         }
         // A hard stop for libjpeg's own large buffers: what the budget leaves.
-        cinfo.mem->max_memory_to_use = static_cast<long>(
-            SPI_DECODE_BUDGET_BYTES - inputBytes - int64_t { outWidth } * outHeight * 7);
+        cinfo.mem->max_memory_to_use
+            = static_cast<long>(SPI_DECODE_BUDGET_BYTES - inputBytes - int64_t { outWidth } * outHeight * 7);
         if (const Result r = dib.allocate(outWidth, outHeight); r != Ok) {
             result = r;
             onError(reinterpret_cast<j_common_ptr>(&cinfo));
@@ -367,8 +378,8 @@ Result decode(const uint8_t* data, size_t size, const Box& box, Dib& dib)
         return BadData;
     if (!sizeAllowed(header.width, header.height))
         return TooLarge;
-    return decodeJpeg(data + header.start, size - header.start, header.orientation, box,
-        static_cast<int64_t>(size), dib);
+    return decodeJpeg(
+        data + header.start, size - header.start, header.orientation, box, static_cast<int64_t>(size), dib);
 }
 
 } // namespace spi

@@ -55,8 +55,14 @@ struct GifScreen {
 };
 std::string encodeGif(const std::vector<Image>& frames, GifScreen screen = {});
 
-// One page per image, 8-bit RGB, or RGBA with unassociated alpha.
-std::string encodeTiff(const std::vector<Image>& pages, bool alpha = false);
+// One page per image, 8-bit RGB, or RGBA with unassociated alpha, in LZW
+// strips of `rowsPerStrip` rows (0: one strip for the whole page), tagged
+// with `orientation`.
+std::string encodeTiff(
+    const std::vector<Image>& pages, bool alpha = false, int rowsPerStrip = 4, int orientation = 1);
+
+// A flat page of any size in one LZW strip, 8-bit RGB, written a line at a time.
+std::string encodeFlatTiff(int width, int height, Rgba colour);
 
 std::string encodeWebp(const Image& image, bool lossless, bool alpha);
 
