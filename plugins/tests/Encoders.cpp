@@ -71,21 +71,32 @@ namespace {
         return std::string("\xFF\xE1", 2) + char(length >> 8) + char(length & 0xFF) + body;
     }
 
+    std::string turboJpeg(const Image& image, int subsampling, int flags)
+    {
+        tjhandle tj = tjInitCompress();
+        unsigned char* jpeg = nullptr;
+        unsigned long size = 0;
+        const std::vector<uint8_t> rgb = channels(image, false);
+        if (tjCompress2(tj, rgb.data(), image.width, image.width * 3, image.height, TJPF_RGB, &jpeg, &size,
+                subsampling, 95, flags)
+            != 0)
+            fail("tjCompress2");
+        std::string out(reinterpret_cast<char*>(jpeg), size);
+        tjFree(jpeg);
+        tjDestroy(tj);
+        return out;
+    }
+
 } // namespace
+
+std::string encodeProgressiveJpeg(const Image& image)
+{
+    return turboJpeg(image, TJSAMP_420, TJFLAG_PROGRESSIVE);
+}
 
 std::string encodeJpeg(const Image& image, int orientation)
 {
-    tjhandle tj = tjInitCompress();
-    unsigned char* jpeg = nullptr;
-    unsigned long size = 0;
-    const std::vector<uint8_t> rgb = channels(image, false);
-    if (tjCompress2(tj, rgb.data(), image.width, image.width * 3, image.height, TJPF_RGB, &jpeg, &size,
-            TJSAMP_444, 95, 0)
-        != 0)
-        fail("tjCompress2");
-    std::string out(reinterpret_cast<char*>(jpeg), size);
-    tjFree(jpeg);
-    tjDestroy(tj);
+    std::string out = turboJpeg(image, TJSAMP_444, 0);
     if (orientation)
         out.insert(2, exifOrientationSegment(orientation));
     return out;

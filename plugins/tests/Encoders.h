@@ -30,6 +30,8 @@ inline const Rgba Yellow { 255, 255, 0, 255 };
 
 // Baseline JPEG (4:4:4); with an orientation 1..8 an APP1 Exif block holding it.
 std::string encodeJpeg(const Image& image, int orientation = 0);
+// A progressive JPEG with its colour sampled at half the resolution (4:2:0).
+std::string encodeProgressiveJpeg(const Image& image);
 
 // A CMYK JPEG with Adobe's marker, its values inverted as Adobe's programs
 // write them (255 is no ink); stored as YCCK when `ycck` is set.

@@ -99,6 +99,7 @@ namespace {
 
     const PluginCase pluginCases[] = {
         { "jpeg", "jpeg", [](const Image& i) { return encodeJpeg(i); }, 24 },
+        { "jpegprogressive", "jpeg", [](const Image& i) { return encodeProgressiveJpeg(i); }, 24 },
         { "png", "png", [](const Image& i) { return encodePng(i, PngKind::Rgba8); }, 0 },
         { "png16i", "png", [](const Image& i) { return encodePng(i, PngKind::Rgb16Interlaced); }, 0 },
         { "pngpal", "png", [](const Image& i) { return encodePng(i, PngKind::Palette); }, 0 },
