@@ -7,6 +7,7 @@
 
 #include "spi_common.h"
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstddef>
 #include <cstdio>
@@ -29,6 +30,8 @@ namespace {
     // A progressive picture of more scans than this is refused: a crafted file
     // of many tiny scans can otherwise keep the decoder busy for minutes.
     constexpr int MaxScans = 500;
+    // Scan lines asked of the decoder at once: fewer calls, and whole row groups.
+    constexpr int RowsPerRead = 16;
 
     struct JpegHeader {
         size_t start = 0; // where the JPEG data begins
@@ -277,7 +280,7 @@ namespace {
         ErrorTrap trap;
         jpeg_progress_mgr progress {};
         trapErrors(cinfo, trap);
-        uint8_t* volatile row = nullptr; // a row to convert or turn before it is placed
+        uint8_t* volatile row = nullptr; // rows to convert or turn before they are placed
         volatile Result result = BadData;
         if (setjmp(trap.jump)) {
             std::free(row);
@@ -300,7 +303,7 @@ namespace {
         const int w = static_cast<int>(cinfo.output_width);
         const int h = static_cast<int>(cinfo.output_height);
         const bool direct = orientation == 1 && !cmyk;
-        const int64_t working = libraryWorking(cinfo) + (direct ? 0 : int64_t { w } * 4);
+        const int64_t working = libraryWorking(cinfo) + (direct ? 0 : int64_t { w } * 4 * RowsPerRead);
         const int outWidth = swap ? h : w;
         const int outHeight = swap ? w : h;
         if (const Result r = checkBudget(inputBytes, working, outWidth, outHeight); r != Ok) {
@@ -315,7 +318,7 @@ namespace {
             onError(reinterpret_cast<j_common_ptr>(&cinfo));
         }
         if (!direct) {
-            row = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(w) * 4));
+            row = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(w) * 4 * RowsPerRead));
             if (!row) {
                 result = NoMemory;
                 onError(reinterpret_cast<j_common_ptr>(&cinfo));
@@ -325,18 +328,25 @@ namespace {
         if (static_cast<int>(cinfo.output_width) != w || static_cast<int>(cinfo.output_height) != h)
             onError(reinterpret_cast<j_common_ptr>(&cinfo));
         while (cinfo.output_scanline < cinfo.output_height) {
-            const int y = static_cast<int>(cinfo.output_scanline);
-            JSAMPROW target = direct ? dib.row(y) : row;
-            if (jpeg_read_scanlines(&cinfo, &target, 1) != 1)
+            const int first = static_cast<int>(cinfo.output_scanline);
+            const int count = std::min(RowsPerRead, h - first);
+            JSAMPROW targets[RowsPerRead];
+            for (int i = 0; i < count; ++i)
+                targets[i] = direct ? dib.row(first + i) : row + static_cast<size_t>(w) * 4 * i;
+            const int got
+                = static_cast<int>(jpeg_read_scanlines(&cinfo, targets, static_cast<JDIMENSION>(count)));
+            if (got <= 0)
                 onError(reinterpret_cast<j_common_ptr>(&cinfo));
-            if (direct)
-                continue;
-            if (cmyk)
-                cmykToBgr(row, w);
-            const Placement place = placeRow(dib, orientation, w, h, y);
-            uint8_t* out = place.first;
-            for (const uint8_t* in = row; in < row + static_cast<size_t>(w) * 3; in += 3, out += place.step)
-                std::memcpy(out, in, 3);
+            for (int i = 0; i < got && !direct; ++i) {
+                uint8_t* line = targets[i];
+                if (cmyk)
+                    cmykToBgr(line, w);
+                const Placement place = placeRow(dib, orientation, w, h, first + i);
+                uint8_t* out = place.first;
+                for (const uint8_t* in = line; in < line + static_cast<size_t>(w) * 3;
+                     in += 3, out += place.step)
+                    std::memcpy(out, in, 3);
+            }
         }
         jpeg_finish_decompress(&cinfo); // reads on to the end marker: a picture cut short warns here
         const bool whole = !trap.cutShort;
