@@ -1,6 +1,7 @@
 // JPEG pictures, and camera files (.j6i) that hold JPEG data behind a header,
 // decoded with TurboJPEG and shown upright by their Exif orientation.
 
+#include "raw_signature.h"
 #include "spi_common.h"
 
 #include <turbojpeg.h>
@@ -41,6 +42,8 @@ namespace {
     // those are left to their own plug-ins.
     bool otherFormat(const uint8_t* p, size_t n)
     {
+        if (rawMagic(p, n))
+            return true;
         struct Magic {
             const char* bytes;
             size_t size;
@@ -197,7 +200,7 @@ namespace {
 
 bool recognise(uint32_t fd)
 {
-    uint8_t magic[12];
+    uint8_t magic[RawMagicBytes];
     const size_t n = readHead(fd, magic, sizeof magic);
     if (jpegSignature(magic, n))
         return true;

@@ -5,6 +5,7 @@
 #include "Encoders.h"
 #include "SpiPlugin.h"
 
+#include <DngFile.h>
 #include <TempDir.h>
 
 #include <cstdlib>
@@ -19,6 +20,19 @@ namespace spitest {
 // and wider than tall, so that a turned picture shows.
 inline constexpr int FixtureWidth = 34;
 inline constexpr int FixtureHeight = 20;
+
+// A DNG whose sensor data and embedded preview both show the picture. The
+// sensor has twice the picture's sides, so that its half-size development
+// and the preview are of one size (and raw converters refuse sensors of
+// fewer than 22 rows).
+inline std::string dngWithPreview(const Image& image)
+{
+    testsupport::DngPicture dng;
+    dng.width = 2 * image.width;
+    dng.height = 2 * image.height;
+    dng.previewJpeg = encodeJpeg(image);
+    return testsupport::makeDng(dng);
+}
 
 // One fixture per plug-in, each of the quadrant picture.
 struct Sample {
@@ -39,6 +53,7 @@ inline const std::vector<Sample>& samples()
             { "webp", "webp", [q] { return encodeWebp(q, true, false); } },
             { "heif", "heic", [q] { return encodeHeif(q, HeifCodec::Hevc); } },
             { "heif", "avif", [q] { return encodeHeif(q, HeifCodec::Av1); } },
+            { "raw", "dng", [q] { return dngWithPreview(q); } },
         };
     }();
     return all;
@@ -46,7 +61,7 @@ inline const std::vector<Sample>& samples()
 
 inline const std::vector<std::string>& pluginNames()
 {
-    static const std::vector<std::string> names = { "jpeg", "png", "gif", "tiff", "webp", "heif" };
+    static const std::vector<std::string> names = { "jpeg", "png", "gif", "tiff", "webp", "heif", "raw" };
     return names;
 }
 

@@ -1,0 +1,177 @@
+#include "Fixtures.h"
+
+namespace spitest {
+namespace {
+
+    using RawTest = testsupport::TempDirTest;
+    using testsupport::DngPicture;
+
+    // The sensor picture of every fixture: 64 x 40 sites, so its half-size
+    // development is 32 x 20.
+    constexpr int SensorWidth = 64;
+    constexpr int SensorHeight = 40;
+
+    DngPicture sensor(int previewWidth, int previewHeight, int orientation = 1, bool previewInIfd0 = true)
+    {
+        DngPicture dng;
+        dng.width = SensorWidth;
+        dng.height = SensorHeight;
+        dng.orientation = orientation;
+        if (previewWidth > 0)
+            dng.previewJpeg = encodeJpeg(Image::quadrants(previewWidth, previewHeight));
+        dng.previewInIfd0 = previewInIfd0;
+        return dng;
+    }
+
+    // Checks a picture of the quadrants turned so that topLeft and topRight
+    // show at the top; the bottom corners follow from the turn.
+    void expectQuadrants(const Picture& picture, Rgba topLeft, Rgba topRight)
+    {
+        const int w = picture.width, h = picture.height;
+        EXPECT_TRUE(near(picture.at(w / 4, h / 4), topLeft, 50));
+        EXPECT_TRUE(near(picture.at(3 * w / 4, h / 4), topRight, 50));
+        EXPECT_TRUE(near(picture.at(1, 1), topLeft, 50));
+        EXPECT_TRUE(near(picture.at(w - 2, 1), topRight, 50));
+    }
+
+    struct SourceCase {
+        const char* name;
+        DngPicture dng;
+        int width, height; // what the plug-in hands over
+    };
+
+    // Without a box (the plain calls) the picture is wanted at the size of the
+    // half-size development: a preview at least that large is decoded at the
+    // DCT scale that still covers it, anything smaller gives way to the sensor data.
+    TEST_F(RawTest, PlainCallsHandOverThePreviewOrTheHalfSizeDevelopment)
+    {
+        const SourceCase cases[] = {
+            { "preview in IFD0", sensor(320, 200), 40, 25 }, // 320 / 8: the first scale reaching 32
+            { "preview in a SubIFD", sensor(320, 200, 1, false), 40, 25 },
+            { "preview of the development's size", sensor(32, 20), 32, 20 },
+            { "preview smaller than the development", sensor(16, 10), 32, 20 },
+            { "no preview", sensor(0, 0), 32, 20 },
+        };
+        for (const SourceCase& c : cases) {
+            SCOPED_TRACE(c.name);
+            const std::string path = dir.write("picture.dng", testsupport::makeDng(c.dng));
+            const SpiPlugin& raw = plugin("raw");
+            EXPECT_TRUE(raw.isSupported(path));
+            SpiPictureInfo info {};
+            ASSERT_EQ(raw.info(path, info), 0);
+            EXPECT_EQ(info.width, c.width);
+            EXPECT_EQ(info.height, c.height);
+            Picture picture;
+            ASSERT_EQ(raw.picture(path, picture), 0);
+            ASSERT_EQ(picture.width, c.width);
+            ASSERT_EQ(picture.height, c.height);
+            expectQuadrants(picture, Red, Green);
+        }
+    }
+
+    TEST_F(RawTest, PictureIsTurnedByTheCameraOrientation)
+    {
+        const struct {
+            int orientation;
+            Rgba topLeft, topRight;
+        } turns[] = {
+            { 1, Red, Green },
+            { 2, Green, Red },
+            { 3, Yellow, Blue },
+            { 4, Blue, Yellow },
+            { 5, Red, Blue },
+            { 6, Blue, Red },
+            { 7, Yellow, Green },
+            { 8, Green, Yellow },
+        };
+        for (const auto& turn : turns) {
+            // Both ways to the picture: the embedded preview and the development.
+            for (const int previewWidth : { 320, 0 }) {
+                SCOPED_TRACE("orientation " + std::to_string(turn.orientation)
+                    + (previewWidth ? " from the preview" : " from the sensor data"));
+                const std::string path = dir.write(
+                    "turned.dng", testsupport::makeDng(sensor(previewWidth, 200, turn.orientation)));
+                const bool sideways = turn.orientation >= 5;
+                const int w = previewWidth ? 40 : 32;
+                const int h = previewWidth ? 25 : 20;
+                SpiPictureInfo info {};
+                ASSERT_EQ(plugin("raw").info(path, info), 0);
+                EXPECT_EQ(info.width, sideways ? h : w);
+                EXPECT_EQ(info.height, sideways ? w : h);
+                Picture picture;
+                ASSERT_EQ(plugin("raw").picture(path, picture), 0);
+                ASSERT_EQ(picture.width, info.width);
+                ASSERT_EQ(picture.height, info.height);
+                expectQuadrants(picture, turn.topLeft, turn.topRight);
+            }
+        }
+    }
+
+    // TIFF-based raw files go to the raw plug-in, whichever plug-in the host
+    // asks first; the TIFF plug-in keeps every plain TIFF.
+    TEST_F(RawTest, TiffBasedRawFilesAreLeftToTheRawPlugin)
+    {
+        const Image q = Image::quadrants(FixtureWidth, FixtureHeight);
+        DngPicture tiffEp = sensor(0, 0);
+        tiffEp.dngTags = false;
+        std::string cr2 = encodeTiff({ q });
+        cr2[8] = 'C'; // the mark a CR2 header carries behind the TIFF header
+        cr2[9] = 'R';
+        const struct {
+            const char* name;
+            std::string bytes;
+            bool raw;
+        } cases[] = {
+            { "DNG with its preview in IFD0", testsupport::makeDng(sensor(320, 200)), true },
+            { "DNG with its sensor data in IFD0", testsupport::makeDng(sensor(320, 200, 1, false)), true },
+            { "DNG without a preview", testsupport::makeDng(sensor(0, 0)), true },
+            { "CFA data without DNG tags", testsupport::makeDng(tiffEp), true },
+            { "CR2 header", cr2, true },
+            { "TIFF", encodeTiff({ q }), false },
+            { "TIFF with alpha", encodeTiff({ q }, true), false },
+            { "TIFF of three pages", encodeTiff({ q, q, q }), false },
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            const std::string path = dir.write("picture.tif", c.bytes);
+            EXPECT_EQ(plugin("raw").isSupported(path), c.raw);
+            EXPECT_EQ(plugin("tiff").isSupported(path), !c.raw);
+            EXPECT_FALSE(plugin("jpeg").isSupported(path));
+        }
+    }
+
+    // The raw formats that are not TIFF-based, by their magic bytes: only the
+    // raw plug-in takes them, and it refuses them cleanly when nothing follows.
+    TEST_F(RawTest, OtherRawFormatsAreKnownByTheirMagic)
+    {
+        const std::string jpeg = encodeJpeg(Image::quadrants(FixtureWidth, FixtureHeight));
+        const struct {
+            const char* name;
+            std::string head;
+        } cases[] = {
+            { "CR3", std::string("\0\0\0\x18"
+                                 "ftypcrx \0\0\0\x01"
+                                 "crx isom",
+                         24) },
+            { "RAF", "FUJIFILMCCD-RAW 0201FF383501" },
+            { "ORF", std::string("IIRO\x08\0\0\0", 8) },
+            { "ORF (S)", std::string("IIRS\x08\0\0\0", 8) },
+            { "RW2", std::string("IIU\0\x08\0\0\0", 8) },
+            { "CRW", std::string("II\x1A\0\0\0HEAPCCDR", 14) },
+            { "MRW", std::string("\0MRM\0\0\0\x10", 8) },
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            // A JPEG close behind the magic, as a camera's preview may be.
+            const std::string path = dir.write("picture.jpg", c.head + std::string(100, '\0') + jpeg);
+            for (const std::string& name : pluginNames())
+                EXPECT_EQ(plugin(name).isSupported(path), name == "raw") << name;
+            SpiPictureInfo info {};
+            EXPECT_NE(plugin("raw").info(path, info), 0);
+            Picture picture;
+            EXPECT_NE(plugin("raw").picture(path, picture), 0);
+        }
+    }
+
+} // namespace
+} // namespace spitest
