@@ -113,49 +113,74 @@ namespace {
         return int64_t(s.raw_width) * s.raw_height * perSite + developed * 8 + developed * 3;
     }
 
-    // The embedded preview, when it is a JPEG or an 8-bit RGB bitmap.
+    // The embedded preview, when it is a JPEG or an 8-bit RGB bitmap. Its
+    // size is read first; its bytes only when it is decoded.
     struct Preview {
-        const uint8_t* data = nullptr;
-        size_t size = 0;
         bool jpeg = false;
         int width = 0; // as stored, before turning
         int height = 0;
+        const uint8_t* data = nullptr; // LibRaw's copy, once fetched
+        size_t size = 0;
     };
 
-    bool loadPreview(Raw& raw, void* tj, Preview& preview)
+    // How much of a JPEG preview is read to find its size: its header
+    // (tables, Exif) comes before the frame size.
+    constexpr size_t PreviewHeadBytes = 64 * 1024;
+
+    bool jpegSize(void* tj, const uint8_t* data, size_t size, int& width, int& height)
+    {
+        int subsampling = 0, colourspace = 0;
+        return tjDecompressHeader3(tj, data, static_cast<unsigned long>(size), &width, &height, &subsampling,
+                   &colourspace)
+            == 0
+            && sizeAllowed(width, height);
+    }
+
+    // Has LibRaw copy the preview's bytes out of the file.
+    bool fetchPreview(Raw& raw, Preview& preview)
     {
         libraw_thumbnail_t& t = raw.lr->imgdata.thumbnail;
-        if (t.tlength == 0 || int64_t(t.tlength) > SPI_DECODE_BUDGET_BYTES / 4)
+        if (!t.thumb && raw.lr->unpack_thumb() != LIBRAW_SUCCESS)
             return false;
-        if (raw.lr->unpack_thumb() != LIBRAW_SUCCESS || !t.thumb)
+        if (!t.thumb || (t.tformat == LIBRAW_THUMBNAIL_JPEG) != preview.jpeg)
             return false;
         preview.data = reinterpret_cast<const uint8_t*>(t.thumb);
         preview.size = t.tlength;
-        if (t.tformat == LIBRAW_THUMBNAIL_BITMAP) {
-            preview.width = t.twidth;
-            preview.height = t.theight;
-            return t.tcolors == 3 && sizeAllowed(t.twidth, t.theight)
-                && int64_t(t.twidth) * t.theight * 3 <= int64_t(t.tlength);
-        }
-        if (t.tformat != LIBRAW_THUMBNAIL_JPEG)
+        return preview.jpeg || int64_t(t.twidth) * t.theight * 3 <= int64_t(t.tlength);
+    }
+
+    // Finds the preview and its size. A JPEG's size comes from the head of
+    // its bytes in the file; other previews are fetched whole (they are small).
+    bool findPreview(Raw& raw, RawInput& in, void* tj, Preview& preview)
+    {
+        const libraw_thumbnail_t& t = raw.lr->imgdata.thumbnail;
+        if (t.tlength == 0 || int64_t(t.tlength) > SPI_DECODE_BUDGET_BYTES / 4)
             return false;
-        preview.jpeg = true;
-        int subsampling = 0, colourspace = 0;
-        return tjDecompressHeader3(tj, preview.data, static_cast<unsigned long>(preview.size), &preview.width,
-                   &preview.height, &subsampling, &colourspace)
-            == 0
-            && sizeAllowed(preview.width, preview.height);
+        const INT64 at = raw.lr->get_internal_data_pointer()->internal_data.toffset;
+        const size_t want = t.tlength < PreviewHeadBytes ? t.tlength : PreviewHeadBytes;
+        std::unique_ptr<uint8_t[]> head(new (std::nothrow) uint8_t[want]);
+        if (head && in.seek(at, SEEK_SET) == 0 && in.read(head.get(), 1, want) == static_cast<int>(want)
+            && want >= 2 && head[0] == 0xFF && head[1] == 0xD8) {
+            preview.jpeg = true;
+            return jpegSize(tj, head.get(), want, preview.width, preview.height);
+        }
+        if (!fetchPreview(raw, preview))
+            return false;
+        preview.width = t.twidth;
+        preview.height = t.theight;
+        return t.tformat == LIBRAW_THUMBNAIL_BITMAP && t.tcolors == 3 && sizeAllowed(t.twidth, t.theight);
     }
 
     // The smallest DCT scale n/8 at which the preview, fitted into the box,
     // loses nothing: it reaches the box in the side that limits the fit.
-    // The box is given as the preview is stored (before turning).
-    tjscalingfactor previewScale(const Preview& p, Box box)
+    // The box is given as the preview is stored (before turning); without
+    // one (the plain calls) the preview is wanted whole.
+    tjscalingfactor previewScale(const Preview& p, const Box* box)
     {
-        if (!p.jpeg)
+        if (!p.jpeg || !box)
             return { 1, 1 };
         for (int n = 1; n < 8; ++n)
-            if (n * int64_t(p.width) >= 8 * box.width || n * int64_t(p.height) >= 8 * box.height)
+            if (n * int64_t(p.width) >= 8 * box->width || n * int64_t(p.height) >= 8 * box->height)
                 return { n, 8 };
         return { 1, 1 };
     }
@@ -175,7 +200,7 @@ namespace {
     }
 
     // The size the preview is handed over at (after turning).
-    void previewOutput(const Preview& p, Box stored, bool swaps, int& width, int& height)
+    void previewOutput(const Preview& p, const Box* stored, bool swaps, int& width, int& height)
     {
         const tjscalingfactor f = previewScale(p, stored);
         const int w = TJSCALED(p.width, f);
@@ -184,8 +209,10 @@ namespace {
         height = swaps ? w : h;
     }
 
-    Result decodePreview(const Raw& raw, void* tj, const Preview& p, Box stored, Dib& dib)
+    Result decodePreview(Raw& raw, void* tj, Preview& p, const Box* stored, Dib& dib)
     {
+        if (!fetchPreview(raw, p))
+            return BadData;
         const tjscalingfactor f = previewScale(p, stored);
         const int w = TJSCALED(p.width, f);
         const int h = TJSCALED(p.height, f);
@@ -251,23 +278,30 @@ namespace {
         return sizeAllowed(width, height) ? Ok : TooLarge;
     }
 
-    // The box of the full-size calls: the half-size development, upright.
-    Box fullBox(const Raw& raw)
+    // The half-size development's size as the sensor is stored.
+    Box halfSizeBox(const Raw& raw)
     {
         const libraw_image_sizes_t& s = raw.lr->imgdata.sizes;
-        return raw.swaps ? Box { s.iheight, s.iwidth } : Box { s.iwidth, s.iheight };
+        return { s.iwidth, s.iheight };
     }
 
-    // The file opened for a picture within the box (the half-size development
-    // when there is none): LibRaw, the decoder and the preview, if any.
+    // The file opened for a picture within the box, or for the plain calls:
+    // LibRaw, the decoder and the preview, if any.
     struct Opened {
         Raw raw;
         TjHandle tj;
         Preview preview;
         bool hasPreview = false;
-        Box stored {}; // the box as the sensor is stored, before turning
-        // The preview is what to show: it covers the box.
-        bool previewFirst() const { return hasPreview && previewCovers(preview, stored, *raw.lr); }
+        bool plain = true;
+        Box stored {}; // the box as the sensor is stored (before turning)
+
+        const Box* box() const { return plain ? nullptr : &stored; }
+        // Whether the preview is what to show: it covers the box, or for the
+        // plain calls the half-size development.
+        bool previewFirst() const
+        {
+            return hasPreview && previewCovers(preview, plain ? halfSizeBox(raw) : stored, *raw.lr);
+        }
     };
 
     Result openWithin(RawInput& in, const Box* box, Opened& o)
@@ -277,8 +311,10 @@ namespace {
         o.tj.reset(tjInitDecompress());
         if (!o.tj)
             return NoMemory;
-        o.stored = storedBox(box ? *box : fullBox(o.raw), o.raw.swaps);
-        o.hasPreview = loadPreview(o.raw, o.tj.get(), o.preview);
+        o.plain = !box;
+        if (box)
+            o.stored = storedBox(*box, o.raw.swaps);
+        o.hasPreview = findPreview(o.raw, in, o.tj.get(), o.preview);
         return Ok;
     }
 
@@ -293,7 +329,7 @@ namespace {
             if (r == Ok || !o.hasPreview)
                 return r;
         }
-        previewOutput(o.preview, o.stored, o.raw.swaps, width, height);
+        previewOutput(o.preview, o.box(), o.raw.swaps, width, height);
         return Ok;
     }
 
@@ -308,7 +344,7 @@ namespace {
             if (r == Ok || !o.hasPreview || dib.width() != 0)
                 return r;
         }
-        return decodePreview(o.raw, o.tj.get(), o.preview, o.stored, dib);
+        return decodePreview(o.raw, o.tj.get(), o.preview, o.box(), dib);
     }
 
     // LibRaw reports its failures by result, but its allocator may throw; no

@@ -40,14 +40,14 @@ namespace {
         int width, height; // what the plug-in hands over
     };
 
-    // Without a box (the plain calls) the picture is wanted at the size of the
-    // half-size development: a preview at least that large is decoded at the
-    // DCT scale that still covers it, anything smaller gives way to the sensor data.
+    // The plain calls hand over the largest picture the plug-in makes: the
+    // whole preview when it is at least as large as the half-size
+    // development, which takes its place otherwise.
     TEST_F(RawTest, PlainCallsHandOverThePreviewOrTheHalfSizeDevelopment)
     {
         const SourceCase cases[] = {
-            { "preview in IFD0", sensor(320, 200), 40, 25 }, // 320 / 8: the first scale reaching 32
-            { "preview in a SubIFD", sensor(320, 200, 1, false), 40, 25 },
+            { "preview in IFD0", sensor(320, 200), 320, 200 },
+            { "preview in a SubIFD", sensor(320, 200, 1, false), 320, 200 },
             { "preview of the development's size", sensor(32, 20), 32, 20 },
             { "preview smaller than the development", sensor(16, 10), 32, 20 },
             { "no preview", sensor(0, 0), 32, 20 },
@@ -92,8 +92,8 @@ namespace {
                 const std::string path = dir.write(
                     "turned.dng", testsupport::makeDng(sensor(previewWidth, 200, turn.orientation)));
                 const bool sideways = turn.orientation >= 5;
-                const int w = previewWidth ? 40 : 32;
-                const int h = previewWidth ? 25 : 20;
+                const int w = previewWidth ? 320 : 32;
+                const int h = previewWidth ? 200 : 20;
                 SpiPictureInfo info {};
                 ASSERT_EQ(plugin("raw").info(path, info), 0);
                 EXPECT_EQ(info.width, sideways ? h : w);
