@@ -16,7 +16,6 @@
 #include "TempDir.h"
 
 #include <QApplication>
-#include <QCoreApplication>
 
 #include <turbojpeg.h>
 
@@ -121,7 +120,7 @@ int main(int argc, char** argv)
     }
 
     TSpiload host;
-    host.LoadPlugins(QCoreApplication::applicationDirPath().toLocal8Bit().toStdString());
+    host.LoadPlugins(RENUMBRA_PLUGIN_DIR);
     SpiPictureSource source(host);
     TForm3 form;
     form.show();

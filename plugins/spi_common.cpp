@@ -102,7 +102,7 @@ Result Dib::allocate(int width, int height)
     m_stride = (static_cast<size_t>(width) * 3 + 3) & ~size_t { 3 };
     const size_t imageSize = m_stride * static_cast<size_t>(height);
     m_header = static_cast<uint8_t*>(std::calloc(1, 40));
-    m_bits = static_cast<uint8_t*>(platform::AllocateLargeBlock(imageSize));
+    m_bits = static_cast<uint8_t*>(spi::AllocateLargeBlock(imageSize));
     if (!m_header || !m_bits)
         return NoMemory;
     putLe32(m_header, 40); // biSize
