@@ -27,12 +27,6 @@ namespace {
     };
     using TjHandle = std::unique_ptr<void, TjCloser>;
 
-    // The box a picture is shown in, in pixels; the full picture when unbounded.
-    struct Box {
-        int64_t width;
-        int64_t height;
-    };
-
     // LibRaw's flip bits (4: swap the sides, 2: mirror the rows, 1: mirror
     // the columns, applied as dcraw does) as a TIFF orientation 1..8.
     int orientationOf(int flip)
@@ -180,7 +174,7 @@ namespace {
         if (!p.jpeg || !box)
             return { 1, 1 };
         for (int n = 1; n < 8; ++n)
-            if (n * int64_t(p.width) >= 8 * box->width || n * int64_t(p.height) >= 8 * box->height)
+            if (n * int64_t(p.width) >= 8 * int64_t(box->width) || n * int64_t(p.height) >= 8 * int64_t(box->height))
                 return { n, 8 };
         return { 1, 1 };
     }
@@ -377,10 +371,10 @@ Result readSize(const uint8_t* data, size_t size, int& width, int& height)
     return guarded(in, [&] { return sizeWithin(in, nullptr, width, height); });
 }
 
-Result decode(const uint8_t* data, size_t size, Dib& dib)
+Result decode(const uint8_t* data, size_t size, const Box& box, Dib& dib)
 {
     RawInput in(data, size);
-    return guarded(in, [&] { return decodeWithin(in, nullptr, dib); });
+    return guarded(in, [&] { return decodeWithin(in, box.bounded() ? &box : nullptr, dib); });
 }
 
 } // namespace spi

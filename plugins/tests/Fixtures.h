@@ -21,6 +21,10 @@ namespace spitest {
 inline constexpr int FixtureWidth = 34;
 inline constexpr int FixtureHeight = 20;
 
+struct Size {
+    int width, height;
+};
+
 // A DNG whose sensor data and embedded preview both show the picture. The
 // sensor has twice the picture's sides, so that its half-size development
 // and the preview are of one size (and raw converters refuse sensors of
