@@ -97,14 +97,16 @@ namespace {
         return Ok;
     }
 
-    // What the half-size development holds at its peak: the sensor data, the
-    // developed picture (four 16-bit channels) and the DIB it is copied to.
-    int64_t halfSizeCost(const LibRaw& lr)
+    // Whether the half-size development fits the budget: LibRaw holds the
+    // sensor data (16 bits a site, four channels where there is no colour
+    // filter array) and the developed picture (four 16-bit channels), and the
+    // picture of width x height is handed over.
+    Result halfSizeBudget(const LibRaw& lr, int64_t width, int64_t height)
     {
         const libraw_image_sizes_t& s = lr.imgdata.sizes;
         const int64_t perSite = lr.imgdata.idata.filters ? 2 : 8;
-        const int64_t developed = int64_t(s.iwidth) * s.iheight;
-        return int64_t(s.raw_width) * s.raw_height * perSite + developed * 8 + developed * 3;
+        const int64_t working = int64_t(s.raw_width) * s.raw_height * perSite + int64_t(s.iwidth) * s.iheight * 8;
+        return checkBudget(0, working, width, height);
     }
 
     // The embedded preview, when it is a JPEG or an 8-bit RGB bitmap. Its
@@ -148,7 +150,7 @@ namespace {
     bool findPreview(Raw& raw, RawInput& in, void* tj, Preview& preview)
     {
         const libraw_thumbnail_t& t = raw.lr->imgdata.thumbnail;
-        if (t.tlength == 0 || int64_t(t.tlength) > SPI_DECODE_BUDGET_BYTES / 4)
+        if (t.tlength == 0 || int64_t(t.tlength) > SPI_DECODE_BUDGET_BYTES)
             return false;
         const INT64 at = raw.lr->get_internal_data_pointer()->internal_data.toffset;
         const size_t want = t.tlength < PreviewHeadBytes ? t.tlength : PreviewHeadBytes;
@@ -210,12 +212,13 @@ namespace {
         const tjscalingfactor f = previewScale(p, stored);
         const int w = TJSCALED(p.width, f);
         const int h = TJSCALED(p.height, f);
+        const int orientation = orientationOf(raw.lr->imgdata.sizes.flip);
+        // LibRaw's copy of the preview, and the unturned picture where it is turned.
         const size_t bytes = size_t(w) * size_t(h) * 3;
-        if (int64_t(p.size) + 2 * int64_t(bytes) > SPI_DECODE_BUDGET_BYTES)
-            return TooLarge;
+        if (const Result r = checkBudget(int64_t(p.size), orientation == 1 ? 0 : int64_t(bytes), w, h); r != Ok)
+            return r;
         if (const Result r = dib.allocate(raw.swaps ? h : w, raw.swaps ? w : h); r != Ok)
             return r;
-        const int orientation = orientationOf(raw.lr->imgdata.sizes.flip);
         if (!p.jpeg) {
             placeOriented(p.data, w, h, orientation, dib); // RGB: red and blue swapped below
             for (int y = 0; y < dib.height(); ++y)
@@ -242,8 +245,9 @@ namespace {
     Result decodeHalfSize(Raw& raw, Dib& dib)
     {
         LibRaw& lr = *raw.lr;
-        if (halfSizeCost(lr) > SPI_DECODE_BUDGET_BYTES)
-            return TooLarge;
+        const libraw_image_sizes_t& s = lr.imgdata.sizes;
+        if (const Result r = halfSizeBudget(lr, s.iwidth, s.iheight); r != Ok)
+            return r;
         if (lr.unpack() != LIBRAW_SUCCESS || lr.dcraw_process() != LIBRAW_SUCCESS)
             return BadData;
         int width = 0, height = 0, colours = 0, bits = 0;
@@ -263,12 +267,13 @@ namespace {
     // The half-size development's size without developing: LibRaw works it out.
     Result halfSizeOutput(Raw& raw, int& width, int& height)
     {
-        if (halfSizeCost(*raw.lr) > SPI_DECODE_BUDGET_BYTES)
-            return TooLarge;
+        const libraw_image_sizes_t& s = raw.lr->imgdata.sizes;
+        if (const Result r = halfSizeBudget(*raw.lr, s.iwidth, s.iheight); r != Ok)
+            return r;
         if (raw.lr->adjust_sizes_info_only() != LIBRAW_SUCCESS)
             return BadData;
-        width = raw.lr->imgdata.sizes.iwidth;
-        height = raw.lr->imgdata.sizes.iheight;
+        width = s.iwidth;
+        height = s.iheight;
         return sizeAllowed(width, height) ? Ok : TooLarge;
     }
 
@@ -365,15 +370,15 @@ bool recognise(uint32_t fd)
     return rawMagic(head, n) || tiffBasedRaw(fd);
 }
 
-Result readSize(const uint8_t* data, size_t size, int& width, int& height)
+Result readSizeFromFile(const Source& source, int& width, int& height)
 {
-    RawInput in(data, size);
+    RawInput in(source.fd, source.offset, source.size);
     return guarded(in, [&] { return sizeWithin(in, nullptr, width, height); });
 }
 
-Result decode(const uint8_t* data, size_t size, const Box& box, Dib& dib)
+Result decodeFromFile(const Source& source, const Box& box, Dib& dib)
 {
-    RawInput in(data, size);
+    RawInput in(source.fd, source.offset, source.size);
     return guarded(in, [&] { return decodeWithin(in, box.bounded() ? &box : nullptr, dib); });
 }
 

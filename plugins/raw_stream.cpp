@@ -16,19 +16,8 @@ RawInput::RawInput(int fd, int64_t offset, int64_t size)
 {
 }
 
-RawInput::RawInput(const uint8_t* data, size_t size)
-    : m_memory(data)
-    , m_size(static_cast<int64_t>(size))
-    , m_window(new (std::nothrow) uint8_t[WindowBytes])
-{
-}
-
 int64_t RawInput::readAt(uint8_t* out, int64_t count, int64_t pos) const
 {
-    if (m_memory) {
-        std::memcpy(out, m_memory + pos, static_cast<size_t>(count)); // callers stay within m_size
-        return count;
-    }
     int64_t done = 0;
     while (done < count) {
         const ssize_t n = ::pread(m_fd, out + done, static_cast<size_t>(count - done), m_offset + pos + done);

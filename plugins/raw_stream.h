@@ -3,8 +3,8 @@
 // A LibRaw input over part of an open file, read with pread through a small
 // window: a raw file holds tens of megabytes of sensor data, and showing its
 // embedded preview needs only its directories and the preview's bytes.
-// It also reads from memory. It notes a read that begins inside the input
-// and runs past its end: a structure cut off, as in a truncated file.
+// It notes a read that runs past the end of the input: a structure cut
+// off, as in a truncated file.
 
 #include <libraw/libraw_datastream.h>
 
@@ -18,9 +18,6 @@ public:
     // The bytes [offset, offset + size) of the descriptor, which stays open
     // and is never moved (pread only).
     RawInput(int fd, int64_t offset, int64_t size);
-    // The bytes [data, data + size), which outlive the stream.
-    RawInput(const uint8_t* data, size_t size);
-
     // True once a read ran past the end of the input.
     bool cutShort() const { return m_cutShort; }
 
@@ -42,9 +39,8 @@ private:
     int64_t readAt(uint8_t* out, int64_t count, int64_t pos) const;
 
     static constexpr int64_t WindowBytes = 64 * 1024;
-    int m_fd = -1;
-    const uint8_t* m_memory = nullptr; // read from memory instead of m_fd
-    int64_t m_offset = 0;
+    int m_fd;
+    int64_t m_offset;
     int64_t m_size;
     int64_t m_pos = 0;
     std::unique_ptr<uint8_t[]> m_window;

@@ -107,6 +107,50 @@ namespace {
         }
     }
 
+    struct ScaledCase {
+        const char* name;
+        DngPicture dng;
+        int boxWidth, boxHeight;
+        int width, height; // what the plug-in hands over
+    };
+
+    // For the host's box: the preview when it reaches the box, decoded at the
+    // smallest DCT scale n/8 that still covers the box; otherwise the larger
+    // of the whole preview and the half-size development. Never larger than
+    // GetPictureInfo says, which the host checks.
+    TEST_F(RawTest, ScaledCallsTakeThePreviewAtTheScaleThatCoversTheBox)
+    {
+        const ScaledCase cases[] = {
+            { "box a little smaller than the preview", sensor(320, 200), 300, 300, 320, 200 }, // 7/8 is 280 wide
+            { "box of a third", sensor(320, 200), 100, 100, 120, 75 }, // 3/8
+            { "box of an eighth", sensor(320, 200), 40, 25, 40, 25 },
+            { "box below an eighth", sensor(320, 200), 1, 1, 40, 25 },
+            { "box larger than everything", sensor(320, 200), 1000, 1000, 320, 200 },
+            { "height limits the fit", sensor(320, 200), 1000, 50, 80, 50 }, // 2/8
+            { "small preview, smaller box", sensor(16, 10), 10, 10, 10, 7 }, // 5/8
+            { "small preview, larger box", sensor(16, 10), 100, 100, 32, 20 }, // developed
+            { "no preview", sensor(0, 0), 10, 10, 32, 20 },
+            { "turned a quarter: the box is measured upright", sensor(320, 200, 6), 100, 300, 100, 160 }, // 4/8
+        };
+        for (const ScaledCase& c : cases) {
+            SCOPED_TRACE(c.name);
+            const std::string path = dir.write("scaled.dng", testsupport::makeDng(c.dng));
+            const SpiPlugin& raw = plugin("raw");
+            Picture picture;
+            ASSERT_EQ(raw.scaled(path, c.boxWidth, c.boxHeight, picture), 0);
+            EXPECT_EQ(picture.width, c.width);
+            EXPECT_EQ(picture.height, c.height);
+            SpiPictureInfo info {};
+            ASSERT_EQ(raw.info(path, info), 0);
+            EXPECT_LE(picture.width, info.width);
+            EXPECT_LE(picture.height, info.height);
+            if (picture.width >= 32) { // smaller ones blur their quadrants' edges
+                const bool turned = c.dng.orientation == 6;
+                expectQuadrants(picture, turned ? Blue : Red, turned ? Red : Green);
+            }
+        }
+    }
+
     // TIFF-based raw files go to the raw plug-in, whichever plug-in the host
     // asks first; the TIFF plug-in keeps every plain TIFF.
     TEST_F(RawTest, TiffBasedRawFilesAreLeftToTheRawPlugin)
