@@ -1,8 +1,8 @@
 #include "raw_signature.h"
 
-#include <cerrno>
+#include "spi_common.h"
+
 #include <cstring>
-#include <unistd.h>
 
 namespace spi {
 
@@ -20,18 +20,10 @@ namespace {
     constexpr unsigned PhotometricCfa = 32803;
     constexpr unsigned PhotometricLinearRaw = 34892;
 
+    // Exactly `count` bytes at the offset, or false.
     bool readAt(int fd, uint8_t* out, size_t count, uint64_t offset)
     {
-        size_t done = 0;
-        while (done < count) {
-            const ssize_t n = ::pread(fd, out + done, count - done, static_cast<off_t>(offset + done));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                return false;
-            done += static_cast<size_t>(n);
-        }
-        return true;
+        return offset <= uint64_t(INT64_MAX) && readFrom(fd, out, count, int64_t(offset)) == count;
     }
 
     struct Tiff {

@@ -1,10 +1,10 @@
 #include "raw_stream.h"
 
-#include <cerrno>
+#include "spi_common.h"
+
 #include <cstdio>
 #include <cstring>
 #include <new>
-#include <unistd.h>
 
 namespace spi {
 
@@ -18,16 +18,7 @@ RawInput::RawInput(int fd, int64_t offset, int64_t size)
 
 int64_t RawInput::readAt(uint8_t* out, int64_t count, int64_t pos) const
 {
-    int64_t done = 0;
-    while (done < count) {
-        const ssize_t n = ::pread(m_fd, out + done, static_cast<size_t>(count - done), m_offset + pos + done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        done += n;
-    }
-    return done;
+    return static_cast<int64_t>(readFrom(m_fd, out, static_cast<size_t>(count), m_offset + pos));
 }
 
 bool RawInput::fill()

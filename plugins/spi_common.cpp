@@ -195,7 +195,14 @@ Result checkBudget(int64_t inputBytes, int64_t workingBytes, int64_t width, int6
 
 size_t readHead(uint32_t fd, uint8_t* out, size_t count)
 {
-    const ssize_t n = readAt(static_cast<int>(fd), out, count, 0);
+    return readFrom(static_cast<int>(fd), out, count, 0);
+}
+
+size_t readFrom(int fd, uint8_t* out, size_t count, int64_t offset)
+{
+    if (offset < 0)
+        return 0;
+    const ssize_t n = readAt(fd, out, count, static_cast<off_t>(offset));
     return n < 0 ? 0 : static_cast<size_t>(n);
 }
 

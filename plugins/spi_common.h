@@ -85,6 +85,9 @@ struct Bytes {
 // Reads up to `count` bytes from the start of an open descriptor without
 // moving its position; returns how many were read (0 on error).
 size_t readHead(uint32_t fd, uint8_t* out, size_t count);
+// The same from any offset: up to `count` bytes, fewer at the end of the
+// file; 0 on error.
+size_t readFrom(int fd, uint8_t* out, size_t count, int64_t offset);
 
 // A bottom-up 24-bit BI_RGB DIB: a 40-byte BITMAPINFOHEADER and its pixel
 // rows, both from malloc. Freed on destruction unless handed over.

@@ -25,6 +25,24 @@ struct Size {
     int width, height;
 };
 
+// The displayed top-left and top-right corners of the quadrant picture for
+// each TIFF (Exif) orientation (red TL, green TR, blue BL, yellow BR as stored).
+struct Turn {
+    int orientation;
+    Rgba topLeft;
+    Rgba topRight;
+};
+inline const Turn turns[] = {
+    { 1, Red, Green },
+    { 2, Green, Red },
+    { 3, Yellow, Blue },
+    { 4, Blue, Yellow },
+    { 5, Red, Blue },
+    { 6, Blue, Red },
+    { 7, Yellow, Green },
+    { 8, Green, Yellow },
+};
+
 // A DNG whose sensor data and embedded preview both show the picture. The
 // sensor has twice the picture's sides, so that its half-size development
 // and the preview are of one size (and raw converters refuse sensors of

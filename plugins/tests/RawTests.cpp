@@ -71,20 +71,7 @@ namespace {
 
     TEST_F(RawTest, PictureIsTurnedByTheCameraOrientation)
     {
-        const struct {
-            int orientation;
-            Rgba topLeft, topRight;
-        } turns[] = {
-            { 1, Red, Green },
-            { 2, Green, Red },
-            { 3, Yellow, Blue },
-            { 4, Blue, Yellow },
-            { 5, Red, Blue },
-            { 6, Blue, Red },
-            { 7, Yellow, Green },
-            { 8, Green, Yellow },
-        };
-        for (const auto& turn : turns) {
+        for (const Turn& turn : turns) {
             // Both ways to the picture: the embedded preview and the development.
             for (const int previewWidth : { 320, 0 }) {
                 SCOPED_TRACE("orientation " + std::to_string(turn.orientation)
