@@ -153,6 +153,8 @@ namespace {
         if (t.tlength == 0 || int64_t(t.tlength) > SPI_DECODE_BUDGET_BYTES)
             return false;
         const INT64 at = raw.lr->get_internal_data_pointer()->internal_data.toffset;
+        if (at < 0 || at > in.size() || INT64(t.tlength) > in.size() - at)
+            return false; // a preview said to lie past the end of the file
         const size_t want = t.tlength < PreviewHeadBytes ? t.tlength : PreviewHeadBytes;
         std::unique_ptr<uint8_t[]> head(new (std::nothrow) uint8_t[want]);
         if (head && in.seek(at, SEEK_SET) == 0 && in.read(head.get(), 1, want) == static_cast<int>(want)

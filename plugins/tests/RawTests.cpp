@@ -1,4 +1,5 @@
 #include "Fixtures.h"
+#include "spi_common.h"
 
 namespace spitest {
 namespace {
@@ -134,6 +135,54 @@ namespace {
             if (picture.width >= 32) { // smaller ones blur their quadrants' edges
                 const bool turned = c.dng.orientation == 6;
                 expectQuadrants(picture, turned ? Blue : Red, turned ? Red : Green);
+            }
+        }
+    }
+
+    // Rewrites the value of a one-value SHORT or LONG entry of a little-endian
+    // TIFF directory, found by its tag and its present value.
+    void patchEntry(std::string& tiff, uint16_t tag, uint32_t from, uint32_t to)
+    {
+        for (const int type : { 3, 4 }) {
+            std::string entry(8, '\0');
+            entry[0] = static_cast<char>(tag & 0xFF);
+            entry[1] = static_cast<char>(tag >> 8);
+            entry[2] = static_cast<char>(type);
+            entry[4] = 1;
+            for (int i = 0; i < (type == 3 ? 2 : 4); ++i)
+                entry.push_back(static_cast<char>(from >> (8 * i)));
+            const size_t at = tiff.find(entry);
+            if (at == std::string::npos)
+                continue;
+            for (int i = 0; i < (type == 3 ? 2 : 4); ++i)
+                tiff[at + 8 + i] = static_cast<char>(to >> (8 * i));
+            return;
+        }
+        FAIL() << "no entry " << tag << " = " << from;
+    }
+
+    // A sensor that declares more than the budget allows is refused before
+    // LibRaw sets its data aside, unless a preview can stand in for it.
+    TEST_F(RawTest, SensorBeyondTheBudgetIsRefusedOrLeftToThePreview)
+    {
+        for (const int previewWidth : { 0, 16 }) {
+            SCOPED_TRACE(previewWidth ? "with a small preview" : "without a preview");
+            std::string dng = testsupport::makeDng(sensor(previewWidth, 10));
+            patchEntry(dng, 256, SensorWidth, 20000);
+            patchEntry(dng, 257, SensorHeight, 12000);
+            const std::string path = dir.write("huge.dng", dng);
+            SpiPictureInfo info {};
+            Picture picture;
+            if (previewWidth == 0) {
+                EXPECT_EQ(plugin("raw").info(path, info), spi::TooLarge);
+                EXPECT_EQ(plugin("raw").picture(path, picture), spi::TooLarge);
+                EXPECT_EQ(plugin("raw").scaled(path, 300, 200, picture), spi::TooLarge);
+            } else {
+                ASSERT_EQ(plugin("raw").info(path, info), 0);
+                EXPECT_EQ(info.width, 16);
+                ASSERT_EQ(plugin("raw").scaled(path, 300, 200, picture), 0);
+                EXPECT_EQ(picture.width, 16);
+                EXPECT_EQ(picture.height, 10);
             }
         }
     }
