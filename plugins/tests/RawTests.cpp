@@ -188,7 +188,8 @@ namespace {
     }
 
     // TIFF-based raw files go to the raw plug-in, whichever plug-in the host
-    // asks first; the TIFF plug-in keeps every plain TIFF.
+    // asks first; the TIFF plug-in keeps every plain TIFF (and still reads
+    // them, as its decoding tests show).
     TEST_F(RawTest, TiffBasedRawFilesAreLeftToTheRawPlugin)
     {
         const Image q = Image::quadrants(FixtureWidth, FixtureHeight);
@@ -214,9 +215,9 @@ namespace {
         for (const auto& c : cases) {
             SCOPED_TRACE(c.name);
             const std::string path = dir.write("picture.tif", c.bytes);
-            EXPECT_EQ(plugin("raw").isSupported(path), c.raw);
-            EXPECT_EQ(plugin("tiff").isSupported(path), !c.raw);
-            EXPECT_FALSE(plugin("jpeg").isSupported(path));
+            // Exactly one plug-in takes each file, so the order of asking does not matter.
+            for (const std::string& name : pluginNames())
+                EXPECT_EQ(plugin(name).isSupported(path), name == (c.raw ? "raw" : "tiff")) << name;
         }
     }
 
