@@ -6,6 +6,7 @@
 #include "PlanViewSetting.h"
 #include "PlannedNames.h"
 #include "ProgramLayout.h"
+#include "SameNumberSetting.h"
 #include "Settings.h"
 #include "SpiHost.h"
 #include "WindowSettings.h"
@@ -23,6 +24,7 @@ void TForm1::LoadSettingsHook()
     const ProgramLayout layout = RunningProgramLayout();
     LoadSettings(settingsFile(), layout.pluginFolder, layout.chooserFolder, targets);
     m_planned->setShown(LoadPlanViewShown(settingsFile()));
+    SameNumber1->setChecked(LoadSameNumber(settingsFile()));
 }
 
 void TForm1::LoadPluginsHook()
@@ -37,5 +39,6 @@ void TForm1::SaveSettingsHook()
     // the window closes all the same. The planned-names switch goes first:
     // a digit count that is no integer ends the save with an error.
     SavePlanViewShown(settingsFile(), m_planned->isShown());
+    SaveSameNumber(settingsFile(), SameNumber1->isChecked());
     SaveSettings(settingsFile(), WindowSettings(*this, *m_dialogs));
 }

@@ -18,6 +18,7 @@
 #include "ProgressRunner.h"
 #include "RowEditing.h"
 #include "SETDIR.h"
+#include "SharedNumbers.h"
 #include "ShootingSort.h"
 #include "ShootingTimes.h"
 #include "Sorting.h"
@@ -62,6 +63,9 @@ TForm1::TForm1(const std::vector<std::string>& arguments, core::Dialogs* dialogs
     m_planned->addMenuItem(*KV1, N4);
     m_model->setPlannedNames(m_planned);
     connect(&m_hooks.progressRunner(), &ProgressRunner::runningChanged, m_planned, &PlannedNames::setSuspended);
+    // The planned names number as the conversion will.
+    m_planned->setNumbering([this] { return core::NumberingSteps(m_table, m_hooks.stemsShareNumbers()); });
+    connect(SameNumber1, &QAction::toggled, this, [this] { Guard([&] { m_planned->numberingChanged(); }); });
     if (dialogs) {
         m_dialogs = dialogs;
     } else {

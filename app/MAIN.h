@@ -91,6 +91,7 @@ public:
     QAction* DarkSide1;
     QAction* ShootingSort1; // Edit menu "撮影日ソート(&P)"
     QAction* ShootingSort2; // popup menu "撮影日ソート"
+    QAction* SameNumber1; // Edit menu "拡張子違いは同番号(&R)", checkable, off at first
 
     // The list and its state, for the windows and parts that work on them.
     core::FileTable& table() { return m_table; }

@@ -62,3 +62,8 @@ bool MainHooks::previewOn() const
 {
     return Form3 && Form3->isVisible();
 }
+
+bool MainHooks::stemsShareNumbers() const
+{
+    return m_form.SameNumber1->isChecked();
+}

@@ -160,6 +160,8 @@ void TForm1::createMenus()
     KS2 = AddItem(KE1, "KS2", "名前ソート(&S)");
     K6 = AddItem(KE1, "K6", "日付ソート(&T)");
     ShootingSort1 = AddItem(KE1, "ShootingSort1", "撮影日ソート(&P)");
+    SameNumber1 = AddItem(KE1, "SameNumber1", "拡張子違いは同番号(&R)");
+    SameNumber1->setCheckable(true);
 
     KV1 = AddMenu(MainMenu1, "KV1", "表示(&V)");
     K4 = AddItem(KV1, "K4", "イメージ表示(&I)");

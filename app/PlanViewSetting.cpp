@@ -1,7 +1,6 @@
 #include "PlanViewSetting.h"
 
-#include "Errors.h"
-#include "IniFile.h"
+#include "OnOffSetting.h"
 
 namespace {
 
@@ -12,16 +11,10 @@ const char* const Key = "SHOW";
 
 bool LoadPlanViewShown(const std::string& iniPath)
 {
-    return platform::IniFile(iniPath).readInteger(Section, Key, 0) != 0;
+    return LoadOnOff(iniPath, Section, Key);
 }
 
 void SavePlanViewShown(const std::string& iniPath, bool shown)
 {
-    platform::IniFile file(iniPath);
-    // A missing key reads as the default, whatever the default is.
-    const bool present = file.readString(Section, Key, "-") != "-" || file.readString(Section, Key, "+") != "+";
-    if (!shown && !present)
-        return;
-    if (!file.writeString(Section, Key, shown ? "1" : "0"))
-        throw core::UserError(file.path() + " に書き込めません");
+    SaveOnOff(iniPath, Section, Key, shown);
 }

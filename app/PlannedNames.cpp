@@ -95,6 +95,19 @@ void PlannedNames::setSuspended(bool suspended)
         emit columnChanged();
 }
 
+void PlannedNames::setNumbering(std::function<core::NumberSteps()> steps)
+{
+    m_numbering = std::move(steps);
+    numberingChanged();
+}
+
+void PlannedNames::numberingChanged()
+{
+    m_stepsStale = true;
+    if (m_shown)
+        emit columnChanged();
+}
+
 void PlannedNames::readFields()
 {
     m_preview.setScheme(core::SchemeOfFields(Bytes(m_fixedString), Bytes(m_startNumber), Bytes(m_digitCount)));
@@ -108,6 +121,10 @@ QVariant PlannedNames::data(int tableRow, int role)
     if (tableRow < 1 || tableRow >= m_table.rowCount() || !m_table.cell(core::FileTable::Result, tableRow).empty()
         || (m_hidden && m_hidden()))
         return {};
+    if (m_stepsStale) {
+        m_preview.setSteps(m_numbering ? m_numbering() : core::NumberSteps());
+        m_stepsStale = false;
+    }
     const core::PlannedRow* row = m_preview.row(tableRow);
     if (!row)
         return {};

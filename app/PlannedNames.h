@@ -40,7 +40,17 @@ public:
     QVariant data(int tableRow, int role);
 
     // The table's rows or cells changed.
-    void tableChanged() { m_preview.tableChanged(); }
+    void tableChanged()
+    {
+        m_preview.tableChanged();
+        m_stepsStale = true;
+    }
+
+    // Where the numbering steps come from (plain numbering without one);
+    // they are asked again after every change of the table.
+    void setNumbering(std::function<core::NumberSteps()> steps);
+    // The numbering rule changed: the plan is made and drawn again.
+    void numberingChanged();
 
     // Whose planning the view shows (the numbering steps come from here).
     core::PlanPreview& preview() { return m_preview; }
@@ -57,6 +67,8 @@ private:
     QLineEdit& m_startNumber;
     QLineEdit& m_digitCount;
     std::function<bool()> m_hidden;
+    std::function<core::NumberSteps()> m_numbering;
+    bool m_stepsStale = true;
     core::PlanPreview m_preview;
     QAction* m_item = nullptr;
     bool m_shown = false;

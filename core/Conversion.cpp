@@ -2,29 +2,15 @@
 
 #include "Integers.h"
 #include "Marks.h"
-#include "NewName.h"
 #include "PathParts.h"
 #include "PlaceFile.h"
+#include "RenamePlan.h"
+#include "SharedNumbers.h"
 #include "Status.h"
 
 namespace core {
 
 namespace {
-
-// The running number wraps around at the ends of the signed 32-bit range
-// instead of overflowing.
-int32_t Next(int32_t number)
-{
-    return static_cast<int32_t>(static_cast<uint32_t>(number) + 1u);
-}
-
-// Whether a new name names an entry of the file's own folder and nothing
-// outside it: the fixed string is typed freely and may hold "../" or "/".
-bool IsNameInFolder(const std::string& name)
-{
-    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos
-        && name.find('\0') == std::string::npos;
-}
 
 // Renames the file of row r to `newName` in the folder of its loaded path.
 bool RenameRow(const FileTable& table, int r, const std::string& newName)
@@ -54,12 +40,16 @@ void Convert(ListContext list, SidePanel& panel)
     }
     if (panel.startNumber().empty())
         panel.setStartNumber("1");
-    int32_t number = ParseInt32(panel.startNumber()).value_or(1);
+    const int32_t start = ParseInt32(panel.startNumber()).value_or(1);
     const int32_t digitCount = StrToInt(panel.digitCount());
-    const std::string fixed = panel.fixedString();
+    // Each row's number and name come from the plan, which the planned-name
+    // view reads too: the numbers run down the table, or the files of one
+    // shot share one where that option is on.
+    const NumberSteps steps = NumberingSteps(table, list.hooks.stemsShareNumbers());
+    const RenamePlan plan(table, { panel.fixedString(), start, digitCount }, steps);
 
-    for (int r = 1; r < table.rowCount(); ++r, number = Next(number)) {
-        const std::string newName = MakeNewName(fixed, number, digitCount, table.cell(FileTable::Name, r));
+    for (int r = 1; r < table.rowCount(); ++r) {
+        const std::string newName = plan.newName(r);
         if (r == 1 && !list.dialogs.confirm(newName + " の様に変換します。\nよろしいですか？", "最終確認"))
             return;
         table.setCell(FileTable::Result, r,
