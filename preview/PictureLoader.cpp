@@ -4,6 +4,8 @@
 
 #include <QMetaObject>
 
+#include <algorithm>
+
 #include <sys/stat.h>
 
 std::optional<FileStamp> StampOf(const std::string& path)
@@ -90,6 +92,12 @@ int PictureLoader::decodes() const
     return m_decodes;
 }
 
+int PictureLoader::decodesOf(const std::string& path) const
+{
+    const std::lock_guard lock(m_mutex);
+    return int(std::count(m_decoded.begin(), m_decoded.end(), path));
+}
+
 qsizetype PictureLoader::cachedBytes() const
 {
     const std::lock_guard lock(m_mutex);
@@ -135,6 +143,9 @@ void PictureLoader::Run()
         {
             const std::lock_guard lock(m_mutex);
             ++m_decodes;
+            m_decoded.push_back(job.path);
+            if (m_decoded.size() > 64)
+                m_decoded.pop_front();
         }
         // A file that changed while it was read is shown but not kept.
         if (before && !picture.empty() && StampOf(job.path) == before)

@@ -64,8 +64,10 @@ public:
     // Replaces the files to read ahead; those in the cache are skipped.
     void ReadAhead(const std::vector<std::string>& paths, QSize box);
 
-    // How many decodes the worker has run; the bytes the cache holds.
+    // How many decodes the worker has run, how many of them were of this
+    // file; the bytes the cache holds.
     int decodes() const;
+    int decodesOf(const std::string& path) const;
     qsizetype cachedBytes() const;
     // Whether the worker has nothing to do.
     bool idle() const;
@@ -97,5 +99,6 @@ private:
     bool m_busy = false;
     bool m_stop = false;
     int m_decodes = 0;
+    std::deque<std::string> m_decoded; // the last few files decoded
     std::thread m_worker;
 };
