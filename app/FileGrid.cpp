@@ -61,13 +61,17 @@ void FileGrid::currentChanged(const QModelIndex& current, const QModelIndex& pre
 
 void FileGrid::mousePressEvent(QMouseEvent* event)
 {
-    // As in the design, a right click opens the popup menu without moving
-    // the cursor.
+    const QModelIndex index = indexAt(event->position().toPoint());
+    // A right click makes its row current before the popup menu opens, so
+    // the menu's commands act on the row under the pointer. It neither
+    // drags nor stretches a selection.
+    if (event->button() == Qt::RightButton && index.isValid())
+        selectionModel()->setCurrentIndex(
+            model()->index(index.row(), 1), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     if (event->button() != Qt::LeftButton) {
         event->accept();
         return;
     }
-    const QModelIndex index = indexAt(event->position().toPoint());
     m_mousePress = true;
     QTableView::mousePressEvent(event);
     m_mousePress = false;
@@ -105,6 +109,17 @@ void FileGrid::keyPressEvent(QKeyEvent* event)
     if (key.size() == 1)
         emit keyPressed(key[0]);
     QTableView::keyPressEvent(event);
+}
+
+QModelIndex FileGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
+{
+    // Home and End go to the first and last row, as the arrow keys go up
+    // and down, rather than to the first and last column.
+    if ((action == MoveHome || action == MoveEnd) && model() && model()->rowCount() > 0) {
+        const int column = currentIndex().isValid() ? currentIndex().column() : 1;
+        return model()->index(action == MoveHome ? 0 : model()->rowCount() - 1, column);
+    }
+    return QTableView::moveCursor(action, modifiers);
 }
 
 void FileGrid::keyboardSearch(const QString&)

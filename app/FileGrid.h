@@ -7,7 +7,9 @@
 // the table's (1 is the first data row).
 //
 // It raises clicked() the way the grid's click event is raised: for a
-// click on a row and for every move of the current row by the keyboard;
+// click on a row and for every move of the current row by the keyboard
+// (Home and End go to the first and last row) or by a right click, which
+// makes its row current before the popup menu opens;
 // selectRow(row) is the program's move, which raises nothing (its caller
 // raises the event itself). Dragging a row by its column-0 handle and
 // releasing it over another row asks for the move with rowMoveRequested().
@@ -42,6 +44,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
     // A typed letter does not jump to a matching row.
     void keyboardSearch(const QString& search) override;
 

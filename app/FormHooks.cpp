@@ -2,8 +2,8 @@
 // settings file and to the plug-in host.
 #include "MAIN.h"
 
-#include "ExecutablePath.h"
 #include "Forms.h"
+#include "ProgramLayout.h"
 #include "Settings.h"
 #include "SpiHost.h"
 #include "WindowSettings.h"
@@ -18,7 +18,8 @@ void TForm1::LoadSettingsHook()
     // Window places, the preview on or off, the digit count, PluginFolder,
     // the DarkSide destinations and the open dialog's starting folder.
     WindowSettings targets(*this, *m_dialogs);
-    LoadSettings(settingsFile(), platform::ExecutableFolder(), targets);
+    const ProgramLayout layout = RunningProgramLayout();
+    LoadSettings(settingsFile(), layout.pluginFolder, layout.chooserFolder, targets);
 }
 
 void TForm1::LoadPluginsHook()

@@ -16,8 +16,12 @@ class TSpiload;
 // (the main window), Form3 (the preview), Form2 (the About box), Form4
 // (DarkSide), and they live until the program ends, only shown and hidden.
 // Before a window is created (and in tests that do without it) its pointer
-// is null. TForm1 reaches the preview and DarkSide windows only through
-// its list hooks (MainHooks.cpp) and its preview members (PreviewLink.cpp).
+// is null. TForm1 reaches the other windows directly: Form3 to show and
+// hide it (K4Click), to draw the picture (PreviewLink.cpp) and for the
+// preview's visibility (MainHooks.cpp); Form4 to switch DarkSide
+// (DarkSide1Click), for the destinations of a key (SG1KeyPress) and for
+// DarkSide's visibility (MainHooks.cpp); Form2 for the About box (KA1Click).
+// The settings reach Form3 and Form4 through WindowSettings.
 extern TForm1* Form1;
 extern TForm3* Form3;
 extern TForm2* Form2;

@@ -97,7 +97,10 @@ void TForm1::connectHandlers()
     connect(SUSIEPlugin1, &QAction::triggered, this, &TForm1::SUSIEPlugin1Click);
     connect(KA1, &QAction::triggered, this, &TForm1::KA1Click);
 
-    connect(SG1, &FileGrid::currentTableRowChanged, this, [this](int row) { m_table.setCurrentRow(row); });
+    connect(SG1, &FileGrid::currentTableRowChanged, this, [this](int row) {
+        m_table.setCurrentRow(row);
+        KE1Click(); // the row items' keys follow the current row
+    });
     connect(SG1, &FileGrid::clicked, this, &TForm1::SG1Click);
     connect(SG1, &FileGrid::keyPressed, this, &TForm1::SG1KeyPress);
     connect(SG1, &FileGrid::rowMoveRequested, this, &TForm1::SG1RowMoved);

@@ -103,8 +103,10 @@ public:
     void setStatusPanelText(int panel, const QString& text);
 
     // The settings file that the first showing loads and every closing
-    // saves. Unset, it is Renumbra.ini beside the executable, worked out
-    // afresh each time; tests point it at a file of their own.
+    // saves. Unset, it is the running program's Renumbra.ini (beside the
+    // executable or in the user's configuration folder, see
+    // ProgramLayout.h), worked out afresh each time; tests point it at a
+    // file of their own.
     void setSettingsFile(std::string path) { m_settingsFile = std::move(path); }
     std::string settingsFile() const;
 

@@ -21,11 +21,13 @@ void MainHooks::tableChanged()
     // A reset drops the view's cursor: put it back on the table's current row.
     if (m_form.SG1->currentTableRow() != m_form.table().currentRow())
         m_form.SG1->selectTableRow(m_form.table().currentRow());
+    m_form.KE1Click();
 }
 
 void MainHooks::rowChanged(int row)
 {
     m_form.model().refreshRow(row);
+    m_form.KE1Click();
 }
 
 void MainHooks::showStatus(const std::string& folderPanel, const std::string& countPanel)

@@ -5,8 +5,11 @@
 class TForm1;
 
 // What the main window adds to the commands on the file table: the grid
-// and the status line follow the table, and the preview and DarkSide
-// windows are reached from here (and only from here).
+// and the status line follow the table, the preview shows the current row,
+// and the visibility of the preview and DarkSide windows answers the
+// commands' "preview on" and "DarkSide on". The Edit menu's row items
+// follow every change, so that their key (Delete) obeys the rule the items
+// obey when a menu opens.
 class MainHooks : public core::ListHooks {
 public:
     explicit MainHooks(TForm1& form);

@@ -190,6 +190,22 @@ void TForm1::createMenus()
     SUSIEPlugin1 = AddItem(H1, "SUSIEPlugin1", "SUSIE Plug-in Dir(&S)");
     KA1 = AddItem(H1, "KA1", "ﾊﾞｰｼﾞｮﾝ情報(&A)");
 
+    // The usual keys of these commands, shown beside their items. None is a
+    // digit or "-", the keys DarkSide takes from the table. A key works only
+    // while its item is enabled, so the row items' state is also set afresh
+    // whenever the table or its current row changes (MainHooks).
+    const struct {
+        QAction* item;
+        QKeySequence key;
+    } keys[] = {
+        { KS1, QKeySequence(Qt::CTRL | Qt::Key_O) },
+        { KU1, QKeySequence(Qt::CTRL | Qt::Key_Z) },
+        { K2, QKeySequence(Qt::Key_Delete) },
+        { KM1, QKeySequence(Qt::Key_F1) },
+    };
+    for (const auto& [item, key] : keys)
+        item->setShortcut(key);
+
     PM1 = new QMenu(this);
     PM1->setObjectName("PM1");
     KD1 = AddItem(PM1, "KD1", "一行削除");

@@ -1,16 +1,15 @@
 #include "Settings.h"
 
+#include "DarkSideMove.h"
 #include "Errors.h"
-#include "ExecutablePath.h"
 #include "IniFile.h"
 #include "Integers.h"
 #include "PathParts.h"
+#include "ProgramLayout.h"
 
 #include <optional>
 
 namespace {
-
-constexpr int DestinationRows = 9;
 
 // A default that stands for the main window's outer width at that moment.
 constexpr int MainOuterWidth = -1;
@@ -43,20 +42,21 @@ void Write(platform::IniFile& file, const char* section, const std::string& key,
 
 std::string SettingsFilePath()
 {
-    return platform::ExecutableFolder() + "Renumbra.ini";
+    return RunningProgramLayout().settingsFile;
 }
 
-void LoadSettings(const std::string& iniPath, const std::string& executableFolder, SettingsTargets& targets)
+void LoadSettings(const std::string& iniPath, const std::string& pluginFolder, const std::string& chooserFolder,
+    SettingsTargets& targets)
 {
     const platform::IniFile file(iniPath);
-    targets.setPluginFolder(file.readString("SPI PASS", "PASS", executableFolder));
+    targets.setPluginFolder(file.readString("SPI PASS", "PASS", pluginFolder));
     targets.setPreviewShown(file.readInteger("IMG VIEW", "IMGFLG", 0) != 0);
     targets.setDigitCountText(std::to_string(file.readInteger("SCALE", "SCALE", 3)));
     for (const auto& entry : PlaceKeys) {
         const int defaultValue = entry.defaultValue == MainOuterWidth ? targets.mainOuterWidth() : entry.defaultValue;
         targets.setPlace(entry.place, file.readInteger("LOCATE", entry.key, defaultValue));
     }
-    for (int row = 1; row <= DestinationRows; ++row) {
+    for (int row = 1; row <= core::DestinationKeys; ++row) {
         // Directory and description split at the first comma; without one
         // the row stays as it is.
         const std::string entry = file.readString("DIR", std::to_string(row), std::string());
@@ -64,11 +64,18 @@ void LoadSettings(const std::string& iniPath, const std::string& executableFolde
         if (comma != std::string::npos)
             targets.setDestination(row, entry.substr(0, comma), entry.substr(comma + 1));
     }
-    targets.setChooserFolder(file.readString("LAST DIR", "DIR", executableFolder));
+    targets.setChooserFolder(file.readString("LAST DIR", "DIR", chooserFolder));
+}
+
+void LoadSettings(const std::string& iniPath, const std::string& executableFolder, SettingsTargets& targets)
+{
+    LoadSettings(iniPath, executableFolder, executableFolder, targets);
 }
 
 void SaveSettings(const std::string& iniPath, const SettingsTargets& targets)
 {
+    // A folder that cannot be made shows as the first write's error.
+    MakeParentFolders(iniPath);
     platform::IniFile file(iniPath);
     Write(file, "IMG VIEW", "IMGFLG", targets.previewShown() ? "1" : "0");
 
@@ -81,7 +88,7 @@ void SaveSettings(const std::string& iniPath, const SettingsTargets& targets)
 
     for (const auto& entry : PlaceKeys)
         Write(file, "LOCATE", entry.key, std::to_string(targets.place(entry.place)));
-    for (int row = 1; row <= DestinationRows; ++row) {
+    for (int row = 1; row <= core::DestinationKeys; ++row) {
         const std::string directory = targets.destinationDirectory(row);
         Write(file, "DIR", std::to_string(row),
               directory.empty() ? std::string() : directory + "," + targets.destinationDescription(row));
@@ -90,14 +97,4 @@ void SaveSettings(const std::string& iniPath, const SettingsTargets& targets)
 
     if (!digits)
         core::ThrowNotAnInteger(digitCount);
-}
-
-void LoadSettings(SettingsTargets& targets)
-{
-    LoadSettings(SettingsFilePath(), platform::ExecutableFolder(), targets);
-}
-
-void SaveSettings(const SettingsTargets& targets)
-{
-    SaveSettings(SettingsFilePath(), targets);
 }

@@ -51,25 +51,25 @@ public:
     virtual std::string firstRowPath() const = 0;
 };
 
-// Renumbra.ini in the running executable's folder, worked out afresh.
+// The running program's Renumbra.ini (ProgramLayout.h says where it lies),
+// worked out afresh.
 std::string SettingsFilePath();
 
 // Reads the settings file at iniPath and applies every value to the targets,
 // in the file's key order. A missing file, section or key, or an integer key
 // that holds no integer, gives the default; nothing is created.
-// executableFolder (ending with "/") is the default of the plug-in folder
-// and of the dialog's initial folder.
+// pluginFolder and chooserFolder (each ending with "/") are the defaults of
+// the plug-in folder and of the dialog's initial folder.
+void LoadSettings(const std::string& iniPath, const std::string& pluginFolder, const std::string& chooserFolder,
+    SettingsTargets& targets);
+// The same with the executable's folder as both defaults, as in a portable folder.
 void LoadSettings(const std::string& iniPath, const std::string& executableFolder, SettingsTargets& targets);
 
 // Writes every setting but the plug-in folder, each to the file at once, so
-// an interruption keeps the earlier writes. Throws core::UserError
+// an interruption keeps the earlier writes. A missing folder for the file
+// (the user's configuration folder on a first run) is made first. Throws core::UserError
 // "<path> に書き込めません" at the first write that fails (no later key is
 // written). A digit-count field that holds no integer keeps the file's
 // "SCALE" value; every other key is still written, then the error
 // "'<text>' は整数ではありません" is thrown.
 void SaveSettings(const std::string& iniPath, const SettingsTargets& targets);
-
-// The two above on SettingsFilePath(), as the main window's show and close
-// handlers call them.
-void LoadSettings(SettingsTargets& targets);
-void SaveSettings(const SettingsTargets& targets);

@@ -7,8 +7,12 @@
 #include "SETDIR.h"
 
 #include <QEvent>
+#include <QGuiApplication>
 #include <QLineEdit>
+#include <QScreen>
 #include <QWindow>
+
+#include <algorithm>
 
 namespace {
 
@@ -17,12 +21,72 @@ int OuterWidth(const QWidget& window)
     return window.frameGeometry().width();
 }
 
+// The settings file may hold any place and size (a hand edit, a screen
+// that is gone); a window is kept within the available area of a screen,
+// never left off it or made larger than it. Each value is first brought
+// within the whole desktop as it is read, which keeps the arithmetic of
+// the later ones in range; once a window's last key (its width) is in, the
+// window is fitted to the screen under its middle.
+
+// The available area of every screen together; empty without a screen.
+QRect Desktop()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableVirtualGeometry() : QRect();
+}
+
+// A coordinate read from the file, brought onto the desktop.
+int OnDesktop(int value, int first, int last)
+{
+    return first > last ? value : std::clamp(value, first, last);
+}
+
+// A size read from the file, from `least` up to `room` less what surrounds it.
+int WithinRoom(int value, int room, int around, int least = 0)
+{
+    return room <= 0 ? std::max(value, least) : std::clamp(value, least, std::max(least, room - around));
+}
+
+// The narrowest that the preview and DarkSide windows are made from the
+// file, about what a title bar with its close box needs.
+constexpr int LeastOuterWidth = 100;
+
+// The available area of the screen under the window's middle, or of the
+// primary screen when no screen is there.
+QRect ScreenArea(const QWidget& window)
+{
+    const QScreen* screen = QGuiApplication::screenAt(window.frameGeometry().center());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect();
+}
+
+// A coordinate that keeps an extent within [first, end), or at `first` when
+// the extent is larger.
+int Within(int value, int first, int end, int extent)
+{
+    return std::clamp(value, first, std::max(first, end - extent));
+}
+
+// Moves the window so its frame lies within the area, as far as it fits.
+void MoveWithin(QWidget& window, const QRect& area)
+{
+    if (area.isEmpty())
+        return;
+    const QRect frame = window.frameGeometry();
+    const int x = Within(frame.x(), area.left(), area.left() + area.width(), frame.width());
+    const int y = Within(frame.y(), area.top(), area.top() + area.height(), frame.height());
+    if (x != frame.x() || y != frame.y())
+        window.move(x, y);
+}
+
 // Holds a window to the outer width it was given until the window system
 // tells its frame. A window that was never shown has no frame yet (under a
 // window manager the frame comes only after the window is mapped), so its
 // width is first set as if it had none; without this the frame would be
-// added to the saved width at every run. Ends at the first correction, when
-// the width is set otherwise, or when the window is hidden again.
+// added to the saved width at every run. The correction also keeps the
+// framed window within its screen. Ends at the first correction, when the
+// width is set otherwise, or when the window is hidden again.
 class OuterWidthKeeper : public QObject {
 public:
     static constexpr const char* Name = "OuterWidthKeeper";
@@ -32,12 +96,14 @@ public:
         , m_window(window)
         , m_outerWidth(outerWidth)
         , m_frame(Frame(window))
+        , m_frameHeight(FrameHeight(window))
     {
         setObjectName(Name);
         window.installEventFilter(this);
     }
 
     static int Frame(const QWidget& window) { return window.frameGeometry().width() - window.width(); }
+    static int FrameHeight(const QWidget& window) { return window.frameGeometry().height() - window.height(); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -51,9 +117,10 @@ protected:
             if (m_window.width() != m_outerWidth - m_frame) {
                 // Someone else has set the width since: theirs stands.
                 finish();
-            } else if (Frame(m_window) != m_frame) {
+            } else if (Frame(m_window) != m_frame || FrameHeight(m_window) != m_frameHeight) {
                 finish();
                 m_window.resize(m_outerWidth - Frame(m_window), m_window.height());
+                MoveWithin(m_window, ScreenArea(m_window));
             }
             break;
         case QEvent::Hide:
@@ -75,6 +142,7 @@ private:
     QWidget& m_window;
     int m_outerWidth;
     int m_frame;
+    int m_frameHeight;
     bool m_done = false;
 };
 
@@ -145,16 +213,20 @@ void Set(const WindowMeasure& place, int value)
 {
     if (!place.window)
         return;
+    const QRect desktop = Desktop();
     switch (place.measure) {
     case Measure::Left:
-        place.window->move(value, place.window->y());
+        place.window->move(OnDesktop(value, desktop.left(), desktop.right()), place.window->y());
         break;
     case Measure::Top:
-        place.window->move(place.window->x(), value);
+        place.window->move(place.window->x(), OnDesktop(value, desktop.top(), desktop.bottom()));
         break;
-    default:
-        SetOuterWidth(*place.window, value);
+    default: {
+        // The width is a window's last key: now it goes where it fits.
+        SetOuterWidth(*place.window, WithinRoom(value, ScreenArea(*place.window).width(), 0, LeastOuterWidth));
+        MoveWithin(*place.window, ScreenArea(*place.window));
         break;
+    }
     }
     HandOnToNativeWindow(*place.window);
 }
@@ -195,19 +267,30 @@ std::string WindowSettings::digitCountText() const
 
 void WindowSettings::setPlace(WindowPlace place, int value)
 {
+    const QRect desktop = Desktop();
+    // What the frame, caption and menu bar add to the client area.
+    const QSize around = m_form.frameGeometry().size() - QSize(m_form.clientWidth(), m_form.clientHeight());
     switch (place) {
     case WindowPlace::MainLeft:
-        m_form.move(value, m_form.y());
+        m_form.move(OnDesktop(value, desktop.left(), desktop.right()), m_form.y());
         break;
     case WindowPlace::MainTop:
-        m_form.move(m_form.x(), value);
+        m_form.move(m_form.x(), OnDesktop(value, desktop.top(), desktop.bottom()));
         break;
     case WindowPlace::MainClientHeight:
-        m_form.setClientSize(m_form.clientWidth(), value);
+        m_form.setClientSize(
+            m_form.clientWidth(), WithinRoom(value, desktop.height(), around.height(), TForm1::DesignClientHeight));
         break;
-    case WindowPlace::MainClientWidth:
-        m_form.setClientSize(value, m_form.clientHeight());
+    case WindowPlace::MainClientWidth: {
+        // The width is the main window's last key: now it goes where it fits.
+        m_form.setClientSize(
+            WithinRoom(value, desktop.width(), around.width(), TForm1::DesignClientWidth), m_form.clientHeight());
+        const QRect area = ScreenArea(m_form);
+        m_form.setClientSize(WithinRoom(m_form.clientWidth(), area.width(), around.width(), TForm1::DesignClientWidth),
+            WithinRoom(m_form.clientHeight(), area.height(), around.height(), TForm1::DesignClientHeight));
+        MoveWithin(m_form, area);
         break;
+    }
     default:
         Set(SecondaryPlace(place), value);
         break;

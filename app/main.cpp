@@ -1,5 +1,6 @@
 // The program entry: the application object, the four windows in their
 // order, the message loop.
+#include "DisplayCheck.h"
 #include "ErrorGuard.h"
 #include "Forms.h"
 #include "MAIN.h"
@@ -10,9 +11,10 @@
 
 #include <memory>
 
-int main(int argc, char** argv)
+namespace {
+
+int Run(QApplication& application, int argc, char** argv)
 {
-    QApplication application(argc, argv);
     app::PrepareApplication(application);
 
     // QApplication has taken its own options out of argv: what is left are
@@ -31,4 +33,11 @@ int main(int argc, char** argv)
     forms.reset();
     Spiload = nullptr;
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return app::WithApplication(argc, argv, [&](QApplication& application) { return Run(application, argc, argv); });
 }

@@ -137,7 +137,7 @@ int main(int argc, char** argv)
     const std::string b = dir.write("b.jpg", jpeg);
 
     TSpiload host;
-    host.LoadPlugins(QCoreApplication::applicationDirPath().toLocal8Bit().toStdString());
+    host.LoadPlugins(RENUMBRA_PLUGIN_DIR);
     SpiPictureSource source(host);
     TForm3 form;
     form.show();

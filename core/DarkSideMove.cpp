@@ -5,7 +5,24 @@
 #include "PathParts.h"
 #include "PlaceFile.h"
 
+#include <filesystem>
+
 namespace core {
+
+namespace {
+
+// A destination typed without its closing "/" that names a folder means that
+// folder: the file goes into it, never beside it under a glued name. One that
+// names no folder stays as typed, the front of the target's name.
+std::string DestinationFolder(std::string directory)
+{
+    std::error_code error;
+    if (!directory.empty() && directory.back() != '/' && std::filesystem::is_directory(directory, error))
+        directory += '/';
+    return directory;
+}
+
+} // namespace
 
 void MoveByKey(ListContext list, const Destinations& destinations, char key)
 {
@@ -15,8 +32,8 @@ void MoveByKey(ListContext list, const Destinations& destinations, char key)
     const int row = table.currentRow();
     const bool putBack = key == '-';
     std::string folder;
-    if (key >= '1' && key <= '9')
-        folder = destinations.directory(key - '0');
+    if (key >= '1' && key < '1' + DestinationKeys)
+        folder = DestinationFolder(destinations.directory(key - '0'));
     else if (putBack)
         folder = FolderPart(table.cell(FileTable::Path, row));
     if (folder.empty())

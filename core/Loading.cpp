@@ -4,6 +4,7 @@
 #include "PathParts.h"
 #include "Status.h"
 
+#include <filesystem>
 #include <type_traits>
 
 namespace core {
@@ -23,6 +24,28 @@ template <typename Paths> void EnterPaths(FileTable& table, Paths&& paths)
         else
             FillRow(table, static_cast<int>(i) + 1, paths[i]);
     }
+}
+
+// A relative path made absolute against the working folder, its bytes kept;
+// a leading "./" goes, as the shell's "./*.jpg" gives it. An empty path, or
+// one given while the working folder cannot be read, stays as it is.
+std::string Absolute(std::string path)
+{
+    if (path.empty() || path.front() == '/')
+        return path;
+    std::error_code error;
+    const std::filesystem::path working = std::filesystem::current_path(error);
+    if (error)
+        return path;
+    std::string_view relative = path;
+    while (relative.starts_with("./")) {
+        const size_t next = relative.find_first_not_of('/', 1);
+        relative = next == std::string_view::npos ? std::string_view() : relative.substr(next);
+    }
+    std::string folder = working.native();
+    if (!folder.ends_with('/'))
+        folder += '/';
+    return folder + std::string(relative);
 }
 
 } // namespace
@@ -66,7 +89,11 @@ void LoadCommandLine(FileTable& table, ListHooks& hooks, const std::vector<std::
 {
     if (arguments.empty())
         return;
-    EnterPaths(table, arguments);
+    std::vector<std::string> paths;
+    paths.reserve(arguments.size());
+    for (const std::string& argument : arguments)
+        paths.push_back(Absolute(argument));
+    EnterPaths(table, std::move(paths));
     hooks.tableChanged();
 }
 

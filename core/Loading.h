@@ -21,7 +21,9 @@ void LoadFromOpenDialog(ListContext list);
 // the table.
 void LoadDroppedPaths(ListContext list, std::vector<std::string> paths);
 
-// The command-line load: one row per argument, verbatim. No status refresh.
+// The command-line load: one row per argument, a relative one made absolute
+// against the working folder (its bytes kept), so that every later command
+// finds the file wherever the process stands. No status refresh.
 void LoadCommandLine(FileTable& table, ListHooks& hooks, const std::vector<std::string>& arguments);
 
 } // namespace core

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DarkSideMove.h"
+
 #include <QAbstractTableModel>
 
 #include <array>
@@ -14,7 +16,8 @@
 class DestinationTable : public QAbstractTableModel {
     Q_OBJECT
 public:
-    static constexpr int Rows = 10;
+    // The header row and one row per digit key.
+    static constexpr int Rows = core::DestinationKeys + 1;
     static constexpr int Columns = 3;
     enum Column : int { Digit = 0, Directory = 1, Description = 2 };
 

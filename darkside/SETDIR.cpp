@@ -2,6 +2,7 @@
 
 #include "DestinationTable.h"
 #include "ErrorGuard.h"
+#include "Fonts.h"
 
 #include <QCloseEvent>
 #include <QHeaderView>
@@ -25,9 +26,7 @@ TForm4::TForm4(DarkSideHost& host, QWidget* parent)
 {
     setObjectName(QStringLiteral("Form4"));
     setWindowTitle(QStringLiteral("Wellcome DarkSide!"));
-    QFont face(QStringLiteral("ＭＳ Ｐゴシック"));
-    face.setPixelSize(12);
-    setFont(face);
+    setFont(app::DesignFont(12));
     // Closing the main window ends the program even while DarkSide is on.
     setAttribute(Qt::WA_QuitOnClose, false);
 

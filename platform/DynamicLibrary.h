@@ -21,7 +21,6 @@ public:
     // The address of an exported name; null when absent or nothing is loaded.
     void* symbol(const char* name) const;
     void close();
-    bool isOpen() const { return m_handle != nullptr; }
 
 private:
     void* m_handle = nullptr;

@@ -10,7 +10,7 @@
 QImage NewPicture(int width, int height, bool alpha)
 {
     const qsizetype bytesPerLine = qsizetype(width) * 4;
-    void* pixels = platform::AllocateLargeBlock(size_t(bytesPerLine) * size_t(height));
+    void* pixels = spi::AllocateLargeBlock(size_t(bytesPerLine) * size_t(height));
     if (!pixels)
         return {};
     QImage image(static_cast<uchar*>(pixels), width, height, bytesPerLine,

@@ -34,8 +34,8 @@ struct Press {
 class DarkSideTest : public MainWindowTest {
 protected:
     // Loads a.jpg, b.jpg and c.jpg from `base`, gives the keys 2, 3 and 4
-    // destinations below it (4 without a closing "/") and switches DarkSide
-    // on through the menu. The destination of 2 already holds a b.jpg.
+    // destinations below it (4 without a closing "/"), gives 6 the folder d3
+    // without its "/" and switches DarkSide on through the menu. The destination of 2 already holds a b.jpg.
     void startSorting(const testsupport::TempDir& base, bool darkSide = true)
     {
         for (const char* folder : { "d2", "d3" })
@@ -48,6 +48,7 @@ protected:
         Form4->setDirectory(2, base / "d2/");
         Form4->setDirectory(3, base / "d3/");
         Form4->setDirectory(4, base / "d3/c");
+        Form4->setDirectory(6, base / "d3");
         Form4->setDescription(5, "no directory");
         if (darkSide)
             form->DarkSide1->trigger();
@@ -115,6 +116,8 @@ TEST_F(DarkSideTest, KeysTypedIntoTheTable)
             { "/b.jpg: b.jpg", "/c.jpg: c.jpg", "/d2/b.jpg: resident", "/d3/a.jpg: a.jpg" } },
         { "a directory without a closing separator", { { 1, Qt::Key_4 } }, { "/d3/ca.jpg", "", "" }, 2,
             { "/b.jpg: b.jpg", "/c.jpg: c.jpg", "/d2/b.jpg: resident", "/d3/ca.jpg: a.jpg" } },
+        { "a folder typed without its closing separator", { { 1, Qt::Key_6 } }, { "/d3/a.jpg", "", "" }, 2,
+            { "/b.jpg: b.jpg", "/c.jpg: c.jpg", "/d2/b.jpg: resident", "/d3/a.jpg: a.jpg" } },
         { "an existing target fails and the selection moves on", { { 2, Qt::Key_2 } }, { "", "移動エラー", "" }, 3,
             Untouched },
         { "minus brings a moved file back", { { 1, Qt::Key_3 }, { 1, Qt::Key_Minus } }, { "", "", "" }, 2, Untouched },
@@ -145,6 +148,28 @@ TEST_F(DarkSideTest, KeysTypedIntoTheTable)
         EXPECT_TRUE(dialogs.asked.empty());
         EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the busy cursor is restored";
     }
+}
+
+TEST_F(DarkSideTest, FilesNamedRelativelyOnTheCommandLineAreFoundFromAnywhere)
+{
+    testsupport::TempDir base(dir.path());
+    ASSERT_EQ(::mkdir((base / "d3").c_str(), 0755), 0);
+    base.write("a.jpg", "a.jpg");
+    base.write("b.jpg", "b.jpg");
+    {
+        const coretest::CurrentFolder inside(base.path());
+        start({ "a.jpg", "./b.jpg" });
+    }
+    const std::string here = std::filesystem::canonical(base.path()).string();
+    EXPECT_EQ(panel(0).toStdString(), "ﾌｫﾙﾀﾞ " + here + "/");
+    EXPECT_EQ(column(FileTable::Path), (Names { here + "/a.jpg", here + "/b.jpg" }));
+    Form4->setDirectory(3, base / "d3/");
+    form->DarkSide1->trigger();
+    press({ 1, Qt::Key_3 });
+    press({ 1, Qt::Key_Minus });
+    press({ 2, Qt::Key_3 });
+    EXPECT_EQ(column(FileTable::Result), (Names { "", base / "d3/b.jpg" }));
+    EXPECT_EQ(disk(base), (Names { "/a.jpg: a.jpg", "/d3/b.jpg: b.jpg" }));
 }
 
 TEST_F(DarkSideTest, EmptyTableRowTakesTheMoveErrorMark)

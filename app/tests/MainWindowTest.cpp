@@ -5,7 +5,10 @@
 #include "DateKey.h"
 #include "ExecutablePath.h"
 
+#include <QAction>
+#include <QContextMenuEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -268,6 +271,54 @@ TEST_F(MainWindowTest, ProgramAndKeyboardMoveTheCurrentRow)
     QTest::mouseClick(form->SG1->viewport(), Qt::LeftButton, {},
         form->SG1->visualRect(form->model().index(0, 1)).center());
     EXPECT_EQ(table().currentRow(), 1);
+}
+
+TEST_F(MainWindowTest, HomeAndEndGoToTheFirstAndLastRowAndRaiseTheClick)
+{
+    start(files({ "a.jpg", "b.jpg", "c.jpg", "d.jpg" }));
+    form->SG1->setFocus();
+    QSignalSpy clicks(form->SG1, &FileGrid::clicked);
+    const struct {
+        Qt::Key key;
+        int row;
+    } presses[] = { { Qt::Key_End, 4 }, { Qt::Key_Up, 3 }, { Qt::Key_Home, 1 }, { Qt::Key_End, 4 } };
+    int expectedClicks = 0;
+    for (const auto& press : presses) {
+        QTest::keyClick(form->SG1, press.key);
+        EXPECT_EQ(table().currentRow(), press.row) << press.key;
+        EXPECT_EQ(form->SG1->currentTableRow(), press.row) << press.key;
+        EXPECT_EQ(form->SG1->currentIndex().column(), 1) << "the cursor stays in the name column";
+        EXPECT_EQ(clicks.count(), ++expectedClicks) << press.key;
+    }
+    // End on the last row moves nothing and raises nothing.
+    QTest::keyClick(form->SG1, Qt::Key_End);
+    EXPECT_EQ(clicks.count(), expectedClicks);
+}
+
+TEST_F(MainWindowTest, RightClickMakesItsRowCurrentBeforeThePopupOpens)
+{
+    const auto paths = files({ "a.jpg", "b.jpg", "c.jpg", "d.jpg" });
+    start(paths);
+    ASSERT_EQ(table().currentRow(), 1);
+    QSignalSpy clicks(form->SG1, &FileGrid::clicked);
+    QWidget* viewport = form->SG1->viewport();
+    const QPoint third = form->SG1->visualRect(form->model().index(2, 1)).center();
+    QTest::mousePress(viewport, Qt::RightButton, {}, third);
+    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, third, viewport->mapToGlobal(third));
+    QApplication::sendEvent(viewport, &menuEvent);
+    QTest::mouseRelease(viewport, Qt::RightButton, {}, third);
+    EXPECT_EQ(table().currentRow(), 3);
+    EXPECT_EQ(clicks.count(), 1) << "the preview follows the new current row";
+    ASSERT_TRUE(form->PM1->isVisible());
+    EXPECT_TRUE(form->KD1->isEnabled());
+    form->KD1->trigger();
+    form->PM1->hide();
+    EXPECT_EQ(column(core::FileTable::Path), (std::vector<std::string> { paths[0], paths[1], paths[3] }));
+
+    // Below the last row the current row stays.
+    QTest::mousePress(viewport, Qt::RightButton, {}, QPoint(40, viewport->height() - 2));
+    QTest::mouseRelease(viewport, Qt::RightButton, {}, QPoint(40, viewport->height() - 2));
+    EXPECT_EQ(table().currentRow(), 3);
 }
 
 TEST_F(MainWindowTest, DraggingARowByItsHandleMovesAllFiveCells)

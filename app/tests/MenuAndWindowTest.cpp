@@ -261,3 +261,91 @@ TEST_F(MainWindowTest, ComponentsAsDesigned)
             "目次(&C)", "-", "SUSIE Plug-in Dir(&S)", "ﾊﾞｰｼﾞｮﾝ情報(&A)", "一行削除", "-", "名前ソート", "日付ソート" }));
     EXPECT_TRUE(form->K4->isChecked());
 }
+
+TEST_F(MainWindowTest, MenuItemsShowTheirKeysAndNoneIsADarkSideKey)
+{
+    start();
+    const struct {
+        QAction* item;
+        QKeySequence key;
+    } keys[] = {
+        { form->KS1, QKeySequence(Qt::CTRL | Qt::Key_O) },
+        { form->KU1, QKeySequence(Qt::CTRL | Qt::Key_Z) },
+        { form->K2, QKeySequence(Qt::Key_Delete) },
+        { form->KM1, QKeySequence(Qt::Key_F1) },
+    };
+    for (const auto& [item, key] : keys)
+        EXPECT_EQ(item->shortcut(), key) << item->objectName().toStdString();
+    for (QAction* action : form->findChildren<QAction*>()) {
+        for (const QKeySequence& key : action->shortcuts()) {
+            const QString text = key.toString();
+            EXPECT_FALSE(text == "-" || (text.size() == 1 && text[0].isDigit()))
+                << action->objectName().toStdString() << " takes " << text.toStdString();
+        }
+    }
+}
+
+TEST_F(MainWindowTest, MenuKeysRunTheirItemsWhileTheItemsAreEnabled)
+{
+    const auto paths = files({ "a.jpg", "b.jpg", "c.jpg" });
+    start(paths);
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    form->SG1->setFocus();
+    const auto key = [&](QWidget* target, Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(target, k, modifiers);
+        QApplication::processEvents();
+    };
+
+    // Delete takes the current row off the list; the file stays.
+    form->SG1->selectTableRow(2);
+    key(form->SG1, Qt::Key_Delete);
+    EXPECT_EQ(column(core::FileTable::Path), (std::vector<std::string> { paths[0], paths[2] }));
+    EXPECT_TRUE(testsupport::exists(paths[1]));
+    // Typed into an edit field it edits the text and leaves the rows.
+    form->Edit1->setText("xy");
+    form->Edit1->setFocus();
+    form->Edit1->setCursorPosition(0);
+    key(form->Edit1, Qt::Key_Delete);
+    EXPECT_EQ(form->Edit1->text(), "y");
+    EXPECT_EQ(table().rowCount(), 3);
+
+    // Converted, Delete does nothing and says nothing, as its item is disabled.
+    form->Edit1->setText("P");
+    dialogs.answers = { true };
+    form->Button2->click();
+    ASSERT_EQ(column(core::FileTable::Result), (std::vector<std::string> { "P001.jpg", "P002.jpg" }));
+    form->SG1->setFocus();
+    const size_t asked = dialogs.asked.size();
+    key(form->SG1, Qt::Key_Delete);
+    EXPECT_EQ(table().rowCount(), 3);
+    EXPECT_EQ(dialogs.asked.size(), asked);
+
+    // Ctrl+Z undoes every rename, after its question; then Delete works again.
+    dialogs.answers = { true };
+    key(form->SG1, Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_GT(dialogs.asked.size(), asked);
+    EXPECT_EQ(dialogs.asked.back().caption, "アンドゥ");
+    EXPECT_EQ(column(core::FileTable::Result), (std::vector<std::string> { "", "" }));
+    EXPECT_TRUE(testsupport::exists(paths[0]));
+    form->SG1->selectTableRow(1);
+    key(form->SG1, Qt::Key_Delete);
+    EXPECT_EQ(column(core::FileTable::Path), (std::vector<std::string> { paths[2] }));
+
+    // Ctrl+O opens the file dialog after asking to clear the list.
+    dialogs.answers = { true };
+    const int shown = dialogs.chooserShown;
+    key(form->SG1, Qt::Key_O, Qt::ControlModifier);
+    EXPECT_EQ(dialogs.chooserShown, shown + 1);
+    EXPECT_EQ(dialogs.asked.back().text, "現在の選択ファイルをクリアしてもよろしいですか？");
+    // The list is empty now: Delete has no row to take.
+    key(form->SG1, Qt::Key_Delete);
+    EXPECT_EQ(table().rowCount(), 2);
+    EXPECT_EQ(dialogs.asked.back().text, "現在の選択ファイルをクリアしてもよろしいですか？");
+
+    // F1 shows the help message.
+    BoxAnswerer answerer(QMessageBox::Ok);
+    key(form->SG1, Qt::Key_F1);
+    ASSERT_TRUE(answerer.seen());
+    EXPECT_EQ(answerer.seen()->text, "ヘルプ無くても使えるでしょう？");
+}

@@ -1,5 +1,6 @@
 // The preview window as the main window drives it, with the program's
-// plug-ins (loaded from the test program's folder when TForm1 is shown).
+// plug-ins (loaded from the program's folder, which the settings name, when
+// TForm1 is shown).
 #include "MainWindowFixture.h"
 
 #include "StretchImage.h"
@@ -16,7 +17,8 @@ protected:
     // test left it, and back at its designed width after the settings.
     TForm1& start(const std::vector<std::string>& arguments = {})
     {
-        writeSettings(std::string("[IMG VIEW]\nIMGFLG=") + (Form3->isVisible() ? "1" : "0") + "\n");
+        writeSettings(std::string("[SPI PASS]\nPASS=" RENUMBRA_PLUGIN_DIR "\n[IMG VIEW]\nIMGFLG=")
+            + (Form3->isVisible() ? "1" : "0") + "\n");
         TForm1& main = MainWindowTest::start(arguments);
         Form3->resize(TForm3::DesignClientWidth, Form3->height());
         return main;

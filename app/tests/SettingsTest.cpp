@@ -258,4 +258,20 @@ TEST_F(SettingsTest, ADigitCountThatIsNoIntegerKeepsItsKeyAndLosesNothingElse)
     EXPECT_EQ(load().digitCount, "5");
 }
 
+// An installed program's first close: its settings folder does not exist yet.
+TEST_F(SettingsTest, TheFirstSaveMakesAMissingFolderAndReadsBack)
+{
+    FakeTargets targets = load();
+    targets.digitCount = "4";
+    targets.firstRow = "/camera/a.jpg";
+    const std::string file = dir / "config/Renumbra/Renumbra.ini";
+    SaveSettings(file, targets);
+    FakeTargets reloaded;
+    reloaded.places[WindowPlace::MainClientWidth] = 390;
+    LoadSettings(file, "/plugins/", "/home/", reloaded);
+    EXPECT_EQ(reloaded.digitCount, "4");
+    EXPECT_EQ(reloaded.chooserFolder, "/camera/");
+    EXPECT_EQ(reloaded.pluginFolder, "/plugins/") << "the default given, never written";
+}
+
 } // namespace

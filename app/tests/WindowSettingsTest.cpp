@@ -11,7 +11,9 @@
 #include <QAction>
 #include <QDir>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QLineEdit>
+#include <QScreen>
 #include <QWindow>
 
 #include <sys/stat.h>
@@ -231,6 +233,70 @@ TEST_F(WindowSettingsTest, PlacesAreTakenAsTheyStandAndSavedAsTheyAreLeft)
              "DIRX=80", "DIRY=90", "DIRW=444" })
         EXPECT_TRUE(Contains(saved, line + "\n")) << line << "\n" << saved;
     EXPECT_TRUE(Contains(saved, "IMGW=" + std::to_string(previewOuterWidth) + "\n")) << saved;
+}
+
+TEST_F(WindowSettingsTest, PlacesFromTheFileAreKeptWithinTheScreen)
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const std::string right = std::to_string(area.right() + 1), bottom = std::to_string(area.bottom() + 1);
+    constexpr int Anywhere = -1000000; // any place within the screen
+    constexpr int RightEdge = -2000000; // the frame flush with the screen's right edge
+    const struct {
+        const char* name;
+        std::string locate;
+        int mainX, mainY;
+    } cases[] = {
+        { "the largest sizes", "MAINH=2147483647\nMAINW=2147483647\nIMGW=2147483647\nDIRW=2147483647\n",
+            RightEdge, Anywhere },
+        { "the largest places",
+            "MAINX=2147483647\nMAINY=2147483647\nIMGX=2147483647\nIMGY=2147483647\nDIRX=2147483647\n"
+            "DIRY=2147483647\n",
+            RightEdge, Anywhere },
+        { "the smallest places and sizes",
+            "MAINX=-2147483648\nMAINY=-2147483648\nMAINH=-2147483648\nMAINW=-2147483648\nIMGX=-2147483648\n"
+            "IMGY=-2147483648\nIMGW=-2147483648\nDIRX=-2147483648\nDIRY=-2147483648\nDIRW=-2147483648\n",
+            area.left(), area.top() },
+        { "a screen that is gone", "MAINX=" + right + "\nMAINY=" + bottom + "\nIMGX=-3000\nDIRY=5000\n",
+            RightEdge, Anywhere },
+        { "a window that fits stays where it was", "MAINX=" + std::to_string(area.right() + 1 - 500) + "\nMAINY=0\n",
+            area.right() + 1 - 500, 0 },
+        { "a window over the edge comes back just so far", "MAINX=" + std::to_string(area.right() - 100) + "\n",
+            RightEdge, 200 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeIni("[IMG VIEW]\nIMGFLG=1\n[LOCATE]\n" + c.locate);
+        start();
+        Form4->show();
+        QApplication::processEvents();
+        for (QWidget* window : std::initializer_list<QWidget*> { form.get(), Form3, Form4 }) {
+            SCOPED_TRACE(window->objectName().toStdString());
+            const QRect frame = window->frameGeometry();
+            EXPECT_TRUE(area.contains(frame))
+                << "frame " << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
+        }
+        const QRect mainFrame = form->frameGeometry();
+        if (c.mainX == RightEdge) {
+            EXPECT_EQ(mainFrame.right(), area.right());
+        } else if (c.mainX != Anywhere) {
+            EXPECT_EQ(mainFrame.x(), c.mainX);
+        }
+        if (c.mainY != Anywhere) {
+            EXPECT_EQ(mainFrame.y(), c.mainY);
+        }
+        EXPECT_GE(form->clientWidth(), TForm1::DesignClientWidth);
+        EXPECT_LE(form->clientWidth(), TForm1::MaxClientWidth);
+        EXPECT_GE(form->clientHeight(), TForm1::DesignClientHeight);
+
+        // What is saved is the place the window took.
+        const int mainClientHeight = form->clientHeight();
+        Form4->hide();
+        EXPECT_TRUE(close().empty());
+        const std::string saved = readFile(iniPath());
+        for (const std::string& line : { "MAINX=" + std::to_string(mainFrame.x()),
+                 "MAINY=" + std::to_string(mainFrame.y()), "MAINH=" + std::to_string(mainClientHeight) })
+            EXPECT_TRUE(Contains(saved, line + "\n")) << line << "\n" << saved;
+    }
 }
 
 TEST_F(WindowSettingsTest, DestinationsRoundTripThroughTheTable)

@@ -79,6 +79,57 @@ TEST_F(DarkSideMoveTest, TargetIsTheDirectoryTextFollowedByTheName)
     EXPECT_EQ(filesIn(one.path()), (Names { "ca.jpg" }));
 }
 
+TEST_F(DarkSideMoveTest, ADirectoryNamingAFolderWithoutItsSeparatorTakesTheFileIn)
+{
+    const struct {
+        const char* name;
+        std::string directory;
+        std::string target; // column 2 after the move, and where the file is
+    } cases[] = {
+        { "an existing folder", one.path(), one / "a.jpg" },
+        { "an existing folder written with its separator", one.path() + "/", one / "a.jpg" },
+        { "a link to a folder", dir / "link", dir / "link/a.jpg" },
+        { "no such folder: the name is glued on", one / "c", one / "ca.jpg" },
+        { "an ordinary file: the name is glued on", dir / "plain", dir / "plaina.jpg" },
+    };
+    ASSERT_EQ(::symlink(two.path().c_str(), (dir / "link").c_str()), 0);
+    dir.write("plain");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        table = FileTable();
+        loadOn({ "a.jpg" });
+        destinations.dirs[5] = c.directory;
+        press('5');
+        EXPECT_EQ(table.cell(FileTable::Result, 1), c.target);
+        EXPECT_EQ(testsupport::readFile(c.target), "a.jpg");
+        // Back for the next case; the put-back finds it where column 2 says.
+        press('-');
+        EXPECT_EQ(testsupport::readFile(dir / "a.jpg"), "a.jpg");
+    }
+}
+
+TEST_F(DarkSideMoveTest, FilesNamedRelativelyOnTheCommandLineAreFoundFromAnywhere)
+{
+    dir.write("a.jpg", "a.jpg");
+    {
+        const coretest::CurrentFolder inside(dir.path());
+        core::LoadCommandLine(table, hooks, { "a.jpg", "./b.jpg" });
+    }
+    dir.write("b.jpg", "b.jpg");
+    testsupport::TempDir elsewhere(dir.path());
+    const coretest::CurrentFolder away(elsewhere.path());
+    hooks.darkSide = true;
+    press('1');
+    EXPECT_EQ(contentsIn(one.path()), (Names { "a.jpg: a.jpg" }));
+    table.setCurrentRow(1);
+    press('-');
+    press('2');
+    EXPECT_EQ(column(FileTable::Result), (Names { "", two / "b.jpg" }));
+    EXPECT_EQ(contentsIn(), (Names { "a.jpg: a.jpg" }));
+    EXPECT_EQ(contentsIn(two.path()), (Names { "b.jpg: b.jpg" }));
+    EXPECT_EQ(filesIn(elsewhere.path()), Names {});
+}
+
 TEST_F(DarkSideMoveTest, FailedMoveMarksTheRowAndGoesOn)
 {
     loadOn({ "a.jpg", "b.jpg", "c.jpg" });

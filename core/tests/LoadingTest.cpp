@@ -1,9 +1,12 @@
+#include "CurrentFolder.h"
 #include "DateKey.h"
 #include "Loading.h"
 #include "ScriptedDialogs.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 namespace {
 
@@ -104,16 +107,52 @@ TEST_F(LoadingTest, EmptyDropStillRefreshesTheStatus)
     EXPECT_EQ(hooks.countPanel, "1ﾌｧｲﾙ");
 }
 
-TEST_F(LoadingTest, CommandLineEntersArgumentsVerbatimWithoutRefresh)
+TEST_F(LoadingTest, CommandLineEntersArgumentsWithoutRefresh)
 {
     const std::string sjis = dir.write("\x95\x5C.jpg"); // Shift-JIS 表.jpg, not UTF-8
-    core::LoadCommandLine(table, hooks, { "relative/x.jpg", sjis, dir / "missing.jpg" });
+    const std::string here = std::filesystem::canonical(dir.path()).string(); // as the working folder reads
+    {
+        const coretest::CurrentFolder inside(dir.path());
+        core::LoadCommandLine(table, hooks, { "relative/x.jpg", sjis, dir / "missing.jpg" });
+    }
 
-    EXPECT_EQ(column(FileTable::Path), (std::vector<std::string> { "relative/x.jpg", sjis, dir / "missing.jpg" }));
+    EXPECT_EQ(column(FileTable::Path),
+        (std::vector<std::string> { here + "/relative/x.jpg", sjis, dir / "missing.jpg" }));
     EXPECT_EQ(table.cell(FileTable::Name, 2), "\x95\x5C.jpg");
     EXPECT_EQ(table.cell(FileTable::DateKey, 3), core::ReadDateKey("/nonexistent"));
     EXPECT_EQ(hooks.countPanel, "0ﾌｧｲﾙ"); // no status refresh
     EXPECT_EQ(hooks.imageShows, 0);
+}
+
+TEST_F(LoadingTest, RelativeCommandLinePathsAreMadeAbsoluteAgainstTheWorkingFolder)
+{
+    const std::string file = dir.write("a.jpg");
+    const std::string here = std::filesystem::canonical(dir.path()).string() + "/"; // as the working folder reads
+    const struct {
+        std::string argument;
+        std::string path; // relative ones below the working folder
+    } cases[] = {
+        { "a.jpg", here + "a.jpg" },
+        { "./a.jpg", here + "a.jpg" },
+        { ".//./a.jpg", here + "a.jpg" },
+        { "sub/../a.jpg", here + "sub/../a.jpg" }, // ".." is the kernel's to resolve
+        { "\x95\x5C/\x83\x5C.jpg", here + "\x95\x5C/\x83\x5C.jpg" }, // bytes kept
+        { ".hidden.jpg", here + ".hidden.jpg" },
+        { file, file },
+        { "", "" }, // names nothing wherever the program stands
+    };
+    std::vector<std::string> arguments, expected;
+    for (const auto& c : cases) {
+        arguments.push_back(c.argument);
+        expected.push_back(c.path);
+    }
+    {
+        const coretest::CurrentFolder inside(dir.path());
+        core::LoadCommandLine(table, hooks, arguments);
+    }
+    EXPECT_EQ(column(FileTable::Path), expected);
+    EXPECT_EQ(table.cell(FileTable::Name, 2), "a.jpg");
+    EXPECT_EQ(table.cell(FileTable::DateKey, 2), core::ReadDateKey(file)) << "read where the file is";
 }
 
 } // namespace

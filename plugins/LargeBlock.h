@@ -4,13 +4,14 @@
 // and asked to be backed by huge pages, so that filling it costs a few dozen
 // page faults instead of tens of thousands. The block is freed with free(),
 // so it can be handed across the plug-in interface like any malloc block.
-// Header-only: the plug-ins include it without linking the platform library.
+// Header-only, beside the plug-in interface: the plug-ins and the host both
+// allocate their picture blocks with it.
 
 #include <cstddef>
 #include <cstdlib>
 #include <sys/mman.h>
 
-namespace platform {
+namespace spi {
 
 inline void* AllocateLargeBlock(std::size_t size)
 {
@@ -25,4 +26,4 @@ inline void* AllocateLargeBlock(std::size_t size)
     return block;
 }
 
-} // namespace platform
+} // namespace spi

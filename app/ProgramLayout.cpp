@@ -1,0 +1,99 @@
+#include "ProgramLayout.h"
+
+#include "ExecutablePath.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <sys/stat.h>
+
+namespace {
+
+const char* const SettingsFileName = "Renumbra.ini";
+// Below the installation prefix, the folder one level above bin/.
+const char* const InstalledPluginFolder = "lib/renumbra/plugins/";
+
+bool IsFolder(const std::string& path)
+{
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool Exists(const std::string& path)
+{
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0;
+}
+
+// "/usr/bin/" -> "/usr/"; a folder without a parent gives blank.
+std::string ParentFolder(const std::string& folder)
+{
+    if (folder.size() < 2)
+        return std::string();
+    const size_t slash = folder.rfind('/', folder.size() - 2);
+    return slash == std::string::npos ? std::string() : folder.substr(0, slash + 1);
+}
+
+std::string WithSlash(std::string folder)
+{
+    if (!folder.empty() && folder.back() != '/')
+        folder += '/';
+    return folder;
+}
+
+std::string ConfigFolder(const UserFolders& user)
+{
+    // A relative $XDG_CONFIG_HOME is invalid and ignored.
+    if (!user.configHome.empty() && user.configHome.front() == '/')
+        return WithSlash(user.configHome);
+    if (!user.home.empty())
+        return WithSlash(user.home) + ".config/";
+    return std::string();
+}
+
+std::string Environment(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value ? value : std::string();
+}
+
+} // namespace
+
+ProgramLayout LayoutOf(const std::string& executableFolder, const UserFolders& user)
+{
+    ProgramLayout layout;
+    layout.pluginFolder = executableFolder;
+    layout.chooserFolder = executableFolder;
+    layout.settingsFile = executableFolder + SettingsFileName;
+
+    const std::string prefix = ParentFolder(executableFolder);
+    const std::string configFolder = ConfigFolder(user);
+    if (prefix.empty() || !IsFolder(prefix + InstalledPluginFolder))
+        return layout;
+    layout.installed = true;
+    layout.pluginFolder = prefix + InstalledPluginFolder;
+    if (!user.home.empty())
+        layout.chooserFolder = WithSlash(user.home);
+    // A settings file beside the executable keeps the program portable;
+    // without a configuration folder there is nowhere else to go.
+    if (!Exists(layout.settingsFile) && !configFolder.empty())
+        layout.settingsFile = configFolder + "Renumbra/" + SettingsFileName;
+    return layout;
+}
+
+ProgramLayout RunningProgramLayout()
+{
+    return LayoutOf(platform::ExecutableFolder(), { Environment("XDG_CONFIG_HOME"), Environment("HOME") });
+}
+
+bool MakeParentFolders(const std::string& file)
+{
+    const size_t slash = file.rfind('/');
+    if (slash == std::string::npos || slash == 0)
+        return true;
+    const std::string folder = file.substr(0, slash);
+    if (IsFolder(folder))
+        return true;
+    if (!MakeParentFolders(folder))
+        return false;
+    return ::mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST;
+}
