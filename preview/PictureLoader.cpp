@@ -63,7 +63,10 @@ void PictureLoader::Want(const std::string& path, QSize box, Done done)
 {
     {
         const std::lock_guard lock(m_mutex);
-        m_want = Job { path, box, std::move(done) };
+        const auto now = std::chrono::steady_clock::now();
+        const bool following = m_lastWant.time_since_epoch().count() != 0 && now - m_lastWant < Settle;
+        m_want = Job { path, box, std::move(done), following ? now + Settle : now };
+        m_lastWant = now;
         Start();
     }
     m_wake.notify_one();
@@ -123,6 +126,11 @@ void PictureLoader::Run()
             m_wake.wait(lock, [&] { return m_stop || m_want || !m_ahead.empty(); });
             if (m_stop)
                 return;
+            if (m_want && std::chrono::steady_clock::now() < m_want->notBefore) {
+                // Nothing else begins meanwhile: the want may be replaced, or its time come.
+                m_wake.wait_until(lock, m_want->notBefore);
+                continue;
+            }
             if (m_want) {
                 job = std::move(*m_want);
                 m_want.reset();

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QSize>
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -35,8 +36,11 @@ std::optional<FileStamp> StampOf(const std::string& path);
 // Decodes pictures for the preview on one worker thread and keeps the last
 // few in a small cache. A wanted picture (the row the user is on) goes
 // before any read-ahead, and a newer want replaces one not yet begun, so
-// fast row changes never queue decodes. The worker starts at the first
-// request; the destructor stops it (after the decode it is in, if any).
+// fast row changes never queue decodes. A want that follows the one before
+// within Settle (a held key) begins only once no newer one has come for that
+// long: a decode once begun cannot be stopped, so none is begun for a row
+// the user is about to leave. The worker starts at the first request; the
+// destructor stops it (after the decode it is in, if any).
 // Everything but the worker itself runs on the window thread.
 class PictureLoader {
 public:
@@ -46,6 +50,8 @@ public:
     // A few pictures, and no more bytes than this.
     static constexpr int MaxEntries = 4;
     static constexpr qsizetype MaxBytes = qsizetype(64) << 20;
+    // Longer than the repeat of a held key (25 to 33 per second).
+    static constexpr std::chrono::milliseconds Settle { 50 };
 
     explicit PictureLoader(DecodeFunction decode);
     ~PictureLoader();
@@ -77,6 +83,7 @@ private:
         std::string path;
         QSize box;
         Done done; // null for a read-ahead
+        std::chrono::steady_clock::time_point notBefore {};
     };
     struct Entry {
         FileStamp stamp;
@@ -96,6 +103,7 @@ private:
     std::optional<Job> m_want;
     std::deque<Job> m_ahead;
     std::deque<Entry> m_cache; // newest first
+    std::chrono::steady_clock::time_point m_lastWant {};
     bool m_busy = false;
     bool m_stop = false;
     int m_decodes = 0;
