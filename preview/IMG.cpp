@@ -114,8 +114,10 @@ void TForm3::WaitForRequest()
         return;
     QEventLoop loop;
     m_waitLoop = &loop;
-    while (m_awaiting)
-        loop.exec();
+    // exec() gives 0 when FinishRequest quits it; once the program is
+    // quitting it returns at once with -1, and nothing more is awaited.
+    while (m_awaiting && loop.exec() == 0) {
+    }
     m_waitLoop = nullptr;
 }
 

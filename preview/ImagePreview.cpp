@@ -48,6 +48,7 @@ bool ShowPicture(TForm3& form, const DecodedPicture& picture)
 void Show(TForm3& form, const std::string& path, const DecodedPicture& picture, PictureLoader* loader)
 {
     form.FinishRequest();
+    form.setShown({}); // the old picture is no longer decoded again while this one is fitted
     if (!ShowPicture(form, picture))
         ImagePreview::ClearImage(form);
     else if (loader)

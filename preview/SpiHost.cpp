@@ -155,6 +155,7 @@ TSpiload::~TSpiload()
 
 void TSpiload::LoadPlugins(const std::string& folder)
 {
+    const std::lock_guard lock(m_pluginCalls); // the list is read by decodes on the worker
     m_folder = folder;
     // An empty folder text names the root folder, as the paths "/" + name do.
     DIR* dir = ::opendir(m_folder.empty() ? "/" : m_folder.c_str());

@@ -3,6 +3,7 @@
 // row changes faster than decoding, the window growing and the tall picture.
 #include "DarkSideMove.h"
 #include "Dialogs.h"
+#include "FixtureStats.h"
 #include "IMG.h"
 #include "ImagePreview.h"
 #include "PathParts.h"
@@ -19,6 +20,7 @@
 #include <QTimer>
 
 #include <cmath>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -261,6 +263,55 @@ TEST_F(ReadAheadTest, PictureTallerThanTheScreenMakesTheWindowNarrower)
         else
             EXPECT_EQ(form.width(), c.clientWidth);
         settle();
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A plug-in with the optional export and one without, through the window.
+TEST(PluginCallsTest, WindowAsksForItsBoxWhereThePluginCanAndReducesOtherwise)
+{
+    struct Case {
+        const char* fixture;
+        bool scaledCall;
+    } const cases[] = { { "scaled", true }, { "required", false } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fixture);
+        testsupport::TempDir dir;
+        ::mkdir((dir / "plugins").c_str(), 0755);
+        const std::string plugin
+            = dir.write(std::string("plugins/") + c.fixture + ".spi", testsupport::readFile(std::string(FIXTURE_DIR) + "/" + c.fixture + ".spi"));
+        const std::string picture = dir.write("photo.xyz", "SPI 6000 4000\n");
+        TSpiload host;
+        host.LoadPlugins(dir / "plugins");
+        SpiPictureSource source(host);
+        TForm3 form;
+        form.show();
+        form.resize(1000, 1);
+        ImagePreview preview(form, source);
+        core::FileTable table;
+        table.setCell(core::FileTable::Name, 1, "photo.xyz");
+        table.setCell(core::FileTable::Path, 1, picture);
+        preview.ShowSelectedImage(table, false);
+
+        void* library = ::dlopen(plugin.c_str(), RTLD_NOW | RTLD_NOLOAD);
+        ASSERT_NE(library, nullptr);
+        const FixtureStats& stats = *reinterpret_cast<FixtureStatsEntry>(::dlsym(library, "FixtureStats_"))();
+        EXPECT_EQ(stats.getPictureScaled, c.scaledCall ? 1 : 0);
+        EXPECT_EQ(stats.getPicture, c.scaledCall ? 0 : 1);
+        if (c.scaledCall) {
+            EXPECT_EQ(QSize(stats.lastBox[0], stats.lastBox[1]), form.PictureBox());
+        }
+        ::dlclose(library);
+        EXPECT_EQ(form.windowTitle(), QString::fromLocal8Bit(picture.c_str()));
+        EXPECT_EQ(form.Image1->Tag(), 15000) << "proportions of the picture itself";
+        EXPECT_EQ(form.size(), QSize(1000, 666));
+        const QSize pixels = form.Image1->picture().size();
+        EXPECT_LT(pixels.width(), 6000);
+        EXPECT_GE(pixels.width(), 1000);
+        EXPECT_EQ(form.Image1->scaledPicture().size(), form.size());
     }
 }
 
