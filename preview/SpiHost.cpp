@@ -4,6 +4,7 @@
 #include "DibPicture.h"
 #include "GlobalMemory.h"
 #include "IcoReader.h"
+#include "NativeBudget.h"
 #include "PathParts.h"
 #include "PictureFit.h"
 #include "PictureLoader.h"
@@ -93,32 +94,6 @@ uint64_t ExpectedBlockBytes(int width, int height, int colorDepth)
 {
     const uint64_t bits = colorDepth > 0 && colorDepth <= 32 ? uint64_t(colorDepth) : 32;
     return (uint64_t(width) * bits + 31) / 32 * 4 * uint64_t(height);
-}
-
-// False for a BMP file whose header declares more pixels than reading it
-// within the decode budget allows (the reader holds the file and the
-// pixels at once). Anything else is left to the reader and its errors.
-bool NativeFitsBudget(const std::string& path)
-{
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return true;
-    uint8_t head[26] = {};
-    struct stat st {};
-    const bool read = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::pread(fd, head, sizeof head, 0) == ssize_t(sizeof head);
-    ::close(fd);
-    if (!read || head[0] != 'B' || head[1] != 'M')
-        return true;
-    const auto le = [&](int at, int bytes) {
-        uint32_t v = 0;
-        for (int i = bytes - 1; i >= 0; --i)
-            v = v << 8 | head[at + i];
-        return v;
-    };
-    const bool core = le(14, 4) == 12;
-    const uint64_t width = core ? le(18, 2) : uint64_t(std::abs(int64_t(int32_t(le(18, 4)))));
-    const uint64_t height = core ? le(20, 2) : uint64_t(std::abs(int64_t(int32_t(le(22, 4)))));
-    return uint64_t(st.st_size) + width * height * 4 <= uint64_t(SPI_DECODE_BUDGET_BYTES);
 }
 
 } // namespace

@@ -472,14 +472,31 @@ TEST_F(BoxTest, PictureBeyondTheBudgetIsReducedOrRefusedBeforeAnyPixel)
         EXPECT_LE(host->bitmap().sizeInBytes(), SPI_DECODE_BUDGET_BYTES);
     }
 
-    // A bitmap that declares as much is refused quietly, as an unreadable
-    // plug-in picture is, before its pixels are decoded.
+    // Native files that declare as much are refused quietly, as an
+    // unreadable plug-in picture is, before their pixels are decoded: a
+    // run-length bitmap of two bytes, and an icon whose 1-bit image (32 MB
+    // of rows, 1 GB of pixels) is cut off after its header.
     using namespace dibtest;
     const Data bmp = BmpFile(InfoHeader({ .width = 16384, .height = 16384, .bitCount = 8, .compression = 1 }),
         Data { 0, 1 });
-    ASSERT_TRUE(host->SetFile(Picture("huge.bmp", Text(bmp))));
-    EXPECT_FALSE(host->LoadPicture());
-    EXPECT_TRUE(host->bitmap().isNull());
+    Data ico { 0, 0, 1, 0, 1, 0, 0, 0, 0, 0, 1, 0, 1, 0 };
+    const Data image = InfoHeader({ .width = 16384, .height = 2 * 16384, .bitCount = 1 });
+    Put32(ico, uint32_t(image.size()));
+    Put32(ico, 22);
+    for (const auto& [name, content] : { std::pair { "huge.bmp", Text(bmp) }, { "huge.ico", Text(ico + image) } }) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(host->SetFile(Picture(name, content)));
+        EXPECT_FALSE(host->LoadPicture());
+        EXPECT_TRUE(host->bitmap().isNull());
+    }
+    // A small icon of the same kind is still read.
+    Data small { 0, 0, 1, 0, 1, 0, 1, 1, 0, 0, 1, 0, 1, 0 };
+    const Data smallImage = InfoHeader({ .width = 1, .height = 2, .bitCount = 1, .palette = { 0xFFFFFF, 0 } })
+        + Rows({ { 0 } }) + Rows({ { 0 } });
+    Put32(small, uint32_t(smallImage.size()));
+    Put32(small, 22);
+    ASSERT_TRUE(host->SetFile(Picture("small.ico", Text(small + smallImage))));
+    EXPECT_TRUE(host->LoadPicture());
 }
 
 } // namespace
