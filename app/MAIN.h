@@ -14,6 +14,7 @@
 
 class FileGrid;
 class FileTableModel;
+class PlannedNames;
 class QAction;
 class QFrame;
 class QLabel;
@@ -91,6 +92,8 @@ public:
     core::ListState& listState() { return m_state; }
     MainHooks& hooks() { return m_hooks; }
     FileTableModel& model() { return *m_model; }
+    // The View menu's planned names in column 2 (PlannedNames.h).
+    PlannedNames& plannedNames() { return *m_planned; }
 
     // The client area: the window less its menu bar.
     int clientWidth() const;
@@ -169,6 +172,7 @@ private:
     core::ListState m_state;
     MainHooks m_hooks;
     FileTableModel* m_model = nullptr;
+    PlannedNames* m_planned = nullptr;
     std::unique_ptr<core::Dialogs> m_ownDialogs;
     core::Dialogs* m_dialogs = nullptr;
     QLabel* m_statusPanels[2] = { nullptr, nullptr };

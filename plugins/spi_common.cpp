@@ -230,7 +230,7 @@ void RowReducer::sumRow(const uint8_t* bgr)
         const int last = std::min(first + m_factor, m_width);
         uint64_t b = 0, g = 0, r = 0;
         for (const uint8_t* p = bgr + static_cast<size_t>(first) * 3; p < bgr + static_cast<size_t>(last) * 3;
-            p += 3) {
+             p += 3) {
             b += p[0];
             g += p[1];
             r += p[2];

@@ -64,6 +64,13 @@ inline const SpiPlugin& plugin(const std::string& name)
     return *slot;
 }
 
+// Half-transparent colour over white: each channel c becomes (c + 255) / 2.
+inline Rgba halfOverWhite(Rgba c)
+{
+    auto mix = [](int v) { return static_cast<uint8_t>((v * 128 + 255 * 127 + 127) / 255); };
+    return { mix(c.r), mix(c.g), mix(c.b), 255 };
+}
+
 inline testing::AssertionResult near(const Bgr& actual, const Rgba& expected, int tolerance)
 {
     if (std::abs(actual.r - expected.r) <= tolerance && std::abs(actual.g - expected.g) <= tolerance

@@ -7,13 +7,6 @@ namespace {
 
     const Rgba White { 255, 255, 255, 255 };
 
-    // Half-transparent colour over white: each channel c becomes (c + 255) / 2.
-    Rgba halfOverWhite(Rgba c)
-    {
-        auto mix = [](int v) { return static_cast<uint8_t>((v * 128 + 255 * 127 + 127) / 255); };
-        return { mix(c.r), mix(c.g), mix(c.b), 255 };
-    }
-
     // The displayed top-left and top-right corners of the quadrant picture for
     // each Exif orientation (red TL, green TR, blue BL, yellow BR as stored).
     struct OrientationCase {
