@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 namespace core {
@@ -14,6 +15,7 @@ namespace core {
 namespace {
 
 struct SortEntry {
+    uint64_t date; // DateNumber of the row's date key when dates lead, else 0
     uint64_t prefix; // the key's first 8 bytes, big-endian, 0-padded: most comparisons end here
     std::string_view key; // without the bytes that every key begins with
     std::string_view text; // the raw sort text, for ties
@@ -28,8 +30,35 @@ uint64_t Prefix(std::string_view key)
     return prefix;
 }
 
+// A date key in its one form, yyyy/MM/dd hh:mm:ss, as its fourteen digits
+// read as one number; nothing for any other text. Such keys collate as these
+// numbers order: digits collate in their own order under every locale, the
+// separators stand at the same places in every key, and each character is
+// one collation element, so the first difference between two keys is
+// between two digits, and equal keys leave the rest of the texts to decide.
+std::optional<uint64_t> DateNumber(std::string_view key)
+{
+    static constexpr std::string_view Form = "0000/00/00 00:00:00";
+    if (key.size() != Form.size())
+        return std::nullopt;
+    uint64_t number = 0;
+    for (size_t i = 0; i < Form.size(); ++i) {
+        if (Form[i] != '0') {
+            if (key[i] != Form[i])
+                return std::nullopt;
+        } else if (key[i] < '0' || key[i] > '9') {
+            return std::nullopt;
+        } else {
+            number = number * 10 + static_cast<uint64_t>(key[i] - '0');
+        }
+    }
+    return number;
+}
+
 bool Before(const SortEntry& a, const SortEntry& b)
 {
+    if (a.date != b.date)
+        return a.date < b.date;
     if (a.prefix != b.prefix)
         return a.prefix < b.prefix;
     if (const int byKey = a.key.compare(b.key))
@@ -61,12 +90,29 @@ void OrderRows(FileTable& table, SortBy by)
     const auto first = table.dataBegin();
     const auto count = static_cast<size_t>(table.dataEnd() - first);
 
+    // Dates in their one form lead as numbers, and the names alone are
+    // collated after them: the same order as the collated date and name
+    // together, at half the keying. Any other date key makes the date texts.
+    std::vector<uint64_t> dates;
+    if (by == SortBy::Date) {
+        dates.reserve(count);
+        for (size_t i = 0; i < count; ++i) {
+            const std::optional<uint64_t> date = DateNumber(first[i][FileTable::DateKey]);
+            if (!date) {
+                dates.clear();
+                break;
+            }
+            dates.push_back(*date);
+        }
+    }
+    const bool datesLead = by == SortBy::Date && dates.size() == count;
+
     // Name texts are the cells themselves; date texts are built once, back
     // to back in one block.
     std::string dateTexts;
     std::vector<std::string_view> texts;
     texts.reserve(count);
-    if (by == SortBy::Date) {
+    if (by == SortBy::Date && !datesLead) {
         size_t total = 0;
         for (size_t i = 0; i < count; ++i)
             total += first[i][FileTable::DateKey].size() + first[i][FileTable::Name].size();
@@ -97,7 +143,7 @@ void OrderRows(FileTable& table, SortBy by)
     entries.reserve(count);
     for (size_t i = 0; i < count; ++i) {
         const std::string_view rest = keys[i].substr(common);
-        entries.push_back({ Prefix(rest), rest, texts[i], static_cast<uint32_t>(i) });
+        entries.push_back({ datesLead ? dates[i] : 0, Prefix(rest), rest, texts[i], static_cast<uint32_t>(i) });
     }
     std::sort(entries.begin(), entries.end(), Before);
 
