@@ -16,8 +16,10 @@ namespace {
 
 struct SortEntry {
     uint64_t date; // DateNumber of the row's date key when dates lead, else 0
-    uint64_t prefix; // the key's first 8 bytes, big-endian, 0-padded: most comparisons end here
-    std::string_view key; // without the bytes that every key begins with
+    // The key's first 16 bytes, big-endian, 0-padded: most comparisons end
+    // here (keys hold no 0 byte, so a shorter key still sorts first).
+    uint64_t prefix[2];
+    std::string_view key; // the rest of the key
     std::string_view text; // the raw sort text, for ties
     uint32_t row; // index among the data rows
 };
@@ -59,8 +61,10 @@ bool Before(const SortEntry& a, const SortEntry& b)
 {
     if (a.date != b.date)
         return a.date < b.date;
-    if (a.prefix != b.prefix)
-        return a.prefix < b.prefix;
+    if (a.prefix[0] != b.prefix[0])
+        return a.prefix[0] < b.prefix[0];
+    if (a.prefix[1] != b.prefix[1])
+        return a.prefix[1] < b.prefix[1];
     if (const int byKey = a.key.compare(b.key))
         return byKey < 0;
     if (const int byText = a.text.compare(b.text))
@@ -143,7 +147,9 @@ void OrderRows(FileTable& table, SortBy by)
     entries.reserve(count);
     for (size_t i = 0; i < count; ++i) {
         const std::string_view rest = keys[i].substr(common);
-        entries.push_back({ datesLead ? dates[i] : 0, Prefix(rest), rest, texts[i], static_cast<uint32_t>(i) });
+        const std::string_view second = rest.substr(std::min<size_t>(rest.size(), 8));
+        entries.push_back({ datesLead ? dates[i] : 0, { Prefix(rest), Prefix(second) },
+            second.substr(std::min<size_t>(second.size(), 8)), texts[i], static_cast<uint32_t>(i) });
     }
     std::sort(entries.begin(), entries.end(), Before);
 
