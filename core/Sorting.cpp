@@ -14,13 +14,12 @@ namespace core {
 
 namespace {
 
+// What the sort moves: small, so that most comparisons read one record.
 struct SortEntry {
     uint64_t date; // DateNumber of the row's date key when dates lead, else 0
     // The key's first 16 bytes, big-endian, 0-padded: most comparisons end
     // here (keys hold no 0 byte, so a shorter key still sorts first).
     uint64_t prefix[2];
-    std::string_view key; // the rest of the key
-    std::string_view text; // the raw sort text, for ties
     uint32_t row; // index among the data rows
 };
 
@@ -57,20 +56,35 @@ std::optional<uint64_t> DateNumber(std::string_view key)
     return number;
 }
 
-bool Before(const SortEntry& a, const SortEntry& b)
-{
-    if (a.date != b.date)
-        return a.date < b.date;
-    if (a.prefix[0] != b.prefix[0])
-        return a.prefix[0] < b.prefix[0];
-    if (a.prefix[1] != b.prefix[1])
-        return a.prefix[1] < b.prefix[1];
-    if (const int byKey = a.key.compare(b.key))
-        return byKey < 0;
-    if (const int byText = a.text.compare(b.text))
-        return byText < 0;
-    return a.row < b.row;
-}
+// The order of the entries: date, key and the raw sort text (for ties),
+// the rest of each key and the texts by row.
+class Before {
+public:
+    Before(const std::vector<std::string_view>& rests, const std::vector<std::string_view>& texts)
+        : m_rests(rests)
+        , m_texts(texts)
+    {
+    }
+
+    bool operator()(const SortEntry& a, const SortEntry& b) const
+    {
+        if (a.date != b.date)
+            return a.date < b.date;
+        if (a.prefix[0] != b.prefix[0])
+            return a.prefix[0] < b.prefix[0];
+        if (a.prefix[1] != b.prefix[1])
+            return a.prefix[1] < b.prefix[1];
+        if (const int byKey = m_rests[a.row].compare(m_rests[b.row]))
+            return byKey < 0;
+        if (const int byText = m_texts[a.row].compare(m_texts[b.row]))
+            return byText < 0;
+        return a.row < b.row;
+    }
+
+private:
+    const std::vector<std::string_view>& m_rests;
+    const std::vector<std::string_view>& m_texts;
+};
 
 void SortRows(ListContext list, SortBy by)
 {
@@ -144,14 +158,16 @@ void OrderRows(FileTable& table, SortBy by)
             std::mismatch(keys[0].begin(), keys[0].begin() + std::min(common, keys[i].size()), keys[i].begin()).first
             - keys[0].begin());
     std::vector<SortEntry> entries;
+    std::vector<std::string_view> rests;
     entries.reserve(count);
+    rests.reserve(count);
     for (size_t i = 0; i < count; ++i) {
         const std::string_view rest = keys[i].substr(common);
         const std::string_view second = rest.substr(std::min<size_t>(rest.size(), 8));
-        entries.push_back({ datesLead ? dates[i] : 0, { Prefix(rest), Prefix(second) },
-            second.substr(std::min<size_t>(second.size(), 8)), texts[i], static_cast<uint32_t>(i) });
+        entries.push_back({ datesLead ? dates[i] : 0, { Prefix(rest), Prefix(second) }, static_cast<uint32_t>(i) });
+        rests.push_back(second.substr(std::min<size_t>(second.size(), 8)));
     }
-    std::sort(entries.begin(), entries.end(), Before);
+    std::sort(entries.begin(), entries.end(), Before(rests, texts));
 
     std::vector<uint32_t> order;
     order.reserve(count);
