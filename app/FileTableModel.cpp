@@ -1,5 +1,7 @@
 #include "FileTableModel.h"
 
+#include "PlannedNames.h"
+
 FileTableModel::FileTableModel(core::FileTable& table, QObject* parent)
     : QAbstractTableModel(parent)
     , m_table(table)
@@ -19,6 +21,11 @@ int FileTableModel::columnCount(const QModelIndex& parent) const
 
 QVariant FileTableModel::data(const QModelIndex& index, int role) const
 {
+    if (m_planned && index.column() == core::FileTable::Result && index.row() < m_rows) {
+        QVariant planned = m_planned->data(index.row() + 1, role);
+        if (planned.isValid())
+            return planned;
+    }
     if (role != Qt::DisplayRole || !checkIndex(index, CheckIndexOption::IndexIsValid))
         return {};
     const int tableRow = index.row() + 1;
@@ -47,6 +54,8 @@ Qt::ItemFlags FileTableModel::flags(const QModelIndex& index) const
 
 void FileTableModel::refresh()
 {
+    if (m_planned)
+        m_planned->tableChanged();
     const int rows = m_table.rowCount() - 1;
     if (rows != m_rows) {
         beginResetModel();
@@ -62,6 +71,8 @@ void FileTableModel::refreshRow(int tableRow)
 {
     if (tableRow < 1 || tableRow > m_rows)
         return;
+    if (m_planned)
+        m_planned->tableChanged();
     emit dataChanged(index(tableRow - 1, 0), index(tableRow - 1, core::FileTable::ColumnCount - 1), { Qt::DisplayRole });
 }
 
@@ -76,6 +87,8 @@ void FileTableModel::moveDataRow(int from, int to)
         return;
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     m_table.moveRow(from, to);
+    if (m_planned)
+        m_planned->tableChanged();
     // Model rows: the moved row goes from f to t, the rows between shift by one.
     const int f = from - 1;
     const int t = to - 1;
@@ -94,4 +107,17 @@ void FileTableModel::moveDataRow(int from, int to)
     }
     changePersistentIndexList(before, after);
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+void FileTableModel::setPlannedNames(PlannedNames* planned)
+{
+    m_planned = planned;
+    if (m_planned)
+        connect(m_planned, &PlannedNames::columnChanged, this, [this] { refreshColumn(core::FileTable::Result); });
+}
+
+void FileTableModel::refreshColumn(int column)
+{
+    if (m_rows > 0)
+        emit dataChanged(index(0, column), index(m_rows - 1, column));
 }

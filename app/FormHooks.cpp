@@ -3,6 +3,8 @@
 #include "MAIN.h"
 
 #include "Forms.h"
+#include "PlanViewSetting.h"
+#include "PlannedNames.h"
 #include "ProgramLayout.h"
 #include "Settings.h"
 #include "SpiHost.h"
@@ -20,6 +22,7 @@ void TForm1::LoadSettingsHook()
     WindowSettings targets(*this, *m_dialogs);
     const ProgramLayout layout = RunningProgramLayout();
     LoadSettings(settingsFile(), layout.pluginFolder, layout.chooserFolder, targets);
+    m_planned->setShown(LoadPlanViewShown(settingsFile()));
 }
 
 void TForm1::LoadPluginsHook()
@@ -31,6 +34,8 @@ void TForm1::LoadPluginsHook()
 void TForm1::SaveSettingsHook()
 {
     // An error ends the save and is shown by the close handler's guard;
-    // the window closes all the same.
+    // the window closes all the same. The planned-names switch goes first:
+    // a digit count that is no integer ends the save with an error.
+    SavePlanViewShown(settingsFile(), m_planned->isShown());
     SaveSettings(settingsFile(), WindowSettings(*this, *m_dialogs));
 }

@@ -14,6 +14,8 @@
 #include "IMG.h"
 #include "Loading.h"
 #include "MessageBoxes.h"
+#include "PlannedNames.h"
+#include "ProgressRunner.h"
 #include "RowEditing.h"
 #include "SETDIR.h"
 #include "Sorting.h"
@@ -34,6 +36,8 @@
 #include <QStatusBar>
 
 using app::Guard;
+using app::ProgressRunner;
+using app::ProgressScope;
 
 namespace {
 
@@ -51,10 +55,14 @@ TForm1::TForm1(const std::vector<std::string>& arguments, core::Dialogs* dialogs
     createMenus();
     setHintsAndNames();
     connectHandlers();
+    m_planned = new PlannedNames(m_table, *Edit1, *Edit2, *Edit3, [this] { return m_hooks.darkSideOn(); }, this);
+    m_planned->addMenuItem(*KV1, N4);
+    m_model->setPlannedNames(m_planned);
+    connect(&m_hooks.progressRunner(), &ProgressRunner::runningChanged, m_planned, &PlannedNames::setSuspended);
     if (dialogs) {
         m_dialogs = dialogs;
     } else {
-        m_ownDialogs = std::make_unique<app::MessageBoxes>(*this, *OpenDialog1);
+        m_ownDialogs = std::make_unique<app::MessageBoxes>(*this);
         m_dialogs = m_ownDialogs.get();
     }
     // Files dropped anywhere on the window, the edit fields included, load the table.
@@ -72,6 +80,7 @@ TForm1::~TForm1()
     // before the window's children would be destroyed: they go first.
     delete centralWidget();
     delete m_model;
+    delete m_planned;
 }
 
 void TForm1::connectHandlers()
@@ -150,6 +159,7 @@ void TForm1::FormCreate(const std::vector<std::string>& arguments)
     m_table.setRowCount(2);
     m_table.blankRow(1);
     m_model->refresh();
+    const ProgressScope progress(m_hooks.progressRunner(), "読み込み中");
     core::LoadCommandLine(m_table, m_hooks, arguments);
     SG1->selectTableRow(m_table.currentRow());
 }
@@ -224,6 +234,7 @@ void TForm1::WMDropFiles(const QMimeData& data)
 {
     Guard([&] {
         const QByteArray uriList = data.data(UriListType);
+        const ProgressScope progress(m_hooks.progressRunner(), "読み込み中");
         core::LoadDroppedPaths(list(), app::PathsFromUriList({ uriList.constData(), size_t(uriList.size()) }));
     });
 }
@@ -232,20 +243,27 @@ void TForm1::WMDropFiles(const QMimeData& data)
 
 void TForm1::Button1Click()
 {
-    Guard([&] { core::LoadFromOpenDialog(list()); });
+    Guard([&] {
+        const ProgressScope progress(m_hooks.progressRunner(), "読み込み中");
+        core::LoadFromOpenDialog(list());
+    });
 }
 
 void TForm1::Button2Click()
 {
     Guard([&] {
         EditSidePanel panel(*Edit1, *Edit2, *Edit3);
+        const ProgressScope progress(m_hooks.progressRunner(), "変換中");
         core::Convert(list(), panel);
     });
 }
 
 void TForm1::KU1Click()
 {
-    Guard([&] { core::UndoAll(list()); });
+    Guard([&] {
+        const ProgressScope progress(m_hooks.progressRunner(), "元に戻しています");
+        core::UndoAll(list());
+    });
 }
 
 void TForm1::KD1Click()
@@ -338,6 +356,7 @@ void TForm1::SG1KeyPress(char key)
             return;
         // A move across devices copies the file and can take a while.
         const app::BusyCursor busy;
+        const ProgressScope progress(m_hooks.progressRunner(), "移動中", ProgressRunner::Unit::Bytes);
         core::MoveByKey(list(), *Form4, key);
     });
 }

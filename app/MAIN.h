@@ -14,8 +14,8 @@
 
 class FileGrid;
 class FileTableModel;
+class PlannedNames;
 class QAction;
-class QFileDialog;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -43,13 +43,13 @@ public:
     static constexpr int MaxClientWidth = 600;
 
     // The command line's file paths, byte for byte. The commands talk to the
-    // user through `dialogs`, or through message boxes and OpenDialog1 when
-    // none is given.
+    // user through `dialogs`, or through message boxes and the open dialog
+    // OpenDialog1 when none is given (app::MessageBoxes, which makes the
+    // dialog each time "選択" needs it and lets it go when it closes).
     explicit TForm1(const std::vector<std::string>& arguments, core::Dialogs* dialogs = nullptr);
     ~TForm1() override;
 
     QPushButton* Button1;
-    QFileDialog* OpenDialog1;
     QLineEdit* Edit1;
     QLineEdit* Edit2;
     QPushButton* Button2;
@@ -92,6 +92,8 @@ public:
     core::ListState& listState() { return m_state; }
     MainHooks& hooks() { return m_hooks; }
     FileTableModel& model() { return *m_model; }
+    // The View menu's planned names in column 2 (PlannedNames.h).
+    PlannedNames& plannedNames() { return *m_planned; }
 
     // The client area: the window less its menu bar.
     int clientWidth() const;
@@ -170,6 +172,7 @@ private:
     core::ListState m_state;
     MainHooks m_hooks;
     FileTableModel* m_model = nullptr;
+    PlannedNames* m_planned = nullptr;
     std::unique_ptr<core::Dialogs> m_ownDialogs;
     core::Dialogs* m_dialogs = nullptr;
     QLabel* m_statusPanels[2] = { nullptr, nullptr };

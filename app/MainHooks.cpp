@@ -12,6 +12,7 @@
 
 MainHooks::MainHooks(TForm1& form)
     : m_form(form)
+    , m_progress(form)
 {
 }
 

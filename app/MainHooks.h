@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ListHooks.h"
+#include "ProgressRunner.h"
 
 class TForm1;
 
@@ -22,7 +23,12 @@ public:
     void currentRowSelected() override;
     bool darkSideOn() const override;
     bool previewOn() const override;
+    // The progress dialog of long commands; its handler prepares it with a
+    // ProgressScope.
+    core::Progress& progress() override { return m_progress; }
+    app::ProgressRunner& progressRunner() { return m_progress; }
 
 private:
     TForm1& m_form;
+    app::ProgressRunner m_progress;
 };

@@ -8,7 +8,6 @@
 #include "UpDown.h"
 
 #include <QAction>
-#include <QFileDialog>
 #include <QFrame>
 #include <QHeaderView>
 #include <QLabel>
@@ -67,9 +66,6 @@ QMenu* AddMenu(QMenuBar* bar, const char* name, const QString& caption)
     return Named(bar->addMenu(caption), name);
 }
 
-const QString AllFilesFilter = QStringLiteral("すべてのファイル(*.*) (*)");
-const QString PictureFilesFilter = QStringLiteral("画像ファイル(jpg.bmp.gif.tif.j6i) (*.jpg *.bmp *.gif *.tif *.j6i)");
-
 // The accessible name of a caption: its text without the mnemonic mark.
 QString Spoken(QString caption)
 {
@@ -96,18 +92,6 @@ void TForm1::createComponents()
     Label3 = MakeLabel(Panel1, "Label3", "固定文字列", { 15, 65 });
 
     Button1 = MakeButton(client, "Button1", "選択", { 15, 15, 100, 40 });
-
-    OpenDialog1 = new QFileDialog(this);
-    OpenDialog1->setObjectName("OpenDialog1");
-    OpenDialog1->setFileMode(QFileDialog::ExistingFiles);
-    OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
-    OpenDialog1->setOption(QFileDialog::DontUseNativeDialog);
-    // Each filter's own pattern list is hidden, so the user reads the two
-    // filter texts alone. "*" and not "*.*" for all files: here "*.*" would
-    // hide every name without a dot.
-    OpenDialog1->setOption(QFileDialog::HideNameFilterDetails);
-    OpenDialog1->setNameFilters({ AllFilesFilter, PictureFilesFilter });
-    OpenDialog1->selectNameFilter(AllFilesFilter);
 
     Edit1 = MakeEdit(client, "Edit1", QString(), { 15, 80, 100, 21 });
     Edit2 = MakeEdit(client, "Edit2", "1", { 75, 110, 40, 21 });

@@ -13,8 +13,11 @@ namespace app {
 void PrepareApplication(QApplication& application)
 {
     QApplication::setApplicationName("Renumbra");
-    QGuiApplication::setDesktopFileName("renumbra");
-    QApplication::setWindowIcon(QIcon(":/icons/renumbra.png"));
+    QGuiApplication::setDesktopFileName("io.github.renumbra.Renumbra");
+    QIcon icon;
+    for (const char* size : { "16x16", "32x32", "48x48", "256x256" })
+        icon.addFile(QString(":/icons/hicolor/%1/apps/renumbra.png").arg(size));
+    QApplication::setWindowIcon(icon);
 
     // The interface speaks Japanese whatever the system's language is.
     QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));

@@ -41,7 +41,14 @@ void MoveByKey(ListContext list, const Destinations& destinations, char key)
 
     const std::string target = folder + table.cell(FileTable::Name, row);
     const std::optional<std::string> source = CurrentLocation(table, row);
-    const bool moved = source && PlaceFile(*source, target);
+    // A large file moving to another device is copied; the user may stop
+    // that, and then the row and the selection stay as they were.
+    const platform::MoveResult result
+        = source ? PlaceFile(*source, target, list.hooks.progress()) : platform::MoveResult::SourceMissing;
+    list.hooks.progress().finish();
+    if (result == platform::MoveResult::Cancelled)
+        return;
+    const bool moved = result == platform::MoveResult::Moved;
     if (putBack)
         table.setCell(FileTable::Result, row, std::string());
     else

@@ -15,16 +15,24 @@ namespace {
 // Replaces the rows with one per path. Column 2 of every filled row is
 // blank, so a new list never inherits a mark of the old one.
 // A list handed over moves into the cells, so a large list is never held
-// twice; a borrowed one is copied path by path.
-template <typename Paths> void EnterPaths(FileTable& table, Paths&& paths)
+// twice; a borrowed one is copied path by path. Each file's status is read
+// (its date key), so a long list reports its progress; stopped there, the
+// list keeps the rows entered so far.
+template <typename Paths> void EnterPaths(FileTable& table, Progress& progress, Paths&& paths)
 {
-    table.setRowCount(static_cast<int>(paths.size()) + 1);
-    for (size_t i = 0; i < paths.size(); ++i) {
+    const size_t total = paths.size();
+    table.setRowCount(static_cast<int>(total) + 1);
+    size_t entered = 0;
+    for (; entered < total && progress.step(entered, total); ++entered) {
+        const int r = static_cast<int>(entered) + 1;
         if constexpr (std::is_rvalue_reference_v<Paths&&>)
-            FillRow(table, static_cast<int>(i) + 1, std::move(paths[i]));
+            FillRow(table, r, std::move(paths[entered]));
         else
-            FillRow(table, static_cast<int>(i) + 1, paths[i]);
+            FillRow(table, r, paths[entered]);
     }
+    progress.finish();
+    if (entered < total)
+        table.setRowCount(static_cast<int>(entered) + 1);
 }
 
 // The process's working folder, ending with "/"; blank when it cannot be
@@ -77,7 +85,7 @@ void LoadFromOpenDialog(ListContext list)
     if (paths.empty())
         return;
     list.dialogs.setChooserFolder("");
-    EnterPaths(list.table, std::move(paths));
+    EnterPaths(list.table, list.hooks.progress(), std::move(paths));
     list.hooks.tableChanged();
     RefreshStatus(list.table, list.state, list.hooks);
 }
@@ -86,7 +94,7 @@ void LoadDroppedPaths(ListContext list, std::vector<std::string> paths)
 {
     if (!paths.empty()) {
         ClearTable(list.table, list.hooks);
-        EnterPaths(list.table, std::move(paths));
+        EnterPaths(list.table, list.hooks.progress(), std::move(paths));
         list.hooks.tableChanged();
     }
     RefreshStatus(list.table, list.state, list.hooks);
@@ -103,7 +111,7 @@ void LoadCommandLine(FileTable& table, ListHooks& hooks, const std::vector<std::
     paths.reserve(arguments.size());
     for (const std::string& argument : arguments)
         paths.push_back(Absolute(argument, workingFolder));
-    EnterPaths(table, std::move(paths));
+    EnterPaths(table, hooks.progress(), std::move(paths));
     hooks.tableChanged();
 }
 

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "Move.h"
+#include "Progress.h"
+
 #include <string>
 
 namespace core {
@@ -8,5 +11,10 @@ namespace core {
 // also across devices. True when it was moved, and when `from` and `to` are
 // the same path and the file is there already (nothing to do).
 bool PlaceFile(const std::string& from, const std::string& to);
+
+// The same with the move's result, telling `progress` how a copy across
+// devices goes: step(bytes copied, file size) between chunks. A step that
+// answers false stops the copy: Cancelled, and the file stays at `from`.
+platform::MoveResult PlaceFile(const std::string& from, const std::string& to, Progress& progress);
 
 } // namespace core

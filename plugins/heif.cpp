@@ -6,6 +6,7 @@
 #include <libheif/heif.h>
 
 #include <memory>
+#include <new>
 
 namespace spi {
 
@@ -67,7 +68,7 @@ Result readSize(const uint8_t* data, size_t size, int& width, int& height)
     return openPrimary(data, size, primary, width, height);
 }
 
-Result decode(const uint8_t* data, size_t size, Dib& dib)
+Result decode(const uint8_t* data, size_t size, const Box& box, Dib& dib)
 {
     Primary primary;
     int width = 0;
@@ -75,6 +76,16 @@ Result decode(const uint8_t* data, size_t size, Dib& dib)
     if (const Result r = openPrimary(data, size, primary, width, height); r != Ok)
         return r;
     const bool alpha = heif_image_handle_has_alpha_channel(primary.handle.get()) != 0;
+    const int channels = alpha ? 4 : 3;
+    // libheif decodes the whole picture: the decoder's frames in YCbCr and
+    // the interleaved copy it converts them into. The reduction comes after.
+    const int factor = coverFactor(width, height, box);
+    const int64_t working = int64_t { width } * height * (channels + 4 + (alpha ? 1 : 0))
+        + int64_t { width } * 3 + int64_t { reducedSide(width, factor) } * 48;
+    if (const Result r = checkBudget(static_cast<int64_t>(size), working, reducedSide(width, factor),
+            reducedSide(height, factor));
+        r != Ok)
+        return r;
     heif_image* decoded = nullptr;
     if (heif_decode_image(primary.handle.get(), &decoded, heif_colorspace_RGB,
             alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB, nullptr)
@@ -82,32 +93,33 @@ Result decode(const uint8_t* data, size_t size, Dib& dib)
         != heif_error_Ok)
         return BadData;
     const std::unique_ptr<heif_image, ImageCloser> image(decoded);
+    // The decoded size, after the file's turns, is what is shown.
     width = heif_image_get_width(decoded, heif_channel_interleaved);
     height = heif_image_get_height(decoded, heif_channel_interleaved);
     int stride = 0;
     const uint8_t* plane = heif_image_get_plane_readonly(decoded, heif_channel_interleaved, &stride);
-    const int channels = alpha ? 4 : 3;
     if (!plane || heif_image_get_bits_per_pixel_range(decoded, heif_channel_interleaved) != 8
-        || stride < width * channels)
+        || !sizeAllowed(width, height) || stride < width * channels)
         return BadData;
-    if (const Result r = dib.allocate(width, height); r != Ok)
+    const int outFactor = coverFactor(width, height, box);
+    if (const Result r = dib.allocate(reducedSide(width, outFactor), reducedSide(height, outFactor)); r != Ok)
         return r;
+    RowReducer reducer(dib);
+    std::unique_ptr<uint8_t[]> bgr(new (std::nothrow) uint8_t[static_cast<size_t>(width) * 3]);
+    if (!bgr || reducer.start(width, outFactor) != Ok)
+        return NoMemory;
     const bool premultiplied = alpha && heif_image_is_premultiplied_alpha(decoded);
     for (int y = 0; y < height; ++y) {
         const uint8_t* in = plane + static_cast<size_t>(y) * static_cast<size_t>(stride);
-        uint8_t* out = dib.row(y);
-        if (!alpha) {
-            for (int x = 0; x < width; ++x, in += 3, out += 3) {
-                out[0] = in[2];
-                out[1] = in[1];
-                out[2] = in[0];
-            }
-        } else if (!premultiplied) {
-            putRgbaRow(out, in, width);
-        } else {
-            putPremultipliedRgbaRow(out, in, width);
-        }
+        if (!alpha)
+            putRgbRow(bgr.get(), in, width);
+        else if (!premultiplied)
+            putRgbaRow(bgr.get(), in, width);
+        else
+            putPremultipliedRgbaRow(bgr.get(), in, width);
+        reducer.push(bgr.get());
     }
+    reducer.finish();
     return Ok;
 }
 

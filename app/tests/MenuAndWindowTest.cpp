@@ -257,7 +257,7 @@ TEST_F(MainWindowTest, ComponentsAsDesigned)
         captions << (item->isSeparator() ? "-" : item->text());
     EXPECT_EQ(captions,
         QStringList({ "ﾌｧｲﾙ(&F)", "選択(&S)", "-", "終了(&X)", "編集(&E)", "全て元に戻す(&U)", "一行削除(&D)",
-            "名前ソート(&S)", "日付ソート(&T)", "表示(&V)", "イメージ表示(&I)", "-", "DarkSide(&D)", "ﾍﾙﾌﾟ(&H)",
+            "名前ソート(&S)", "日付ソート(&T)", "表示(&V)", "イメージ表示(&I)", "変換予定表示(&P)", "-", "DarkSide(&D)", "ﾍﾙﾌﾟ(&H)",
             "目次(&C)", "-", "SUSIE Plug-in Dir(&S)", "ﾊﾞｰｼﾞｮﾝ情報(&A)", "一行削除", "-", "名前ソート", "日付ソート" }));
     EXPECT_TRUE(form->K4->isChecked());
 }

@@ -7,6 +7,11 @@
 #include <turbojpeg.h>
 #include <webp/encode.h>
 
+#include <cstdio> // before jpeglib.h, which uses FILE
+#include <jpeglib.h>
+
+#include <algorithm>
+#include <csetjmp>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -48,7 +53,7 @@ namespace {
         return out;
     }
 
-    void fail(const char* what)
+    [[noreturn]] void fail(const char* what)
     {
         throw std::runtime_error(std::string("encoder failed: ") + what);
     }
@@ -88,12 +93,102 @@ std::string encodeJpeg(const Image& image, int orientation)
 
 namespace {
 
+    [[noreturn]] void jpegFailed(j_common_ptr)
+    {
+        fail("libjpeg");
+    }
+
+    // Writes a JPEG with libjpeg: `setup` chooses the colour spaces after the
+    // defaults, `row` fills scan line y.
+    template <typename Setup, typename Row>
+    std::string writeJpeg(int width, int height, int components, J_COLOR_SPACE in, Setup setup, Row row)
+    {
+        jpeg_compress_struct cinfo;
+        jpeg_error_mgr errors;
+        cinfo.err = jpeg_std_error(&errors);
+        errors.error_exit = jpegFailed;
+        jpeg_create_compress(&cinfo);
+        unsigned char* buffer = nullptr;
+        unsigned long size = 0;
+        jpeg_mem_dest(&cinfo, &buffer, &size);
+        cinfo.image_width = static_cast<JDIMENSION>(width);
+        cinfo.image_height = static_cast<JDIMENSION>(height);
+        cinfo.input_components = components;
+        cinfo.in_color_space = in;
+        jpeg_set_defaults(&cinfo);
+        setup(cinfo);
+        jpeg_start_compress(&cinfo, TRUE);
+        std::vector<uint8_t> line(static_cast<size_t>(width) * components);
+        while (cinfo.next_scanline < cinfo.image_height) {
+            row(static_cast<int>(cinfo.next_scanline), line.data());
+            JSAMPROW pointer = line.data();
+            jpeg_write_scanlines(&cinfo, &pointer, 1);
+        }
+        jpeg_finish_compress(&cinfo);
+        std::string out(reinterpret_cast<char*>(buffer), size);
+        jpeg_destroy_compress(&cinfo);
+        std::free(buffer);
+        return out;
+    }
+
+} // namespace
+
+std::string encodeCmykJpeg(const Image& image, bool ycck)
+{
+    return writeJpeg(
+        image.width, image.height, 4, JCS_CMYK,
+        [ycck](jpeg_compress_struct& cinfo) {
+            jpeg_set_colorspace(&cinfo, ycck ? JCS_YCCK : JCS_CMYK); // both write the Adobe marker
+            jpeg_set_quality(&cinfo, 95, TRUE);
+        },
+        [&image](int y, uint8_t* out) {
+            for (int x = 0; x < image.width; ++x, out += 4) {
+                // Inverted: each colour is its complement's value times the black's.
+                const Rgba p = image.at(x, y);
+                const int k = std::max({ p.r, p.g, p.b });
+                out[0] = static_cast<uint8_t>(k ? (p.r * 255 + k / 2) / k : 0);
+                out[1] = static_cast<uint8_t>(k ? (p.g * 255 + k / 2) / k : 0);
+                out[2] = static_cast<uint8_t>(k ? (p.b * 255 + k / 2) / k : 0);
+                out[3] = static_cast<uint8_t>(k);
+            }
+        });
+}
+
+std::string encodeFlatJpeg(int width, int height, uint8_t grey)
+{
+    return writeJpeg(
+        width, height, 1, JCS_GRAYSCALE, [](jpeg_compress_struct& cinfo) { jpeg_set_quality(&cinfo, 75, TRUE); },
+        [grey, width](int, uint8_t* out) { std::memset(out, grey, static_cast<size_t>(width)); });
+}
+
+namespace {
+
     void appendPng(png_structp png, png_bytep data, size_t length)
     {
         static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<char*>(data), length);
     }
 
 } // namespace
+
+std::string encodeFlatPng(int width, int height, uint8_t grey)
+{
+    std::string out;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png)))
+        fail("libpng");
+    png_set_write_fn(png, &out, appendPng, nullptr);
+    png_set_compression_level(png, 1);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+        PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE, 0, 0);
+    png_write_info(png, info);
+    std::vector<uint8_t> row(static_cast<size_t>(width), grey);
+    for (int y = 0; y < height; ++y)
+        png_write_row(png, row.data());
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return out;
+}
 
 std::string encodePng(const Image& image, PngKind kind)
 {
@@ -293,7 +388,7 @@ namespace {
 
 } // namespace
 
-std::string encodeHeif(const Image& image, HeifCodec codec)
+std::string encodeHeif(const Image& image, HeifCodec codec, bool alpha)
 {
     heif_context* ctx = heif_context_alloc();
     heif_encoder* encoder = nullptr;
@@ -302,17 +397,21 @@ std::string encodeHeif(const Image& image, HeifCodec codec)
             .code)
         fail("no HEIF encoder");
     heif_image* img = nullptr;
-    heif_image_create(image.width, image.height, heif_colorspace_RGB, heif_chroma_interleaved_RGB, &img);
+    const int channels = alpha ? 4 : 3;
+    heif_image_create(image.width, image.height, heif_colorspace_RGB,
+        alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB, &img);
     heif_image_add_plane(img, heif_channel_interleaved, image.width, image.height, 8);
     int stride = 0;
     uint8_t* plane = heif_image_get_plane(img, heif_channel_interleaved, &stride);
     for (int y = 0; y < image.height; ++y)
         for (int x = 0; x < image.width; ++x) {
             const Rgba p = image.at(x, y);
-            uint8_t* out = plane + static_cast<size_t>(y) * stride + static_cast<size_t>(x) * 3;
+            uint8_t* out = plane + static_cast<size_t>(y) * stride + static_cast<size_t>(x) * channels;
             out[0] = p.r;
             out[1] = p.g;
             out[2] = p.b;
+            if (alpha)
+                out[3] = p.a;
         }
     heif_encoder_set_lossy_quality(encoder, 95);
     if (heif_context_encode_image(ctx, img, encoder, nullptr, nullptr).code)

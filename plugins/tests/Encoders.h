@@ -31,6 +31,15 @@ inline const Rgba Yellow { 255, 255, 0, 255 };
 // Baseline JPEG (4:4:4); with an orientation 1..8 an APP1 Exif block holding it.
 std::string encodeJpeg(const Image& image, int orientation = 0);
 
+// A CMYK JPEG with Adobe's marker, its values inverted as Adobe's programs
+// write them (255 is no ink); stored as YCCK when `ycck` is set.
+std::string encodeCmykJpeg(const Image& image, bool ycck);
+
+// Flat grey pictures of any size, written row by row so that no picture is
+// held whole: a baseline JPEG and an 8-bit grey PNG.
+std::string encodeFlatJpeg(int width, int height, uint8_t grey);
+std::string encodeFlatPng(int width, int height, uint8_t grey);
+
 enum class PngKind { Rgba8, Rgb16Interlaced, Palette, Grey16 };
 std::string encodePng(const Image& image, PngKind kind);
 
@@ -52,6 +61,7 @@ std::string encodeTiff(const std::vector<Image>& pages, bool alpha = false);
 std::string encodeWebp(const Image& image, bool lossless, bool alpha);
 
 enum class HeifCodec { Hevc, Av1 };
-std::string encodeHeif(const Image& image, HeifCodec codec);
+// With `alpha`, the image's alpha goes into an alpha plane of its own.
+std::string encodeHeif(const Image& image, HeifCodec codec, bool alpha = false);
 
 } // namespace spitest

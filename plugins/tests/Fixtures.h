@@ -20,6 +20,10 @@ namespace spitest {
 inline constexpr int FixtureWidth = 34;
 inline constexpr int FixtureHeight = 20;
 
+struct Size {
+    int width, height;
+};
+
 // One fixture per plug-in, each of the quadrant picture.
 struct Sample {
     const char* plugin;

@@ -138,6 +138,63 @@ TEST_F(FormatTest, TransparencyIsCompositedOverWhite)
         }
     }
 
+    // Print and stock photos in CMYK, stored as CMYK or YCCK with Adobe's
+    // marker and inverted values, come out as the colours they stand for.
+    TEST_F(FormatTest, CmykJpegIsReadWithAdobesInvertedValues)
+    {
+        const Rgba violet { 128, 64, 200, 255 };
+        const Rgba dark { 20, 30, 40, 255 };
+        const Rgba white { 255, 255, 255, 255 };
+        const Rgba black { 0, 0, 0, 255 };
+        Image patches { 32, 16, {} };
+        for (int y = 0; y < patches.height; ++y)
+            for (int x = 0; x < patches.width; ++x)
+                patches.pixels.push_back(y < 8 ? (x < 16 ? violet : Red) : (x < 16 ? dark : white));
+        patches.pixels[static_cast<size_t>(15) * 32 + 31] = black;
+        for (const bool ycck : { false, true }) {
+            SCOPED_TRACE(ycck ? "YCCK" : "CMYK");
+            const std::string path = dir.write("print.jpg", encodeCmykJpeg(patches, ycck));
+            SpiPictureInfo info {};
+            ASSERT_EQ(plugin("jpeg").info(path, info), 0);
+            EXPECT_EQ(info.width, 32);
+            Picture picture;
+            ASSERT_EQ(plugin("jpeg").picture(path, picture), 0);
+            EXPECT_TRUE(near(picture.at(4, 4), violet, 8));
+            EXPECT_TRUE(near(picture.at(27, 4), Red, 8));
+            EXPECT_TRUE(near(picture.at(4, 11), dark, 8));
+            EXPECT_TRUE(near(picture.at(20, 11), white, 8));
+            // Scaled and turned the same way as any other JPEG.
+            Picture half;
+            ASSERT_EQ(plugin("jpeg").scaled(path, 16, 8, half), 0);
+            EXPECT_EQ(half.width, 16);
+            EXPECT_TRUE(near(half.at(2, 2), violet, 8));
+            EXPECT_TRUE(near(half.at(13, 2), Red, 8));
+        }
+    }
+
+    // A HEIF picture with an alpha plane is composited over white, like the
+    // pictures of every other plug-in.
+    TEST_F(FormatTest, HeifWithAlphaIsCompositedOverWhite)
+    {
+        Image image = Image::quadrants(64, 32);
+        for (size_t i = 0; i < image.pixels.size(); ++i) {
+            const int x = static_cast<int>(i % 64);
+            image.pixels[i].a = x < 16 ? 255 : x < 32 ? 128 : x < 48 ? 0 : 255;
+        }
+        for (const HeifCodec codec : { HeifCodec::Hevc, HeifCodec::Av1 }) {
+            SCOPED_TRACE(codec == HeifCodec::Hevc ? "HEVC" : "AV1");
+            const std::string path = dir.write("alpha.heic", encodeHeif(image, codec, true));
+            Picture picture;
+            ASSERT_EQ(plugin("heif").picture(path, picture), 0);
+            ASSERT_EQ(picture.width, 64);
+            EXPECT_TRUE(near(picture.at(6, 8), Red, 40)); // opaque
+            EXPECT_TRUE(near(picture.at(24, 8), halfOverWhite(Red), 40));
+            EXPECT_TRUE(near(picture.at(40, 8), White, 12)); // transparent: white, whatever the colour
+            EXPECT_TRUE(near(picture.at(40, 24), White, 12));
+            EXPECT_TRUE(near(picture.at(56, 24), Yellow, 40));
+        }
+    }
+
     TEST_F(FormatTest, OnlyTheFirstFrameOrPageIsShown)
     {
         const Image first = Image::quadrants(FixtureWidth, FixtureHeight);
