@@ -76,14 +76,15 @@ Result decode(const uint8_t* data, size_t size, const Box& box, Dib& dib)
     if (const Result r = openPrimary(data, size, primary, width, height); r != Ok)
         return r;
     const bool alpha = heif_image_handle_has_alpha_channel(primary.handle.get()) != 0;
-    const int channels = alpha ? 4 : 3;
-    // libheif decodes the whole picture: the decoder's frames in YCbCr and
-    // the interleaved copy it converts them into. The reduction comes after.
+    // libheif decodes the whole picture: the decoder's frames in YCbCr, the
+    // planes it converts them through and the interleaved copy it hands over.
+    // Measured on photos: about 9 bytes a pixel, 16 with alpha (whose plane
+    // is a picture of its own). The reduction comes after.
     const int factor = coverFactor(width, height, box);
-    const int64_t working = int64_t { width } * height * (channels + 4 + (alpha ? 1 : 0))
-        + int64_t { width } * 3 + int64_t { reducedSide(width, factor) } * 48;
-    if (const Result r = checkBudget(static_cast<int64_t>(size), working, reducedSide(width, factor),
-            reducedSide(height, factor));
+    const int64_t working = int64_t { width } * height * (alpha ? 16 : 10) + int64_t { width } * 3
+        + int64_t { reducedSide(width, factor) } * 48;
+    if (const Result r = checkBudget(
+            static_cast<int64_t>(size), working, reducedSide(width, factor), reducedSide(height, factor));
         r != Ok)
         return r;
     heif_image* decoded = nullptr;
@@ -98,6 +99,7 @@ Result decode(const uint8_t* data, size_t size, const Box& box, Dib& dib)
     height = heif_image_get_height(decoded, heif_channel_interleaved);
     int stride = 0;
     const uint8_t* plane = heif_image_get_plane_readonly(decoded, heif_channel_interleaved, &stride);
+    const int channels = alpha ? 4 : 3;
     if (!plane || heif_image_get_bits_per_pixel_range(decoded, heif_channel_interleaved) != 8
         || !sizeAllowed(width, height) || stride < width * channels)
         return BadData;

@@ -5,8 +5,10 @@
 // after, row by row, as each row is placed into the DIB. CMYK and YCCK
 // pictures are read with the inverted values Adobe's programs write.
 
+#include "raw_signature.h"
 #include "spi_common.h"
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstddef>
 #include <cstdio>
@@ -29,6 +31,8 @@ namespace {
     // A progressive picture of more scans than this is refused: a crafted file
     // of many tiny scans can otherwise keep the decoder busy for minutes.
     constexpr int MaxScans = 500;
+    // Scan lines asked of the decoder at once: fewer calls, and whole row groups.
+    constexpr int RowsPerRead = 16;
 
     struct JpegHeader {
         size_t start = 0; // where the JPEG data begins
@@ -46,6 +50,8 @@ namespace {
     // those are left to their own plug-ins.
     bool otherFormat(const uint8_t* p, size_t n)
     {
+        if (rawMagic(p, n))
+            return true;
         struct Magic {
             const char* bytes;
             size_t size;
@@ -207,16 +213,25 @@ namespace {
     Placement placeRow(const Dib& dib, int orientation, int w, int h, int y)
     {
         const ptrdiff_t pixel = 3;
-        const auto line = static_cast<ptrdiff_t>(dib.stride()); // the DIB is bottom-up: a row lower is a line back
+        // The DIB is bottom-up: a row lower down is a line back in memory.
+        const auto line = static_cast<ptrdiff_t>(dib.stride());
         switch (orientation) {
-        case 2: return { dib.row(y) + ptrdiff_t(w - 1) * pixel, -pixel };
-        case 3: return { dib.row(h - 1 - y) + ptrdiff_t(w - 1) * pixel, -pixel };
-        case 4: return { dib.row(h - 1 - y), pixel };
-        case 5: return { dib.row(0) + ptrdiff_t(y) * pixel, -line };
-        case 6: return { dib.row(0) + ptrdiff_t(h - 1 - y) * pixel, -line };
-        case 7: return { dib.row(w - 1) + ptrdiff_t(h - 1 - y) * pixel, line };
-        case 8: return { dib.row(w - 1) + ptrdiff_t(y) * pixel, line };
-        default: return { dib.row(y), pixel };
+        case 2:
+            return { dib.row(y) + ptrdiff_t(w - 1) * pixel, -pixel };
+        case 3:
+            return { dib.row(h - 1 - y) + ptrdiff_t(w - 1) * pixel, -pixel };
+        case 4:
+            return { dib.row(h - 1 - y), pixel };
+        case 5:
+            return { dib.row(0) + ptrdiff_t(y) * pixel, -line };
+        case 6:
+            return { dib.row(0) + ptrdiff_t(h - 1 - y) * pixel, -line };
+        case 7:
+            return { dib.row(w - 1) + ptrdiff_t(h - 1 - y) * pixel, line };
+        case 8:
+            return { dib.row(w - 1) + ptrdiff_t(y) * pixel, line };
+        default:
+            return { dib.row(y), pixel };
         }
     }
 
@@ -261,13 +276,14 @@ namespace {
     // Decodes the JPEG data p[0, n) into dib for the box. `inputBytes` is all
     // the memory the file takes. Holds nothing with a destructor across the
     // error jump (the DIB is the caller's).
-    Result decodeJpeg(const uint8_t* p, size_t n, int orientation, const Box& box, int64_t inputBytes, Dib& dib)
+    Result decodeJpeg(
+        const uint8_t* p, size_t n, int orientation, const Box& box, int64_t inputBytes, Dib& dib)
     {
         jpeg_decompress_struct cinfo;
         ErrorTrap trap;
         jpeg_progress_mgr progress {};
         trapErrors(cinfo, trap);
-        uint8_t* volatile row = nullptr; // a row to convert or turn before it is placed
+        uint8_t* volatile row = nullptr; // rows to convert or turn before they are placed
         volatile Result result = BadData;
         if (setjmp(trap.jump)) {
             std::free(row);
@@ -282,14 +298,15 @@ namespace {
         const bool swap = swapsSides(orientation);
         const Box stored = swap ? Box { box.height, box.width } : box;
         cinfo.scale_num = 1;
-        cinfo.scale_denom = static_cast<unsigned>(scaleDenominator(cinfo.image_width, cinfo.image_height, stored));
+        cinfo.scale_denom
+            = static_cast<unsigned>(scaleDenominator(cinfo.image_width, cinfo.image_height, stored));
         const bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
         cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGR;
         jpeg_calc_output_dimensions(&cinfo);
         const int w = static_cast<int>(cinfo.output_width);
         const int h = static_cast<int>(cinfo.output_height);
         const bool direct = orientation == 1 && !cmyk;
-        const int64_t working = libraryWorking(cinfo) + (direct ? 0 : int64_t { w } * 4);
+        const int64_t working = libraryWorking(cinfo) + (direct ? 0 : int64_t { w } * 4 * RowsPerRead);
         const int outWidth = swap ? h : w;
         const int outHeight = swap ? w : h;
         if (const Result r = checkBudget(inputBytes, working, outWidth, outHeight); r != Ok) {
@@ -297,14 +314,14 @@ namespace {
             onError(reinterpret_cast<j_common_ptr>(&cinfo));
         }
         // A hard stop for libjpeg's own large buffers: what the budget leaves.
-        cinfo.mem->max_memory_to_use = static_cast<long>(
-            SPI_DECODE_BUDGET_BYTES - inputBytes - int64_t { outWidth } * outHeight * 7);
+        cinfo.mem->max_memory_to_use
+            = static_cast<long>(SPI_DECODE_BUDGET_BYTES - inputBytes - int64_t { outWidth } * outHeight * 7);
         if (const Result r = dib.allocate(outWidth, outHeight); r != Ok) {
             result = r;
             onError(reinterpret_cast<j_common_ptr>(&cinfo));
         }
         if (!direct) {
-            row = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(w) * 4));
+            row = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(w) * 4 * RowsPerRead));
             if (!row) {
                 result = NoMemory;
                 onError(reinterpret_cast<j_common_ptr>(&cinfo));
@@ -314,18 +331,25 @@ namespace {
         if (static_cast<int>(cinfo.output_width) != w || static_cast<int>(cinfo.output_height) != h)
             onError(reinterpret_cast<j_common_ptr>(&cinfo));
         while (cinfo.output_scanline < cinfo.output_height) {
-            const int y = static_cast<int>(cinfo.output_scanline);
-            JSAMPROW target = direct ? dib.row(y) : row;
-            if (jpeg_read_scanlines(&cinfo, &target, 1) != 1)
+            const int first = static_cast<int>(cinfo.output_scanline);
+            const int count = std::min(RowsPerRead, h - first);
+            JSAMPROW targets[RowsPerRead];
+            for (int i = 0; i < count; ++i)
+                targets[i] = direct ? dib.row(first + i) : row + static_cast<size_t>(w) * 4 * i;
+            const int got
+                = static_cast<int>(jpeg_read_scanlines(&cinfo, targets, static_cast<JDIMENSION>(count)));
+            if (got <= 0)
                 onError(reinterpret_cast<j_common_ptr>(&cinfo));
-            if (direct)
-                continue;
-            if (cmyk)
-                cmykToBgr(row, w);
-            const Placement place = placeRow(dib, orientation, w, h, y);
-            uint8_t* out = place.first;
-            for (const uint8_t* in = row; in < row + static_cast<size_t>(w) * 3; in += 3, out += place.step)
-                std::memcpy(out, in, 3);
+            for (int i = 0; i < got && !direct; ++i) {
+                uint8_t* line = targets[i];
+                if (cmyk)
+                    cmykToBgr(line, w);
+                const Placement place = placeRow(dib, orientation, w, h, first + i);
+                uint8_t* out = place.first;
+                for (const uint8_t* in = line; in < line + static_cast<size_t>(w) * 3;
+                     in += 3, out += place.step)
+                    std::memcpy(out, in, 3);
+            }
         }
         jpeg_finish_decompress(&cinfo); // reads on to the end marker: a picture cut short warns here
         const bool whole = !trap.cutShort;
@@ -338,7 +362,7 @@ namespace {
 
 bool recognise(uint32_t fd)
 {
-    uint8_t magic[12];
+    uint8_t magic[RawMagicBytes];
     const size_t n = readHead(fd, magic, sizeof magic);
     if (jpegSignature(magic, n))
         return true;
@@ -367,8 +391,8 @@ Result decode(const uint8_t* data, size_t size, const Box& box, Dib& dib)
         return BadData;
     if (!sizeAllowed(header.width, header.height))
         return TooLarge;
-    return decodeJpeg(data + header.start, size - header.start, header.orientation, box,
-        static_cast<int64_t>(size), dib);
+    return decodeJpeg(
+        data + header.start, size - header.start, header.orientation, box, static_cast<int64_t>(size), dib);
 }
 
 } // namespace spi

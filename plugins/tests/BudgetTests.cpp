@@ -4,6 +4,7 @@
 #include <gtest/gtest-spi.h>
 
 #include <fstream>
+#include <malloc.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
@@ -55,6 +56,7 @@ namespace {
         if (child == 0) {
             ::close(fds[0]);
             Outcome out;
+            ::malloc_trim(0); // memory the parent freed is given back, so reusing it counts
             { // a new peak from the present resident set
                 std::ofstream clear("/proc/self/clear_refs");
                 clear << "5";
@@ -66,9 +68,8 @@ namespace {
             out.rc = boxWidth ? spi.scaled(path, boxWidth, boxHeight, picture) : spi.picture(path, picture);
             out.width = picture.width;
             out.height = picture.height;
-            // The copy the test harness makes of the picture is not the plug-in's.
-            const int64_t copy = static_cast<int64_t>(picture.bits.size());
-            out.peakGrowth = statusBytes("VmHWM") - before - copy;
+            // This counts the copy the harness makes of the picture too: a little more than the plug-in's.
+            out.peakGrowth = statusBytes("VmHWM") - before;
             [[maybe_unused]] const ssize_t n = ::write(fds[1], &out, sizeof out);
             ::_exit(0);
         }
@@ -161,6 +162,21 @@ namespace {
                 EXPECT_LE(scaled.peakGrowth, SPI_DECODE_BUDGET_BYTES);
             }
         }
+        // A 24-megapixel TIFF in one tall strip is read a line at a time: it
+        // fits whole, and reduced it takes a few megabytes.
+        const std::string tall = dir.write("tall.tif", encodeFlatTiff(6000, 4000, Green));
+        const Outcome tallWhole = decodeInChild("tiff", tall, 0, 0);
+        EXPECT_EQ(tallWhole.rc, 0);
+        EXPECT_EQ(tallWhole.width, 6000);
+        const Outcome tallScaled = decodeInChild("tiff", tall, 1000, 1000);
+        EXPECT_EQ(tallScaled.rc, 0);
+        EXPECT_EQ(tallScaled.width, 1000);
+        EXPECT_EQ(tallScaled.height, 667);
+        if (RENUMBRA_MEASURES_MEMORY) {
+            EXPECT_LE(tallWhole.peakGrowth, SPI_DECODE_BUDGET_BYTES);
+            EXPECT_LE(tallScaled.peakGrowth, 32 << 20);
+        }
+
         // A lossy frame header of 16383 x 16383 over a few bytes of data: the
         // decode fails or shows what little there is, within the budget.
         const std::string path = dir.write("lossy.webp", hugeLossyWebp());

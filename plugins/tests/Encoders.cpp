@@ -71,21 +71,32 @@ namespace {
         return std::string("\xFF\xE1", 2) + char(length >> 8) + char(length & 0xFF) + body;
     }
 
+    std::string turboJpeg(const Image& image, int subsampling, int flags)
+    {
+        tjhandle tj = tjInitCompress();
+        unsigned char* jpeg = nullptr;
+        unsigned long size = 0;
+        const std::vector<uint8_t> rgb = channels(image, false);
+        if (tjCompress2(tj, rgb.data(), image.width, image.width * 3, image.height, TJPF_RGB, &jpeg, &size,
+                subsampling, 95, flags)
+            != 0)
+            fail("tjCompress2");
+        std::string out(reinterpret_cast<char*>(jpeg), size);
+        tjFree(jpeg);
+        tjDestroy(tj);
+        return out;
+    }
+
 } // namespace
+
+std::string encodeProgressiveJpeg(const Image& image)
+{
+    return turboJpeg(image, TJSAMP_420, TJFLAG_PROGRESSIVE);
+}
 
 std::string encodeJpeg(const Image& image, int orientation)
 {
-    tjhandle tj = tjInitCompress();
-    unsigned char* jpeg = nullptr;
-    unsigned long size = 0;
-    const std::vector<uint8_t> rgb = channels(image, false);
-    if (tjCompress2(tj, rgb.data(), image.width, image.width * 3, image.height, TJPF_RGB, &jpeg, &size,
-            TJSAMP_444, 95, 0)
-        != 0)
-        fail("tjCompress2");
-    std::string out(reinterpret_cast<char*>(jpeg), size);
-    tjFree(jpeg);
-    tjDestroy(tj);
+    std::string out = turboJpeg(image, TJSAMP_444, 0);
     if (orientation)
         out.insert(2, exifOrientationSegment(orientation));
     return out;
@@ -157,7 +168,8 @@ std::string encodeCmykJpeg(const Image& image, bool ycck)
 std::string encodeFlatJpeg(int width, int height, uint8_t grey)
 {
     return writeJpeg(
-        width, height, 1, JCS_GRAYSCALE, [](jpeg_compress_struct& cinfo) { jpeg_set_quality(&cinfo, 75, TRUE); },
+        width, height, 1, JCS_GRAYSCALE,
+        [](jpeg_compress_struct& cinfo) { jpeg_set_quality(&cinfo, 75, TRUE); },
         [grey, width](int, uint8_t* out) { std::memset(out, grey, static_cast<size_t>(width)); });
 }
 
@@ -319,44 +331,77 @@ std::string encodeGif(const std::vector<Image>& frames, GifScreen screen)
     return out;
 }
 
-std::string encodeTiff(const std::vector<Image>& pages, bool alpha)
+namespace {
+
+    // Writes a TIFF through a temporary file: `write` fills the open file.
+    template <typename Write> std::string writeTiff(Write write)
+    {
+        char name[] = "/tmp/renumbra-tiff-XXXXXX";
+        const int fd = mkstemp(name);
+        TIFF* tif = TIFFFdOpen(fd, name, "w");
+        if (!tif)
+            fail("TIFFFdOpen");
+        write(tif);
+        TIFFClose(tif);
+        std::ifstream in(name, std::ios::binary);
+        std::string out((std::istreambuf_iterator<char>(in)), {});
+        ::unlink(name);
+        return out;
+    }
+
+} // namespace
+
+std::string encodeFlatTiff(int width, int height, Rgba colour)
 {
-    char name[] = "/tmp/renumbra-tiff-XXXXXX";
-    const int fd = mkstemp(name);
-    TIFF* tif = TIFFFdOpen(fd, name, "w");
-    if (!tif)
-        fail("TIFFFdOpen");
-    const int samples = alpha ? 4 : 3;
-    for (const Image& page : pages) {
-        TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, page.width);
-        TIFFSetField(tif, TIFFTAG_IMAGELENGTH, page.height);
-        TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, samples);
+    return writeTiff([&](TIFF* tif) {
+        TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, width);
+        TIFFSetField(tif, TIFFTAG_IMAGELENGTH, height);
+        TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 3);
         TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
         TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
         TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
         TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
-        TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, 4);
-        if (alpha) {
-            const uint16_t extra[] = { EXTRASAMPLE_UNASSALPHA };
-            TIFFSetField(tif, TIFFTAG_EXTRASAMPLES, 1, extra);
-        }
-        if (pages.size() > 1) {
-            TIFFSetField(tif, TIFFTAG_SUBFILETYPE, FILETYPE_PAGE);
-            TIFFSetField(tif, TIFFTAG_PAGENUMBER, static_cast<uint16_t>(&page - pages.data()),
-                static_cast<uint16_t>(pages.size()));
-        }
-        std::vector<uint8_t> bytes = channels(page, alpha);
-        for (int y = 0; y < page.height; ++y)
-            if (TIFFWriteScanline(tif, bytes.data() + static_cast<size_t>(y) * page.width * samples, y, 0)
-                < 0)
+        TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, height);
+        std::vector<uint8_t> line;
+        for (int x = 0; x < width; ++x)
+            line.insert(line.end(), { colour.r, colour.g, colour.b });
+        for (int y = 0; y < height; ++y)
+            if (TIFFWriteScanline(tif, line.data(), static_cast<uint32_t>(y), 0) < 0)
                 fail("TIFFWriteScanline");
-        TIFFWriteDirectory(tif);
-    }
-    TIFFClose(tif);
-    std::ifstream in(name, std::ios::binary);
-    std::string out((std::istreambuf_iterator<char>(in)), {});
-    ::unlink(name);
-    return out;
+    });
+}
+
+std::string encodeTiff(const std::vector<Image>& pages, bool alpha, int rowsPerStrip, int orientation)
+{
+    return writeTiff([&](TIFF* tif) {
+        const int samples = alpha ? 4 : 3;
+        for (const Image& page : pages) {
+            TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, page.width);
+            TIFFSetField(tif, TIFFTAG_IMAGELENGTH, page.height);
+            TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, samples);
+            TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
+            TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+            TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+            TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
+            TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, rowsPerStrip ? rowsPerStrip : page.height);
+            TIFFSetField(tif, TIFFTAG_ORIENTATION, orientation);
+            if (alpha) {
+                const uint16_t extra[] = { EXTRASAMPLE_UNASSALPHA };
+                TIFFSetField(tif, TIFFTAG_EXTRASAMPLES, 1, extra);
+            }
+            if (pages.size() > 1) {
+                TIFFSetField(tif, TIFFTAG_SUBFILETYPE, FILETYPE_PAGE);
+                TIFFSetField(tif, TIFFTAG_PAGENUMBER, static_cast<uint16_t>(&page - pages.data()),
+                    static_cast<uint16_t>(pages.size()));
+            }
+            std::vector<uint8_t> bytes = channels(page, alpha);
+            for (int y = 0; y < page.height; ++y)
+                if (TIFFWriteScanline(tif, bytes.data() + static_cast<size_t>(y) * page.width * samples, y, 0)
+                    < 0)
+                    fail("TIFFWriteScanline");
+            TIFFWriteDirectory(tif);
+        }
+    });
 }
 
 std::string encodeWebp(const Image& image, bool lossless, bool alpha)

@@ -164,11 +164,12 @@ namespace {
             { 16384, 16384, 1000, spi::BadData },
         };
         for (const auto& c : cases) {
-            SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " in "
-                + std::to_string(c.box));
+            SCOPED_TRACE(
+                std::to_string(c.width) + "x" + std::to_string(c.height) + " in " + std::to_string(c.box));
             const std::string path = dir.write("rowless.png", pngHeaderOnly(c.width, c.height));
             Picture picture;
-            EXPECT_EQ(c.box ? png.scaled(path, c.box, c.box, picture) : png.picture(path, picture), c.expected);
+            EXPECT_EQ(
+                c.box ? png.scaled(path, c.box, c.box, picture) : png.picture(path, picture), c.expected);
         }
     }
 

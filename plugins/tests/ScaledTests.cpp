@@ -10,7 +10,8 @@ namespace {
     // at least cover (as a real number, so no rounding hides a short side).
     bool covers(const Picture& p, Size full, Size box)
     {
-        const double fit = std::min({ 1.0, double(box.width) / full.width, double(box.height) / full.height });
+        const double fit
+            = std::min({ 1.0, double(box.width) / full.width, double(box.height) / full.height });
         return p.width >= full.width * fit - 1e-9 && p.height >= full.height * fit - 1e-9;
     }
 
@@ -39,10 +40,8 @@ namespace {
             { { 401, 1000 }, { 402, 242 } }, // a pixel short of the width: 1/2 would not cover
             { { 201, 121 }, { 201, 121 } },
             { { 150, 1000 }, { 201, 121 } }, // 1/2 covers, 1/4 (101 wide) would not
-            { { 100, 60 }, { 101, 61 } },
-            { { 67, 40 }, { 101, 61 } }, // 1/6 would fit; the decoder has 1/4
-            { { 50, 30 }, { 51, 31 } },
-            { { 1000, 30 }, { 51, 31 } }, // the height limits
+            { { 100, 60 }, { 101, 61 } }, { { 67, 40 }, { 101, 61 } }, // 1/6 would fit; the decoder has 1/4
+            { { 50, 30 }, { 51, 31 } }, { { 1000, 30 }, { 51, 31 } }, // the height limits
             { { 1, 1 }, { 51, 31 } }, // 1/8 is the smallest
         };
         for (const auto& c : cases) {
@@ -100,12 +99,15 @@ namespace {
 
     const PluginCase pluginCases[] = {
         { "jpeg", "jpeg", [](const Image& i) { return encodeJpeg(i); }, 24 },
+        { "jpegprogressive", "jpeg", [](const Image& i) { return encodeProgressiveJpeg(i); }, 24 },
         { "png", "png", [](const Image& i) { return encodePng(i, PngKind::Rgba8); }, 0 },
         { "png16i", "png", [](const Image& i) { return encodePng(i, PngKind::Rgb16Interlaced); }, 0 },
         { "pngpal", "png", [](const Image& i) { return encodePng(i, PngKind::Palette); }, 0 },
         { "gif", "gif", [](const Image& i) { return encodeGif({ i }); }, 0 },
         { "tiff", "tiff", [](const Image& i) { return encodeTiff({ i }); }, 0 },
         { "tiffalpha", "tiff", [](const Image& i) { return encodeTiff({ i }, true); }, 0 },
+        { "tiffstrip", "tiff", [](const Image& i) { return encodeTiff({ i }, false, 0); }, 0 },
+        { "tiffstripalpha", "tiff", [](const Image& i) { return encodeTiff({ i }, true, 0); }, 0 },
         { "webplossless", "webp", [](const Image& i) { return encodeWebp(i, true, false); }, 0 },
         { "webplossy", "webp", [](const Image& i) { return encodeWebp(i, false, false); }, 40 },
         { "webpalpha", "webp", [](const Image& i) { return encodeWebp(i, true, true); }, 0 },
@@ -113,7 +115,8 @@ namespace {
         { "avif", "heif", [](const Image& i) { return encodeHeif(i, HeifCodec::Av1); }, 40 },
     };
 
-    class ScaledExportTest : public testsupport::TempDirTest, public testing::WithParamInterface<PluginCase> { };
+    class ScaledExportTest : public testsupport::TempDirTest,
+                             public testing::WithParamInterface<PluginCase> { };
 
     // Every plug-in's scaled picture covers the box, keeps the proportions
     // and the colours, is never larger than the picture, and for a box that
@@ -122,15 +125,16 @@ namespace {
     {
         const PluginCase& c = GetParam();
         const Size full { 160, 100 };
-        const std::string path = dir.write(std::string("scaled.") + c.name, c.make(Image::quadrants(160, 100)));
+        const std::string path
+            = dir.write(std::string("scaled.") + c.name, c.make(Image::quadrants(160, 100)));
         const SpiPlugin& spi = plugin(c.plugin);
         Picture whole;
         ASSERT_EQ(spi.picture(path, whole), 0);
         ASSERT_EQ(whole.width, full.width);
         ASSERT_EQ(whole.height, full.height);
 
-        const Size boxes[] = { { 1000, 1000 }, { 160, 100 }, { 80, 80 }, { 40, 100 }, { 23, 17 }, { 7, 300 },
-            { 1, 1 } };
+        const Size boxes[]
+            = { { 1000, 1000 }, { 160, 100 }, { 80, 80 }, { 40, 100 }, { 23, 17 }, { 7, 300 }, { 1, 1 } };
         for (const Size box : boxes) {
             SCOPED_TRACE(std::to_string(box.width) + "x" + std::to_string(box.height));
             Picture picture;
@@ -184,6 +188,49 @@ namespace {
             EXPECT_TRUE(near(picture.at(4, 0), grey, 0)); // a block one pixel wide
             EXPECT_TRUE(near(picture.at(0, 3), grey, 0)); // a block one pixel high
             EXPECT_TRUE(near(picture.at(4, 3), black, 0)); // the corner pixel (8, 6) alone
+        }
+    }
+
+    // A TIFF of tall strips is read a scan line at a time, one of thin strips
+    // through libtiff's RGBA reader: both show the same picture, with its
+    // alpha over white and flipped as its orientation tag says.
+    TEST_F(ScaledTest, TiffStripsTallOrThinShowTheSamePicture)
+    {
+        Image image = Image::quadrants(70, 100);
+        for (size_t i = 0; i < image.pixels.size(); ++i)
+            if (i % 70 >= 50)
+                image.pixels[i].a = 128;
+        const Rgba halfGreen = halfOverWhite(Green), halfYellow = halfOverWhite(Yellow);
+        const struct {
+            int orientation;
+            Rgba topLeft;
+            Rgba bottomRight;
+        } cases[] = { { 1, Red, halfYellow }, { 2, halfGreen, Blue }, { 3, halfYellow, Red },
+            { 4, Blue, halfGreen } };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.orientation);
+            Picture thin, tall;
+            ASSERT_EQ(
+                plugin("tiff").scaled(
+                    dir.write("thin.tif", encodeTiff({ image }, true, 4, c.orientation)), 1000, 1000, thin),
+                0);
+            ASSERT_EQ(
+                plugin("tiff").scaled(
+                    dir.write("tall.tif", encodeTiff({ image }, true, 0, c.orientation)), 1000, 1000, tall),
+                0);
+            ASSERT_EQ(tall.width, 70);
+            ASSERT_EQ(tall.height, 100);
+            ASSERT_EQ(thin.width, 70);
+            ASSERT_EQ(thin.height, 100);
+            for (int y = 0; y < 100; y += 3)
+                for (int x = 0; x < 70; x += 3) {
+                    const Bgr p = thin.at(x, y);
+                    ASSERT_TRUE(
+                        near(tall.at(x, y), Rgba { uint8_t(p.r), uint8_t(p.g), uint8_t(p.b), 255 }, 1))
+                        << "at " << x << "," << y;
+                }
+            EXPECT_TRUE(near(tall.at(2, 2), c.topLeft, 1));
+            EXPECT_TRUE(near(tall.at(67, 97), c.bottomRight, 1));
         }
     }
 

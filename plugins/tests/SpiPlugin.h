@@ -100,8 +100,8 @@ public:
     }
 
     // GetPictureScaled for a box of maxWidth x maxHeight, checked the same way.
-    int32_t scaled(const std::string& path, int32_t maxWidth, int32_t maxHeight, Picture& out,
-        intptr_t offset = 0) const
+    int32_t scaled(
+        const std::string& path, int32_t maxWidth, int32_t maxHeight, Picture& out, intptr_t offset = 0) const
     {
         return take(path, out, [&](SpiHandle* header, SpiHandle* bits) {
             return m_getScaled(path.c_str(), offset, 0, maxWidth, maxHeight, header, bits, nullptr, 0);
@@ -109,8 +109,7 @@ public:
     }
 
 private:
-    template <typename Call>
-    static int32_t take(const std::string& path, Picture& out, Call call)
+    template <typename Call> static int32_t take(const std::string& path, Picture& out, Call call)
     {
         char untouched = 0;
         SpiHandle header = &untouched;

@@ -59,7 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     const auto boxWidth = static_cast<int32_t>(1 + size % 61);
     const auto boxHeight = static_cast<int32_t>(1 + size / 61 % 47);
-    if (GetPictureScaled(path.c_str(), 0, SPI_SOURCE_FILE, boxWidth, boxHeight, &header, &bits, nullptr, 0) == 0) {
+    if (GetPictureScaled(path.c_str(), 0, SPI_SOURCE_FILE, boxWidth, boxHeight, &header, &bits, nullptr, 0)
+        == 0) {
         free(header);
         free(bits);
     }
