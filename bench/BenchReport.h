@@ -66,4 +66,17 @@ inline bool PrintMemoryFigure(const char* name, long n, double peakBytes, double
     return ok;
 }
 
+// Prints one memory figure as a growth: the peak resident set of a run
+// against its baseline run, and the most it may grow. Returns whether the
+// growth is within the target.
+inline bool PrintGrowthFigure(const char* name, long n, double peakBytes, double baselineBytes, double targetBytes)
+{
+    const double growth = peakBytes - baselineBytes;
+    const bool ok = growth <= targetBytes;
+    std::printf("%-14s %8ld %8.0fKiB %8.0fKiB %+6.1fM %6.1fM  %s\n", name, n, peakBytes / 1024, baselineBytes / 1024,
+        growth / (1 << 20), targetBytes / (1 << 20), ok ? "OK" : "OVER");
+    std::fflush(stdout);
+    return ok;
+}
+
 } // namespace bench
