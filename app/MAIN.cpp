@@ -206,6 +206,12 @@ void TForm1::showEvent(QShowEvent* event)
 
 void TForm1::closeEvent(QCloseEvent* event)
 {
+    // Long work lets the window paint, and a close could slip in before its
+    // progress dialog blocks the window: the work ends first.
+    if (m_hooks.progressRunner().isRunning()) {
+        event->ignore();
+        return;
+    }
     Guard([&] { FormClose(); });
     event->accept();
 }
