@@ -18,6 +18,8 @@
 #include "ProgressRunner.h"
 #include "RowEditing.h"
 #include "SETDIR.h"
+#include "ShootingSort.h"
+#include "ShootingTimes.h"
 #include "Sorting.h"
 #include "Status.h"
 #include "Undo.h"
@@ -47,6 +49,7 @@ const char* const UriListType = "text/uri-list";
 
 TForm1::TForm1(const std::vector<std::string>& arguments, core::Dialogs* dialogs)
     : m_hooks(*this)
+    , m_shootingTimes(std::make_unique<platform::ShootingTimes>())
 {
     setObjectName("Form1");
     setWindowTitle("ファイル名一括変更ツール Renumbra");
@@ -99,6 +102,8 @@ void TForm1::connectHandlers()
     connect(K3, &QAction::triggered, this, &TForm1::KS2Click);
     connect(K6, &QAction::triggered, this, &TForm1::K6Click);
     connect(K5, &QAction::triggered, this, &TForm1::K6Click);
+    connect(ShootingSort1, &QAction::triggered, this, &TForm1::ShootingSort1Click);
+    connect(ShootingSort2, &QAction::triggered, this, &TForm1::ShootingSort1Click);
     connect(KV1, &QMenu::aboutToShow, this, &TForm1::KV1Click);
     connect(K4, &QAction::triggered, this, &TForm1::K4Click);
     connect(DarkSide1, &QAction::triggered, this, &TForm1::DarkSide1Click);
@@ -197,6 +202,12 @@ void TForm1::showEvent(QShowEvent* event)
 
 void TForm1::closeEvent(QCloseEvent* event)
 {
+    // Long work lets the window paint, and a close could slip in before its
+    // progress dialog blocks the window: the work ends first.
+    if (m_hooks.progressRunner().isRunning()) {
+        event->ignore();
+        return;
+    }
     Guard([&] { FormClose(); });
     event->accept();
 }
@@ -275,7 +286,7 @@ void TForm1::KE1Click()
 {
     Guard([&] {
         const bool enabled = core::RowCommandsEnabled(m_table);
-        for (QAction* item : { K2, KS2, K3, K5, K6, KD1 })
+        for (QAction* item : { K2, KS2, K3, K5, K6, KD1, ShootingSort1, ShootingSort2 })
             item->setEnabled(enabled);
     });
 }
@@ -288,6 +299,15 @@ void TForm1::KS2Click()
 void TForm1::K6Click()
 {
     Guard([&] { core::SortByDate(list()); });
+}
+
+void TForm1::ShootingSort1Click()
+{
+    Guard([&] {
+        // The first sort of a large list reads every file's metadata.
+        const app::BusyCursor busy;
+        core::SortByShootingTime(list(), *m_shootingTimes);
+    });
 }
 
 void TForm1::KX1Click()

@@ -29,6 +29,9 @@ class UpDown;
 namespace core {
 class Dialogs;
 }
+namespace platform {
+class ShootingTimes;
+}
 
 // The main window "ファイル名一括変更ツール Renumbra": the side panel, the
 // file grid SG1 over the file table, the status line and the menus. Every
@@ -86,6 +89,8 @@ public:
     QAction* K6;
     QAction* N4;
     QAction* DarkSide1;
+    QAction* ShootingSort1; // Edit menu "撮影日ソート(&P)"
+    QAction* ShootingSort2; // popup menu "撮影日ソート"
 
     // The list and its state, for the windows and parts that work on them.
     core::FileTable& table() { return m_table; }
@@ -131,6 +136,7 @@ public slots:
     void KE1Click();
     void KS2Click();
     void K6Click();
+    void ShootingSort1Click();
     void KX1Click();
     void KM1Click();
     void KA1Click();
@@ -178,4 +184,6 @@ private:
     QLabel* m_statusPanels[2] = { nullptr, nullptr };
     bool m_shown = false;
     std::string m_settingsFile;
+    // The shooting times read so far this session.
+    std::unique_ptr<platform::ShootingTimes> m_shootingTimes;
 };

@@ -159,6 +159,7 @@ void TForm1::createMenus()
     K2 = AddItem(KE1, "K2", "一行削除(&D)");
     KS2 = AddItem(KE1, "KS2", "名前ソート(&S)");
     K6 = AddItem(KE1, "K6", "日付ソート(&T)");
+    ShootingSort1 = AddItem(KE1, "ShootingSort1", "撮影日ソート(&P)");
 
     KV1 = AddMenu(MainMenu1, "KV1", "表示(&V)");
     K4 = AddItem(KV1, "K4", "イメージ表示(&I)");
@@ -196,6 +197,7 @@ void TForm1::createMenus()
     N3 = AddSeparator(PM1, "N3");
     K3 = AddItem(PM1, "K3", "名前ソート");
     K5 = AddItem(PM1, "K5", "日付ソート");
+    ShootingSort2 = AddItem(PM1, "ShootingSort2", "撮影日ソート");
 }
 
 void TForm1::setHintsAndNames()

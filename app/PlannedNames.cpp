@@ -1,5 +1,7 @@
 #include "PlannedNames.h"
 
+#include "ErrorGuard.h"
+
 #include <QAction>
 #include <QColor>
 #include <QLineEdit>
@@ -47,8 +49,10 @@ PlannedNames::PlannedNames(const core::FileTable& table, QLineEdit& fixedString,
 {
     for (QLineEdit* edit : { &m_fixedString, &m_startNumber, &m_digitCount })
         connect(edit, &QLineEdit::textChanged, this, [this] {
-            if (m_shown)
-                readFields();
+            app::Guard([&] {
+                if (m_shown)
+                    readFields();
+            });
         });
 }
 
@@ -59,7 +63,7 @@ QAction* PlannedNames::addMenuItem(QMenu& menu, QAction* before)
     m_item->setCheckable(true);
     m_item->setChecked(m_shown);
     menu.insertAction(before, m_item);
-    connect(m_item, &QAction::toggled, this, &PlannedNames::setShown);
+    connect(m_item, &QAction::toggled, this, [this](bool shown) { app::Guard([&] { setShown(shown); }); });
     return m_item;
 }
 

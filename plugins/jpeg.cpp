@@ -5,6 +5,7 @@
 // after, row by row, as each row is placed into the DIB. CMYK and YCCK
 // pictures are read with the inverted values Adobe's programs write.
 
+#include "raw_signature.h"
 #include "spi_common.h"
 
 #include <algorithm>
@@ -49,6 +50,8 @@ namespace {
     // those are left to their own plug-ins.
     bool otherFormat(const uint8_t* p, size_t n)
     {
+        if (rawMagic(p, n))
+            return true;
         struct Magic {
             const char* bytes;
             size_t size;
@@ -359,7 +362,7 @@ namespace {
 
 bool recognise(uint32_t fd)
 {
-    uint8_t magic[12];
+    uint8_t magic[RawMagicBytes];
     const size_t n = readHead(fd, magic, sizeof magic);
     if (jpegSignature(magic, n))
         return true;

@@ -55,33 +55,78 @@ namespace {
         return ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
     }
 
-    // Reads the picture named by the ABI arguments: the file `path` from `offset` on.
+    // Opens the picture named by the ABI arguments: the file `path` from `offset` on.
     // Opening does not block, so a FIFO put in the file's place cannot hang the
     // decode; anything but a regular file is then refused.
-    Result readSource(const char* path, intptr_t offset, uint32_t flag, Bytes& out)
-    {
-        if (flag != SPI_SOURCE_FILE || !path || offset < 0)
-            return BadArgument;
-        const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0)
-            return ReadError;
-        Result result = ReadError;
-        struct stat st;
-        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && offset <= st.st_size) {
-            const int64_t size = st.st_size - offset;
-            if (size > MaxInputBytes) {
-                result = TooLarge;
-            } else {
-                out.size = static_cast<size_t>(size);
-                out.data.reset(new (std::nothrow) uint8_t[out.size ? out.size : 1]);
-                if (!out.data)
-                    result = NoMemory;
-                else if (readAt(fd, out.data.get(), out.size, offset) == static_cast<ssize_t>(out.size))
-                    result = Ok;
-            }
+    class OpenSource {
+    public:
+        OpenSource() = default;
+        OpenSource(const OpenSource&) = delete;
+        OpenSource& operator=(const OpenSource&) = delete;
+        ~OpenSource()
+        {
+            if (source.fd >= 0)
+                ::close(source.fd);
         }
-        ::close(fd);
-        return result;
+
+        Result open(const char* path, intptr_t offset, uint32_t flag)
+        {
+            if (flag != SPI_SOURCE_FILE || !path || offset < 0)
+                return BadArgument;
+            source.fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+            if (source.fd < 0)
+                return ReadError;
+            struct stat st;
+            if (::fstat(source.fd, &st) != 0 || !S_ISREG(st.st_mode) || offset > st.st_size)
+                return ReadError;
+            source.offset = offset;
+            source.size = st.st_size - offset;
+            return Ok;
+        }
+
+        Source source;
+    };
+
+    // Reads the whole picture of an open source.
+    Result readSource(const Source& source, Bytes& out)
+    {
+        if (source.size > MaxInputBytes)
+            return TooLarge;
+        out.size = static_cast<size_t>(source.size);
+        out.data.reset(new (std::nothrow) uint8_t[out.size ? out.size : 1]);
+        if (!out.data)
+            return NoMemory;
+        return readAt(source.fd, out.data.get(), out.size, source.offset) == static_cast<ssize_t>(out.size)
+            ? Ok
+            : ReadError;
+    }
+
+    // The displayed size of the picture of the ABI arguments, through the
+    // plug-in's file hook or its hook over the whole picture.
+    Result sizeOfSource(const char* path, intptr_t offset, uint32_t flag, int& width, int& height)
+    {
+        OpenSource open;
+        if (const Result r = open.open(path, offset, flag); r != Ok)
+            return r;
+        if (readSizeFromFile)
+            return readSizeFromFile(open.source, width, height);
+        Bytes bytes;
+        if (const Result r = readSource(open.source, bytes); r != Ok)
+            return r;
+        return readSize(bytes.data.get(), bytes.size, width, height);
+    }
+
+    Result decodeOfSource(const char* path, intptr_t offset, uint32_t flag, const Box& box, Dib& dib)
+    {
+        OpenSource open;
+        if (const Result r = open.open(path, offset, flag); r != Ok)
+            return r;
+        if (decodeFromFile)
+            return decodeFromFile(open.source, box, dib);
+        Bytes bytes;
+        if (const Result r = readSource(open.source, bytes); r != Ok)
+            return r;
+        return decode(bytes.data.get(), bytes.size, box, dib);
     }
 
 } // namespace
@@ -94,11 +139,8 @@ namespace {
     {
         if (!bitmapInfo || !bits)
             return BadArgument;
-        Bytes source;
-        if (const Result r = readSource(buf, len, flag, source); r != Ok)
-            return r;
         Dib dib;
-        if (const Result r = decode(source.data.get(), source.size, box, dib); r != Ok)
+        if (const Result r = decodeOfSource(buf, len, flag, box, dib); r != Ok)
             return r;
         if (!dib.bits())
             return BadData; // a hook that reported success without a picture
@@ -153,7 +195,14 @@ Result checkBudget(int64_t inputBytes, int64_t workingBytes, int64_t width, int6
 
 size_t readHead(uint32_t fd, uint8_t* out, size_t count)
 {
-    const ssize_t n = readAt(static_cast<int>(fd), out, count, 0);
+    return readFrom(static_cast<int>(fd), out, count, 0);
+}
+
+size_t readFrom(int fd, uint8_t* out, size_t count, int64_t offset)
+{
+    if (offset < 0)
+        return 0;
+    const ssize_t n = readAt(fd, out, count, static_cast<off_t>(offset));
     return n < 0 ? 0 : static_cast<size_t>(n);
 }
 
@@ -336,12 +385,9 @@ SPI_EXPORT int32_t GetPictureInfo(const char* buf, intptr_t len, uint32_t flag, 
 {
     if (!info)
         return spi::BadArgument;
-    spi::Bytes source;
-    if (const spi::Result r = spi::readSource(buf, len, flag, source); r != spi::Ok)
-        return r;
     int width = 0;
     int height = 0;
-    if (const spi::Result r = spi::readSize(source.data.get(), source.size, width, height); r != spi::Ok)
+    if (const spi::Result r = spi::sizeOfSource(buf, len, flag, width, height); r != spi::Ok)
         return r;
     if (!spi::sizeAllowed(width, height))
         return spi::TooLarge;

@@ -85,6 +85,9 @@ struct Bytes {
 // Reads up to `count` bytes from the start of an open descriptor without
 // moving its position; returns how many were read (0 on error).
 size_t readHead(uint32_t fd, uint8_t* out, size_t count);
+// The same from any offset: up to `count` bytes, fewer at the end of the
+// file; 0 on error.
+size_t readFrom(int fd, uint8_t* out, size_t count, int64_t offset);
 
 // A bottom-up 24-bit BI_RGB DIB: a 40-byte BITMAPINFOHEADER and its pixel
 // rows, both from malloc. Freed on destruction unless handed over.
@@ -179,15 +182,32 @@ void putRgbaRow(uint8_t* out, const uint8_t* rgba, int width);
 // The same for colour already multiplied by its alpha.
 void putPremultipliedRgbaRow(uint8_t* out, const uint8_t* rgba, int width);
 
-// The hooks each plug-in defines.
+// The hooks each plug-in defines: recognise, and either readSize and decode,
+// which are handed the whole picture in memory, or readSizeFromFile and
+// decodeFromFile, which read only the parts of the file they need (a
+// camera's raw file holds tens of megabytes of sensor data behind the
+// preview it shows). The entry points use the file hooks where a plug-in
+// defines them; the two pairs are weak so that a plug-in defines only one.
+
 // Cheap recognition by content; fd is a regular file open at offset 0 and stays open.
 bool recognise(uint32_t fd);
 // The displayed size of the picture in data (after any orientation).
-Result readSize(const uint8_t* data, size_t size, int& width, int& height);
+[[gnu::weak]] Result readSize(const uint8_t* data, size_t size, int& width, int& height);
 // Decodes the picture into dib (which the hook allocates), whole for an
 // unbounded box, otherwise reduced where the decoder can, proportions kept,
 // to no less than covers the box. Before allocating pixels, the hook checks
 // what it will hold with checkBudget.
-Result decode(const uint8_t* data, size_t size, const Box& box, Dib& dib);
+[[gnu::weak]] Result decode(const uint8_t* data, size_t size, const Box& box, Dib& dib);
+
+// The picture as an open file: a regular file, the picture from `offset`
+// on, `size` bytes to the end of the file. Read it with pread only.
+struct Source {
+    int fd = -1;
+    int64_t offset = 0;
+    int64_t size = 0;
+};
+// readSize and decode for a plug-in that reads the file itself.
+[[gnu::weak]] Result readSizeFromFile(const Source& source, int& width, int& height);
+[[gnu::weak]] Result decodeFromFile(const Source& source, const Box& box, Dib& dib);
 
 } // namespace spi

@@ -5,6 +5,7 @@
 // page is never held whole. Alpha is composited over white. libtiff's
 // messages are silenced.
 
+#include "raw_signature.h"
 #include "spi_common.h"
 
 #include <tiffio.h>
@@ -331,8 +332,11 @@ bool recognise(uint32_t fd)
     if (readHead(fd, head, sizeof head) != sizeof head)
         return false;
     // Classic TIFF (42) and BigTIFF (43), in either byte order.
-    return (head[0] == 'I' && head[1] == 'I' && (head[2] == 42 || head[2] == 43) && head[3] == 0)
+    const bool tiff = (head[0] == 'I' && head[1] == 'I' && (head[2] == 42 || head[2] == 43) && head[3] == 0)
         || (head[0] == 'M' && head[1] == 'M' && head[2] == 0 && (head[3] == 42 || head[3] == 43));
+    // A camera's raw file is a TIFF too, whose first page is only a small
+    // preview; the raw plug-in shows it properly.
+    return tiff && !tiffBasedRaw(fd);
 }
 
 Result readSize(const uint8_t* data, size_t size, int& width, int& height)

@@ -103,6 +103,10 @@ TEST_F(PlanViewTest, FollowsTheFieldsAndGivesWayToTheConversion)
     form->SG1RowMoved(2, 1);
     EXPECT_EQ(shown(1).toString(), "S01.jpg");
     EXPECT_EQ(cell(FileTable::Name, 1), "d.jpg");
+
+    // DarkSide's column 2 is where files go: no plan there.
+    Form4->show();
+    EXPECT_EQ(shown(1).toString(), "");
 }
 
 TEST_F(PlanViewTest, IsOffByDefaultAndRemembered)
@@ -179,6 +183,17 @@ TEST_F(PlanViewTest, CancellingALongLoadKeepsTheRowsLoaded)
     runner.setDelay(app::ProgressRunner::DefaultDelay);
     dropPaths(files({ "a.jpg", "b.jpg" }));
     EXPECT_EQ(table().rowCount(), 3);
+}
+
+TEST_F(PlanViewTest, TheWindowStaysOpenWhileWorkRuns)
+{
+    start();
+    app::ProgressRunner& runner = form->hooks().progressRunner();
+    runner.step(0, 10);
+    EXPECT_FALSE(form->close());
+    EXPECT_TRUE(form->isVisible());
+    runner.finish();
+    EXPECT_TRUE(form->close());
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "Encoders.h"
 #include "SpiPlugin.h"
 
+#include <DngFile.h>
 #include <TempDir.h>
 
 #include <cstdlib>
@@ -23,6 +24,37 @@ inline constexpr int FixtureHeight = 20;
 struct Size {
     int width, height;
 };
+
+// The displayed top-left and top-right corners of the quadrant picture for
+// each TIFF (Exif) orientation (red TL, green TR, blue BL, yellow BR as stored).
+struct Turn {
+    int orientation;
+    Rgba topLeft;
+    Rgba topRight;
+};
+inline const Turn turns[] = {
+    { 1, Red, Green },
+    { 2, Green, Red },
+    { 3, Yellow, Blue },
+    { 4, Blue, Yellow },
+    { 5, Red, Blue },
+    { 6, Blue, Red },
+    { 7, Yellow, Green },
+    { 8, Green, Yellow },
+};
+
+// A DNG whose sensor data and embedded preview both show the picture. The
+// sensor has twice the picture's sides, so that its half-size development
+// and the preview are of one size (and raw converters refuse sensors of
+// fewer than 22 rows).
+inline std::string dngWithPreview(const Image& image)
+{
+    testsupport::DngPicture dng;
+    dng.width = 2 * image.width;
+    dng.height = 2 * image.height;
+    dng.previewJpeg = encodeJpeg(image);
+    return testsupport::makeDng(dng);
+}
 
 // One fixture per plug-in, each of the quadrant picture.
 struct Sample {
@@ -43,6 +75,7 @@ inline const std::vector<Sample>& samples()
             { "webp", "webp", [q] { return encodeWebp(q, true, false); } },
             { "heif", "heic", [q] { return encodeHeif(q, HeifCodec::Hevc); } },
             { "heif", "avif", [q] { return encodeHeif(q, HeifCodec::Av1); } },
+            { "raw", "dng", [q] { return dngWithPreview(q); } },
         };
     }();
     return all;
@@ -50,7 +83,7 @@ inline const std::vector<Sample>& samples()
 
 inline const std::vector<std::string>& pluginNames()
 {
-    static const std::vector<std::string> names = { "jpeg", "png", "gif", "tiff", "webp", "heif" };
+    static const std::vector<std::string> names = { "jpeg", "png", "gif", "tiff", "webp", "heif", "raw" };
     return names;
 }
 

@@ -7,28 +7,10 @@ namespace {
 
     const Rgba White { 255, 255, 255, 255 };
 
-    // The displayed top-left and top-right corners of the quadrant picture for
-    // each Exif orientation (red TL, green TR, blue BL, yellow BR as stored).
-    struct OrientationCase {
-        int orientation;
-        Rgba topLeft;
-        Rgba topRight;
-    };
-
     TEST_F(FormatTest, JpegIsShownUprightByItsExifOrientation)
     {
-        const OrientationCase cases[] = {
-            { 1, Red, Green },
-            { 2, Green, Red },
-            { 3, Yellow, Blue },
-            { 4, Blue, Yellow },
-            { 5, Red, Blue },
-            { 6, Blue, Red },
-            { 7, Yellow, Green },
-            { 8, Green, Yellow },
-        };
         const Image image = Image::quadrants(FixtureWidth, FixtureHeight);
-        for (const OrientationCase& c : cases) {
+        for (const Turn& c : turns) {
             SCOPED_TRACE(c.orientation);
             const std::string path = dir.write("turned.jpg", encodeJpeg(image, c.orientation));
             const bool turned = c.orientation >= 5;
