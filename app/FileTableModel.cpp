@@ -1,6 +1,7 @@
 #include "FileTableModel.h"
 
 #include "MarkCells.h"
+#include "PlannedNames.h"
 
 FileTableModel::FileTableModel(core::FileTable& table, QObject* parent)
     : QAbstractTableModel(parent)
@@ -21,6 +22,11 @@ int FileTableModel::columnCount(const QModelIndex& parent) const
 
 QVariant FileTableModel::data(const QModelIndex& index, int role) const
 {
+    if (m_planned && index.column() == core::FileTable::Result && index.row() < m_rows) {
+        QVariant planned = m_planned->data(index.row() + 1, role);
+        if (planned.isValid())
+            return planned;
+    }
     if (!checkIndex(index, CheckIndexOption::IndexIsValid))
         return {};
     const int tableRow = index.row() + 1;
@@ -54,6 +60,8 @@ Qt::ItemFlags FileTableModel::flags(const QModelIndex& index) const
 
 void FileTableModel::refresh()
 {
+    if (m_planned)
+        m_planned->tableChanged();
     const int rows = m_table.rowCount() - 1;
     if (rows != m_rows) {
         beginResetModel();
@@ -69,12 +77,18 @@ void FileTableModel::refreshRow(int tableRow)
 {
     if (tableRow < 1 || tableRow > m_rows)
         return;
+    if (m_planned)
+        m_planned->tableChanged();
     emit dataChanged(index(tableRow - 1, 0), index(tableRow - 1, core::FileTable::ColumnCount - 1), { Qt::DisplayRole });
 }
 
 void FileTableModel::refreshHeader(int column)
 {
     emit headerDataChanged(Qt::Horizontal, column, column);
+    // Column 2's header changes as DarkSide starts and ends, and the planned
+    // names show only outside it.
+    if (m_planned && m_planned->isShown() && column == core::FileTable::Result)
+        refreshColumn(column);
 }
 
 void FileTableModel::moveDataRow(int from, int to)
@@ -83,6 +97,8 @@ void FileTableModel::moveDataRow(int from, int to)
         return;
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     m_table.moveRow(from, to);
+    if (m_planned)
+        m_planned->tableChanged();
     // Model rows: the moved row goes from f to t, the rows between shift by one.
     const int f = from - 1;
     const int t = to - 1;
@@ -101,4 +117,17 @@ void FileTableModel::moveDataRow(int from, int to)
     }
     changePersistentIndexList(before, after);
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+void FileTableModel::setPlannedNames(PlannedNames* planned)
+{
+    m_planned = planned;
+    if (m_planned)
+        connect(m_planned, &PlannedNames::columnChanged, this, [this] { refreshColumn(core::FileTable::Result); });
+}
+
+void FileTableModel::refreshColumn(int column)
+{
+    if (m_rows > 0)
+        emit dataChanged(index(0, column), index(m_rows - 1, column));
 }

@@ -4,6 +4,8 @@
 
 #include <QAbstractTableModel>
 
+class PlannedNames;
+
 // Shows a core::FileTable in SG1. Row 0 of the table is the horizontal
 // header; data row r of the table is model row r - 1. Cells are bytes,
 // shown through QString::fromLocal8Bit; nothing flows back.
@@ -33,9 +35,16 @@ public:
     // as one layout change.
     void moveDataRow(int from, int to);
 
+    // Column 2 shows the planned names where its cells are blank; the
+    // planned names follow every change the model reports.
+    void setPlannedNames(PlannedNames* planned);
+    // Every cell of one column is to be drawn again.
+    void refreshColumn(int column);
+
 private:
     core::FileTable& m_table;
     // The row count last reported, so the model stays consistent while the
     // table is being changed and until refresh() is called.
     int m_rows;
+    PlannedNames* m_planned = nullptr;
 };

@@ -4,7 +4,10 @@
 
 #include "Forms.h"
 #include "Journal.h"
+#include "PlanViewSetting.h"
+#include "PlannedNames.h"
 #include "ProgramLayout.h"
+#include "SameNumberSetting.h"
 #include "Settings.h"
 #include "SpiHost.h"
 #include "WindowSettings.h"
@@ -30,6 +33,8 @@ void TForm1::LoadSettingsHook()
     WindowSettings targets(*this, *m_dialogs);
     const ProgramLayout layout = RunningProgramLayout();
     LoadSettings(settingsFile(), layout.pluginFolder, layout.chooserFolder, targets);
+    m_planned->setShown(LoadPlanViewShown(settingsFile()));
+    SameNumber1->setChecked(LoadSameNumber(settingsFile()));
 }
 
 void TForm1::LoadPluginsHook()
@@ -41,6 +46,9 @@ void TForm1::LoadPluginsHook()
 void TForm1::SaveSettingsHook()
 {
     // An error ends the save and is shown by the close handler's guard;
-    // the window closes all the same.
+    // the window closes all the same. The planned-names switch goes first:
+    // a digit count that is no integer ends the save with an error.
+    SavePlanViewShown(settingsFile(), m_planned->isShown());
+    SaveSameNumber(settingsFile(), SameNumber1->isChecked());
     SaveSettings(settingsFile(), WindowSettings(*this, *m_dialogs));
 }

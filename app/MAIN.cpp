@@ -15,8 +15,13 @@
 #include "JournalRestore.h"
 #include "Loading.h"
 #include "MessageBoxes.h"
+#include "PlannedNames.h"
+#include "ProgressRunner.h"
 #include "RowEditing.h"
 #include "SETDIR.h"
+#include "SharedNumbers.h"
+#include "ShootingSort.h"
+#include "ShootingTimes.h"
 #include "Sorting.h"
 #include "Status.h"
 #include "Undo.h"
@@ -35,6 +40,8 @@
 #include <QStatusBar>
 
 using app::Guard;
+using app::ProgressRunner;
+using app::ProgressScope;
 
 namespace {
 
@@ -44,6 +51,7 @@ const char* const UriListType = "text/uri-list";
 
 TForm1::TForm1(const std::vector<std::string>& arguments, core::Dialogs* dialogs)
     : m_hooks(*this)
+    , m_shootingTimes(std::make_unique<platform::ShootingTimes>())
 {
     setObjectName("Form1");
     setWindowTitle("ファイル名一括変更ツール Renumbra");
@@ -52,10 +60,17 @@ TForm1::TForm1(const std::vector<std::string>& arguments, core::Dialogs* dialogs
     createMenus();
     setHintsAndNames();
     connectHandlers();
+    m_planned = new PlannedNames(m_table, *Edit1, *Edit2, *Edit3, [this] { return m_hooks.darkSideOn(); }, this);
+    m_planned->addMenuItem(*KV1, N4);
+    m_model->setPlannedNames(m_planned);
+    connect(&m_hooks.progressRunner(), &ProgressRunner::runningChanged, m_planned, &PlannedNames::setSuspended);
+    // The planned names number as the conversion will.
+    m_planned->setNumbering([this] { return core::NumberingSteps(m_table, m_hooks.stemsShareNumbers()); });
+    connect(SameNumber1, &QAction::toggled, this, [this] { Guard([&] { m_planned->numberingChanged(); }); });
     if (dialogs) {
         m_dialogs = dialogs;
     } else {
-        m_ownDialogs = std::make_unique<app::MessageBoxes>(*this, *OpenDialog1);
+        m_ownDialogs = std::make_unique<app::MessageBoxes>(*this);
         m_dialogs = m_ownDialogs.get();
     }
     // Files dropped anywhere on the window, the edit fields included, load the table.
@@ -73,6 +88,7 @@ TForm1::~TForm1()
     // before the window's children would be destroyed: they go first.
     delete centralWidget();
     delete m_model;
+    delete m_planned;
 }
 
 void TForm1::connectHandlers()
@@ -92,6 +108,8 @@ void TForm1::connectHandlers()
     connect(K3, &QAction::triggered, this, &TForm1::KS2Click);
     connect(K6, &QAction::triggered, this, &TForm1::K6Click);
     connect(K5, &QAction::triggered, this, &TForm1::K6Click);
+    connect(ShootingSort1, &QAction::triggered, this, &TForm1::ShootingSort1Click);
+    connect(ShootingSort2, &QAction::triggered, this, &TForm1::ShootingSort1Click);
     connect(KV1, &QMenu::aboutToShow, this, &TForm1::KV1Click);
     connect(K4, &QAction::triggered, this, &TForm1::K4Click);
     connect(DarkSide1, &QAction::triggered, this, &TForm1::DarkSide1Click);
@@ -152,6 +170,7 @@ void TForm1::FormCreate(const std::vector<std::string>& arguments)
     m_table.setRowCount(2);
     m_table.blankRow(1);
     m_model->refresh();
+    const ProgressScope progress(m_hooks.progressRunner(), "読み込み中");
     core::LoadCommandLine(m_table, m_hooks, arguments);
     SG1->selectTableRow(m_table.currentRow());
 }
@@ -191,6 +210,12 @@ void TForm1::showEvent(QShowEvent* event)
 
 void TForm1::closeEvent(QCloseEvent* event)
 {
+    // Long work lets the window paint, and a close could slip in before its
+    // progress dialog blocks the window: the work ends first.
+    if (m_hooks.progressRunner().isRunning()) {
+        event->ignore();
+        return;
+    }
     Guard([&] { FormClose(); });
     event->accept();
 }
@@ -228,6 +253,7 @@ void TForm1::WMDropFiles(const QMimeData& data)
 {
     Guard([&] {
         const QByteArray uriList = data.data(UriListType);
+        const ProgressScope progress(m_hooks.progressRunner(), "読み込み中");
         core::LoadDroppedPaths(list(), app::PathsFromUriList({ uriList.constData(), size_t(uriList.size()) }));
     });
 }
@@ -236,7 +262,10 @@ void TForm1::WMDropFiles(const QMimeData& data)
 
 void TForm1::Button1Click()
 {
-    Guard([&] { core::LoadFromOpenDialog(list()); });
+    Guard([&] {
+        const ProgressScope progress(m_hooks.progressRunner(), "読み込み中");
+        core::LoadFromOpenDialog(list());
+    });
 }
 
 void TForm1::KO1Click()
@@ -248,13 +277,17 @@ void TForm1::Button2Click()
 {
     Guard([&] {
         EditSidePanel panel(*Edit1, *Edit2, *Edit3);
+        const ProgressScope progress(m_hooks.progressRunner(), "変換中");
         core::Convert(list(), panel);
     });
 }
 
 void TForm1::KU1Click()
 {
-    Guard([&] { core::UndoAll(list()); });
+    Guard([&] {
+        const ProgressScope progress(m_hooks.progressRunner(), "元に戻しています");
+        core::UndoAll(list());
+    });
 }
 
 void TForm1::KD1Click()
@@ -266,7 +299,7 @@ void TForm1::KE1Click()
 {
     Guard([&] {
         const bool enabled = core::RowCommandsEnabled(m_table);
-        for (QAction* item : { K2, KS2, K3, K5, K6, KD1 })
+        for (QAction* item : { K2, KS2, K3, K5, K6, KD1, ShootingSort1, ShootingSort2 })
             item->setEnabled(enabled);
     });
 }
@@ -279,6 +312,15 @@ void TForm1::KS2Click()
 void TForm1::K6Click()
 {
     Guard([&] { core::SortByDate(list()); });
+}
+
+void TForm1::ShootingSort1Click()
+{
+    Guard([&] {
+        // The first sort of a large list reads every file's metadata.
+        const app::BusyCursor busy;
+        core::SortByShootingTime(list(), *m_shootingTimes);
+    });
 }
 
 void TForm1::KX1Click()
@@ -347,6 +389,7 @@ void TForm1::SG1KeyPress(char key)
             return;
         // A move across devices copies the file and can take a while.
         const app::BusyCursor busy;
+        const ProgressScope progress(m_hooks.progressRunner(), "移動中", ProgressRunner::Unit::Bytes);
         core::MoveByKey(list(), *Form4, key);
     });
 }

@@ -14,8 +14,8 @@
 
 class FileGrid;
 class FileTableModel;
+class PlannedNames;
 class QAction;
-class QFileDialog;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -29,6 +29,9 @@ class UpDown;
 namespace core {
 class Dialogs;
 class Journal;
+}
+namespace platform {
+class ShootingTimes;
 }
 
 // The main window "ファイル名一括変更ツール Renumbra": the side panel, the
@@ -44,13 +47,13 @@ public:
     static constexpr int MaxClientWidth = 600;
 
     // The command line's file paths, byte for byte. The commands talk to the
-    // user through `dialogs`, or through message boxes and OpenDialog1 when
-    // none is given.
+    // user through `dialogs`, or through message boxes and the open dialog
+    // OpenDialog1 when none is given (app::MessageBoxes, which makes the
+    // dialog each time "選択" needs it and lets it go when it closes).
     explicit TForm1(const std::vector<std::string>& arguments, core::Dialogs* dialogs = nullptr);
     ~TForm1() override;
 
     QPushButton* Button1;
-    QFileDialog* OpenDialog1;
     QLineEdit* Edit1;
     QLineEdit* Edit2;
     QPushButton* Button2;
@@ -88,12 +91,17 @@ public:
     QAction* K6;
     QAction* N4;
     QAction* DarkSide1;
+    QAction* ShootingSort1; // Edit menu "撮影日ソート(&P)"
+    QAction* ShootingSort2; // popup menu "撮影日ソート"
+    QAction* SameNumber1; // Edit menu "拡張子違いは同番号(&R)", checkable, off at first
 
     // The list and its state, for the windows and parts that work on them.
     core::FileTable& table() { return m_table; }
     core::ListState& listState() { return m_state; }
     MainHooks& hooks() { return m_hooks; }
     FileTableModel& model() { return *m_model; }
+    // The View menu's planned names in column 2 (PlannedNames.h).
+    PlannedNames& plannedNames() { return *m_planned; }
 
     // The client area: the window less its menu bar.
     int clientWidth() const;
@@ -136,6 +144,7 @@ public slots:
     void KE1Click();
     void KS2Click();
     void K6Click();
+    void ShootingSort1Click();
     void KX1Click();
     void KM1Click();
     void KA1Click();
@@ -177,10 +186,13 @@ private:
     core::ListState m_state;
     MainHooks m_hooks;
     FileTableModel* m_model = nullptr;
+    PlannedNames* m_planned = nullptr;
     std::unique_ptr<core::Dialogs> m_ownDialogs;
     core::Dialogs* m_dialogs = nullptr;
     QLabel* m_statusPanels[2] = { nullptr, nullptr };
     bool m_shown = false;
     std::string m_settingsFile;
     std::unique_ptr<core::Journal> m_journal;
+    // The shooting times read so far this session.
+    std::unique_ptr<platform::ShootingTimes> m_shootingTimes;
 };

@@ -13,6 +13,7 @@
 
 MainHooks::MainHooks(TForm1& form)
     : m_form(form)
+    , m_progress(form)
 {
 }
 
@@ -66,4 +67,9 @@ bool MainHooks::previewOn() const
 core::BatchJournal& MainHooks::journal()
 {
     return m_form.journal();
+}
+
+bool MainHooks::stemsShareNumbers() const
+{
+    return m_form.SameNumber1->isChecked();
 }

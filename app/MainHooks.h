@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ListHooks.h"
+#include "ProgressRunner.h"
 
 class TForm1;
 
@@ -23,7 +24,14 @@ public:
     bool darkSideOn() const override;
     bool previewOn() const override;
     core::BatchJournal& journal() override;
+    // The Edit menu's "拡張子違いは同番号" check mark.
+    bool stemsShareNumbers() const override;
+    // The progress dialog of long commands; its handler prepares it with a
+    // ProgressScope.
+    core::Progress& progress() override { return m_progress; }
+    app::ProgressRunner& progressRunner() { return m_progress; }
 
 private:
     TForm1& m_form;
+    app::ProgressRunner m_progress;
 };

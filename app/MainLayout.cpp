@@ -8,7 +8,6 @@
 #include "UpDown.h"
 
 #include <QAction>
-#include <QFileDialog>
 #include <QFrame>
 #include <QHeaderView>
 #include <QLabel>
@@ -67,9 +66,6 @@ QMenu* AddMenu(QMenuBar* bar, const char* name, const QString& caption)
     return Named(bar->addMenu(caption), name);
 }
 
-const QString AllFilesFilter = QStringLiteral("すべてのファイル(*.*) (*)");
-const QString PictureFilesFilter = QStringLiteral("画像ファイル(jpg.bmp.gif.tif.j6i) (*.jpg *.bmp *.gif *.tif *.j6i)");
-
 // The accessible name of a caption: its text without the mnemonic mark.
 QString Spoken(QString caption)
 {
@@ -96,18 +92,6 @@ void TForm1::createComponents()
     Label3 = MakeLabel(Panel1, "Label3", "固定文字列", { 15, 65 });
 
     Button1 = MakeButton(client, "Button1", "選択", { 15, 15, 100, 40 });
-
-    OpenDialog1 = new QFileDialog(this);
-    OpenDialog1->setObjectName("OpenDialog1");
-    OpenDialog1->setFileMode(QFileDialog::ExistingFiles);
-    OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
-    OpenDialog1->setOption(QFileDialog::DontUseNativeDialog);
-    // Each filter's own pattern list is hidden, so the user reads the two
-    // filter texts alone. "*" and not "*.*" for all files: here "*.*" would
-    // hide every name without a dot.
-    OpenDialog1->setOption(QFileDialog::HideNameFilterDetails);
-    OpenDialog1->setNameFilters({ AllFilesFilter, PictureFilesFilter });
-    OpenDialog1->selectNameFilter(AllFilesFilter);
 
     Edit1 = MakeEdit(client, "Edit1", QString(), { 15, 80, 100, 21 });
     Edit2 = MakeEdit(client, "Edit2", "1", { 75, 110, 40, 21 });
@@ -176,6 +160,9 @@ void TForm1::createMenus()
     K2 = AddItem(KE1, "K2", "一行削除(&D)");
     KS2 = AddItem(KE1, "KS2", "名前ソート(&S)");
     K6 = AddItem(KE1, "K6", "日付ソート(&T)");
+    ShootingSort1 = AddItem(KE1, "ShootingSort1", "撮影日ソート(&P)");
+    SameNumber1 = AddItem(KE1, "SameNumber1", "拡張子違いは同番号(&R)");
+    SameNumber1->setCheckable(true);
 
     KV1 = AddMenu(MainMenu1, "KV1", "表示(&V)");
     K4 = AddItem(KV1, "K4", "イメージ表示(&I)");
@@ -213,6 +200,7 @@ void TForm1::createMenus()
     N3 = AddSeparator(PM1, "N3");
     K3 = AddItem(PM1, "K3", "名前ソート");
     K5 = AddItem(PM1, "K5", "日付ソート");
+    ShootingSort2 = AddItem(PM1, "ShootingSort2", "撮影日ソート");
 }
 
 void TForm1::setHintsAndNames()

@@ -11,6 +11,9 @@ namespace app {
 
 namespace {
 
+const QString AllFilesFilter = QStringLiteral("すべてのファイル(*.*) (*)");
+const QString PictureFilesFilter = QStringLiteral("画像ファイル(jpg.bmp.gif.tif.j6i) (*.jpg *.bmp *.gif *.tif *.j6i)");
+
 std::unique_ptr<QMessageBox> MakeBox(QMessageBox::Icon icon, const std::string& text, const std::string& caption,
     QMessageBox::StandardButtons buttons, QWidget* parent)
 {
@@ -37,9 +40,26 @@ std::unique_ptr<QMessageBox> MakeSimpleBox(const std::string& text, QWidget* par
     return MakeBox(QMessageBox::NoIcon, text, ApplicationTitle, QMessageBox::Ok, parent);
 }
 
-MessageBoxes::MessageBoxes(QWidget& parent, QFileDialog& openDialog)
+std::unique_ptr<QFileDialog> MakeOpenDialog(QWidget* parent, const std::string& folder)
+{
+    auto dialog = std::make_unique<QFileDialog>(parent);
+    dialog->setObjectName("OpenDialog1");
+    dialog->setFileMode(QFileDialog::ExistingFiles);
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    // Each filter's own pattern list is hidden, so the user reads the two
+    // filter texts alone. "*" and not "*.*" for all files: here "*.*" would
+    // hide every name without a dot.
+    dialog->setOption(QFileDialog::HideNameFilterDetails);
+    dialog->setNameFilters({ AllFilesFilter, PictureFilesFilter });
+    dialog->selectNameFilter(AllFilesFilter);
+    if (!folder.empty())
+        dialog->setDirectory(QFile::decodeName(QByteArray::fromStdString(folder)));
+    return dialog;
+}
+
+MessageBoxes::MessageBoxes(QWidget& parent)
     : m_parent(parent)
-    , m_openDialog(openDialog)
 {
 }
 
@@ -55,12 +75,17 @@ void MessageBoxes::inform(const std::string& text, const std::string& caption)
 
 std::vector<std::string> MessageBoxes::chooseFiles()
 {
-    // The list of the last selection is not kept: a cancelled dialog yields nothing.
-    m_openDialog.selectFile(QString());
+    // A fresh dialog selects nothing: a cancelled dialog yields nothing.
+    const std::unique_ptr<QFileDialog> dialog = MakeOpenDialog(&m_parent, m_folder);
+    const bool accepted = dialog->exec() == QDialog::Accepted;
+    // The next dialog opens where this one was left, as one kept open would.
+    m_folder = LocalPathBytes(dialog->directory().absolutePath());
+    if (m_folder.empty() || m_folder.back() != '/')
+        m_folder += '/';
     std::vector<std::string> paths;
-    if (m_openDialog.exec() != QDialog::Accepted)
+    if (!accepted)
         return paths;
-    for (const QString& file : m_openDialog.selectedFiles())
+    for (const QString& file : dialog->selectedFiles())
         paths.push_back(LocalPathBytes(file));
     return paths;
 }
@@ -70,7 +95,7 @@ void MessageBoxes::setChooserFolder(const std::string& folder)
     // An empty folder leaves the dialog where it last was, which is where
     // the platform's dialog opens by itself.
     if (!folder.empty())
-        m_openDialog.setDirectory(QFile::decodeName(QByteArray::fromStdString(folder)));
+        m_folder = folder;
 }
 
 } // namespace app

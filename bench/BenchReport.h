@@ -66,4 +66,35 @@ inline bool PrintMemoryFigure(const char* name, long n, double peakBytes, double
     return ok;
 }
 
+// The column heads for PrintPeakFigure's lines.
+inline void PrintPeakHeader()
+{
+    std::printf("%-16s %10s %9s %9s %7s  %s\n", "name", "file_B", "peak_MiB", "limit_MiB", "shown", "verdict");
+}
+
+// Prints one peak figure: the growth of the peak resident set while a file
+// was previewed, against the most allowed, and whether a picture was shown.
+// Returns whether the growth is within the limit.
+inline bool PrintPeakFigure(const char* name, long fileBytes, double peakMiB, double limitMiB, bool shown)
+{
+    const bool ok = peakMiB <= limitMiB;
+    std::printf("%-16s %10ld %9.1f %9.0f %7s  %s\n", name, fileBytes, peakMiB, limitMiB, shown ? "yes" : "no",
+        ok ? "OK" : "OVER");
+    std::fflush(stdout);
+    return ok;
+}
+
+// Prints one memory figure as a growth: the peak resident set of a run
+// against its baseline run, and the most it may grow. Returns whether the
+// growth is within the target.
+inline bool PrintGrowthFigure(const char* name, long n, double peakBytes, double baselineBytes, double targetBytes)
+{
+    const double growth = peakBytes - baselineBytes;
+    const bool ok = growth <= targetBytes;
+    std::printf("%-14s %8ld %8.0fKiB %8.0fKiB %+6.1fM %6.1fM  %s\n", name, n, peakBytes / 1024, baselineBytes / 1024,
+        growth / (1 << 20), targetBytes / (1 << 20), ok ? "OK" : "OVER");
+    std::fflush(stdout);
+    return ok;
+}
+
 } // namespace bench

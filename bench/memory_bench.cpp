@@ -9,6 +9,7 @@
 #include "AnswerYes.h"
 #include "BenchReport.h"
 #include "PlatformDrop.h"
+#include "ProcessMemory.h"
 
 #include "FileTable.h"
 #include "Loading.h"
@@ -33,17 +34,6 @@ namespace {
 // What a row may cost beyond its texts: the cells' string objects and
 // their allocations' bookkeeping.
 constexpr double TargetPerRow = 200;
-
-// A field of /proc/self/status in bytes ("VmRSS", "VmHWM").
-double StatusBytes(const std::string& field)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.compare(0, field.size() + 1, field + ":") == 0)
-            return std::atof(line.c_str() + field.size() + 1) * 1024;
-    return 0;
-}
 
 // Starts a new peak at the present resident set.
 bool ResetPeak()
@@ -84,9 +74,9 @@ Measure InChild(const std::function<void()>& prepare, const std::function<const 
         Measure m;
         if (!ResetPeak())
             ::_exit(3);
-        const double before = StatusBytes("VmRSS");
+        const double before = bench::StatusBytes("VmRSS");
         const core::FileTable& table = load();
-        m.peakGrowth = StatusBytes("VmHWM") - before;
+        m.peakGrowth = bench::StatusBytes("VmHWM") - before;
         m.textBytes = TextBytes(table);
         m.rows = table.rowCount() - 1;
         if (::write(pipe[1], &m, sizeof m) != sizeof m)

@@ -4,13 +4,22 @@
 // The window should cost little more than the core: it tells the view once
 // per command, however many rows there are.
 //
+// Then the program's folder of work: a start inside a folder of N files
+// (time to a settled window, peak memory) against a start inside an empty
+// folder, and the conversion of N/2 files started inside their folder
+// against the same conversion started elsewhere. Each of those runs is a
+// fresh process of this program (--start, --convert), best of three.
+//
 //   window_bench [N]     (default 100000)
 #include "AnswerYes.h"
 #include "BenchReport.h"
+#include "EventsSettle.h"
 #include "PlatformDrop.h"
+#include "ProcessMemory.h"
 
 #include "Conversion.h"
 #include "DroppedPaths.h"
+#include "ExecutablePath.h"
 #include "Loading.h"
 #include "MAIN.h"
 #include "Sorting.h"
@@ -20,25 +29,190 @@
 #include <QLineEdit>
 #include <QUrl>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <string>
+#include <tuple>
 #include <unistd.h>
 #include <vector>
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
 // The window's target: a command costs at most this much more than the core.
 constexpr double Target = 1.2;
+// Where the program starts costs nothing: a start inside a large folder
+// against one inside an empty folder, and a conversion inside the files'
+// folder against one started elsewhere.
+constexpr double StartTarget = 1.2;
+constexpr double StartMemoryTarget = 10 << 20;
+constexpr double ConvertInsideTarget = 1.05;
+
+double MsSince(Clock::time_point start, Clock::time_point end)
+{
+    return std::chrono::duration<double, std::milli>(end - start).count();
+}
+
+// Makes `count` empty files img<i>.jpg in `folder`; returns their paths.
+std::vector<std::string> MakeFiles(const std::string& folder, int count)
+{
+    std::vector<std::string> paths;
+    for (int i = 0; i < count; ++i) {
+        paths.push_back(folder + "/img" + std::to_string((i * 7919) % count) + ".jpg");
+        ::close(::open(paths.back().c_str(), O_CREAT | O_WRONLY, 0644));
+    }
+    return paths;
+}
+
+std::string MakeFolder(const char* name)
+{
+    std::string pattern = std::string("/tmp/renumbra-window-bench-") + name + "-XXXXXX";
+    return mkdtemp(pattern.data());
+}
+
+void RemoveFolder(const std::string& folder)
+{
+    const std::string command = "rm -rf '" + folder + "'";
+    [[maybe_unused]] int rc = std::system(command.c_str());
+}
+
+// A main window as the program starts it, its settings file in `settings`
+// (an empty folder: every default).
+struct StartedWindow {
+    StartedWindow(const std::string& settings, core::Dialogs* dialogs)
+        : form({}, dialogs)
+    {
+        form.setSettingsFile(settings + "/Renumbra.ini");
+        form.show();
+    }
+    TForm1 form;
+};
+
+// --start SETTINGS: prints the milliseconds from the process's start to a
+// settled window, and the peak resident set in bytes.
+int StartRun(int argc, char** argv, Clock::time_point start)
+{
+    QApplication application(argc, argv);
+    QApplication::setCursorFlashTime(0); // no blinking caret to keep the loop busy
+    StartedWindow window(argv[2], nullptr);
+    // A folder listing in another thread may take a while to post its
+    // first results back: wait out a longer quiet spell.
+    const Clock::time_point settled = bench::SettleEvents(std::chrono::milliseconds(1500));
+    std::printf("%.3f %.0f\n", MsSince(start, settled), bench::StatusBytes("VmHWM"));
+    return 0;
+}
+
+// --convert SETTINGS FOLDER COUNT: loads the COUNT files of FOLDER by a
+// drop, converts them and prints the milliseconds until the window has
+// settled, then undoes the conversion.
+int ConvertRun(int argc, char** argv)
+{
+    QApplication application(argc, argv);
+    QApplication::setCursorFlashTime(0);
+    bench::AnswerYes dialogs;
+    StartedWindow window(argv[2], &dialogs);
+    const std::string folder = argv[3];
+    const int count = std::atoi(argv[4]);
+    QByteArray uriList;
+    for (int i = 0; i < count; ++i)
+        uriList += QUrl::fromLocalFile(QString::fromStdString(folder + "/img" + std::to_string(i) + ".jpg")).toEncoded()
+            + "\r\n";
+    window.form.WMDropFiles(bench::PlatformDrop(uriList));
+    window.form.Edit1->setText("R");
+    window.form.Edit3->setText("6");
+    bench::SettleEvents();
+    const Clock::time_point start = Clock::now();
+    window.form.Button2Click();
+    const Clock::time_point settled = bench::SettleEvents();
+    const bool converted = window.form.table().cell(core::FileTable::Result, 1) != "";
+    window.form.KU1Click();
+    bench::SettleEvents();
+    const bool restored = window.form.table().cell(core::FileTable::Result, 1).empty();
+    std::printf("%.3f\n", converted && restored && dialogs.notices == 0 ? MsSince(start, settled) : -1.0);
+    return 0;
+}
+
+// Runs this program again with `arguments` inside `folder`; the numbers it printed.
+std::vector<double> RunInside(const std::string& folder, const std::string& arguments)
+{
+    const std::string command = "cd '" + folder + "' && exec '" + platform::ExecutablePath() + "' " + arguments;
+    std::vector<double> numbers;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe)
+        return numbers;
+    double number = 0;
+    while (std::fscanf(pipe, "%lf", &number) == 1)
+        numbers.push_back(number);
+    ::pclose(pipe);
+    return numbers;
+}
+
+// The start and conversion figures, each the best of three runs taken in turn.
+bool FolderFigures(int count)
+{
+    const std::string large = MakeFolder("large");
+    const std::string empty = MakeFolder("empty");
+    const std::string settings = MakeFolder("settings");
+    const std::string photos = MakeFolder("photos");
+    MakeFiles(large, count);
+    const int converted = count / 2;
+    MakeFiles(photos, converted);
+
+    bench::Best startLarge, startEmpty, convertInside, convertElsewhere;
+    double peakLarge = 1e300, peakEmpty = 1e300;
+    bool ran = true;
+    for (int run = 0; run < 3; ++run) {
+        for (auto [folder, time, peak] : { std::tuple { large, &startLarge, &peakLarge },
+                 std::tuple { empty, &startEmpty, &peakEmpty } }) {
+            const std::vector<double> figures = RunInside(folder, "--start " + settings);
+            ran &= figures.size() == 2;
+            if (figures.size() == 2) {
+                time->add(figures[0]);
+                *peak = std::min(*peak, figures[1]);
+            }
+        }
+        const std::string convert = "--convert " + settings + " " + photos + " " + std::to_string(converted);
+        for (auto [folder, time] : { std::pair { photos, &convertInside }, std::pair { empty, &convertElsewhere } }) {
+            const std::vector<double> figures = RunInside(folder, convert);
+            ran &= figures.size() == 1 && figures[0] >= 0;
+            if (figures.size() == 1)
+                time->add(figures[0]);
+        }
+    }
+    for (const std::string& folder : { large, empty, settings, photos })
+        RemoveFolder(folder);
+    if (!ran) {
+        std::printf("a start or conversion run failed: the figures do not count\n");
+        return false;
+    }
+    bool ok = bench::PrintFigure("start inside", count, startLarge.ms(), startEmpty.ms(), StartTarget);
+    ok &= bench::PrintGrowthFigure("start memory", count, peakLarge, peakEmpty, StartMemoryTarget);
+    ok &= bench::PrintFigure("convert inside", converted, convertInside.ms(), convertElsewhere.ms(), ConvertInsideTarget);
+    return ok;
+}
 
 } // namespace
 
 int main(int argc, char** argv)
 {
+    const Clock::time_point processStart = Clock::now();
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication application(argc, argv);
+    if (argc == 3 && std::strcmp(argv[1], "--start") == 0)
+        return StartRun(argc, argv, processStart);
+    if (argc == 5 && std::strcmp(argv[1], "--convert") == 0)
+        return ConvertRun(argc, argv);
     const int count = argc > 1 ? std::atoi(argv[1]) : 100000;
+    bool folderFiguresOk = true;
+    {
+        bench::PrintHeader();
+        folderFiguresOk = FolderFigures(count);
+    }
+    QApplication application(argc, argv);
 
     char pattern[] = "/tmp/renumbra-window-bench-XXXXXX";
     const std::string folder = mkdtemp(pattern);
@@ -72,8 +246,7 @@ int main(int argc, char** argv)
         });
     };
 
-    bool ok = true;
-    bench::PrintHeader();
+    bool ok = folderFiguresOk;
     std::vector<std::string> input = paths; // the load takes its list over
     const double coreLoad = bench::TimeMs([&] { core::LoadDroppedPaths(list, std::move(input)); });
     ok &= bench::PrintFigure("load", count, windowMs([&] { form.WMDropFiles(drop); }), coreLoad, Target);

@@ -5,6 +5,7 @@
 #include "PathParts.h"
 #include "PlaceFile.h"
 #include "RenamePlan.h"
+#include "SharedNumbers.h"
 #include "Status.h"
 
 #include "DurableFile.h"
@@ -75,7 +76,11 @@ void Convert(ListContext list, SidePanel& panel)
         panel.setStartNumber("1");
     const int32_t start = ParseInt32(panel.startNumber()).value_or(1);
     const int32_t digitCount = StrToInt(panel.digitCount());
-    const RenamePlan plan(table, { panel.fixedString(), start, digitCount });
+    // Each row's number and name come from the plan, which the planned-name
+    // view reads too: the numbers run down the table, or the files of one
+    // shot share one where that option is on.
+    const NumberSteps steps = NumberingSteps(table, list.hooks.stemsShareNumbers());
+    const RenamePlan plan(table, { panel.fixedString(), start, digitCount }, steps);
     if (!list.dialogs.confirm(plan.newName(1) + " の様に変換します。\nよろしいですか？", "最終確認"))
         return;
 

@@ -45,8 +45,16 @@ void MoveByKey(ListContext list, const Destinations& destinations, char key)
     const RowFailure* before = table.failure(row);
     const bool marked = IsMark(table.cell(FileTable::Result, row));
     const std::optional<std::string> source = marked ? std::nullopt : CurrentLocation(table, row);
-    const std::optional<FailReason> failure
-        = source ? PlaceFileFailure(*source, target) : FailReason::Unlocated;
+    // A large file moving to another device is copied; the user may stop
+    // that, and then the row and the selection stay as they were.
+    const platform::MoveResult result
+        = source ? PlaceFile(*source, target, list.hooks.progress()) : platform::MoveResult::SourceMissing;
+    list.hooks.progress().finish();
+    if (result == platform::MoveResult::Cancelled)
+        return;
+    const std::optional<FailReason> failure = !source ? std::optional(FailReason::Unlocated)
+        : result == platform::MoveResult::Moved      ? std::nullopt
+                                                     : std::optional(ReasonOf(result));
     if (putBack) {
         table.setCell(FileTable::Result, row, std::string());
     } else if (failure) {

@@ -25,7 +25,9 @@ public:
 // mark; after "-" it is always empty. A row whose file has no known place
 // (a mark, an empty row) moves nothing. Then the next row, if any, becomes
 // current. Every other key, a digit without a directory and "-" on an
-// empty row do nothing. No message is ever shown.
+// empty row do nothing. No message is ever shown. A copy to another device
+// reports through the hooks' progress; stopped there, the file stays where
+// it was and so do the row and the selection.
 void MoveByKey(ListContext list, const Destinations& destinations, char key); // SG1KeyPress
 
 } // namespace core

@@ -53,4 +53,25 @@ std::string ReadDateKey(const std::string& path)
     return MakeDateKey(platform::LocalTimeText(platform::LastWriteTime(path)).view());
 }
 
+std::optional<platform::CivilTime> ParseDateKey(std::string_view key)
+{
+    static constexpr std::string_view Pattern = "dddd/dd/dd dd:dd:dd";
+    if (key.size() != Pattern.size())
+        return std::nullopt;
+    for (size_t i = 0; i < key.size(); ++i)
+        if (Pattern[i] == 'd' ? key[i] < '0' || key[i] > '9' : key[i] != Pattern[i])
+            return std::nullopt;
+    auto number = [&](size_t at, size_t count) {
+        int value = 0;
+        for (size_t i = at; i < at + count; ++i)
+            value = value * 10 + (key[i] - '0');
+        return value;
+    };
+    const platform::CivilTime time { number(0, 4), number(5, 2), number(8, 2), number(11, 2), number(14, 2),
+        number(17, 2) };
+    if (!platform::IsValid(time))
+        return std::nullopt;
+    return time;
+}
+
 } // namespace core

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "ExifTime.h"
+
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -13,5 +16,9 @@ std::string MakeDateKey(std::string_view timeText);
 // The date key of a file's or folder's last-write time in local time; the
 // key of time 0 when its status cannot be read.
 std::string ReadDateKey(const std::string& path);
+
+// The date and time a 19-character date key names; nothing for any other
+// text, or a key of a day that does not exist.
+std::optional<platform::CivilTime> ParseDateKey(std::string_view key);
 
 } // namespace core

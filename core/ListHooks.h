@@ -30,6 +30,9 @@ public:
     virtual bool darkSideOn() const { return false; }
     // Whether the preview window is shown.
     virtual bool previewOn() const { return false; }
+    // Whether the files of one shot (names equal up to the first ".") share
+    // one number in a conversion (SharedNumbers.h); an option, off at first.
+    virtual bool stemsShareNumbers() const { return false; }
     // Where long commands (conversion, undo, large loads, DarkSide moves)
     // report their progress; the default shows nothing and never stops.
     virtual Progress& progress()

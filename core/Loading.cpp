@@ -4,6 +4,7 @@
 #include "PathParts.h"
 #include "Status.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <type_traits>
 
@@ -14,38 +15,52 @@ namespace {
 // Replaces the rows with one per path. Column 2 of every filled row is
 // blank, so a new list never inherits a mark of the old one.
 // A list handed over moves into the cells, so a large list is never held
-// twice; a borrowed one is copied path by path.
-template <typename Paths> void EnterPaths(FileTable& table, Paths&& paths)
+// twice; a borrowed one is copied path by path. Each file's status is read
+// (its date key), so a long list reports its progress; stopped there, the
+// list keeps the rows entered so far.
+template <typename Paths> void EnterPaths(FileTable& table, Progress& progress, Paths&& paths)
 {
-    table.setRowCount(static_cast<int>(paths.size()) + 1);
-    for (size_t i = 0; i < paths.size(); ++i) {
+    const size_t total = paths.size();
+    table.setRowCount(static_cast<int>(total) + 1);
+    size_t entered = 0;
+    for (; entered < total && progress.step(entered, total); ++entered) {
+        const int r = static_cast<int>(entered) + 1;
         if constexpr (std::is_rvalue_reference_v<Paths&&>)
-            FillRow(table, static_cast<int>(i) + 1, std::move(paths[i]));
+            FillRow(table, r, std::move(paths[entered]));
         else
-            FillRow(table, static_cast<int>(i) + 1, paths[i]);
+            FillRow(table, r, paths[entered]);
     }
+    progress.finish();
+    if (entered < total)
+        table.setRowCount(static_cast<int>(entered) + 1);
 }
 
-// A relative path made absolute against the working folder, its bytes kept;
-// a leading "./" goes, as the shell's "./*.jpg" gives it. An empty path, or
-// one given while the working folder cannot be read, stays as it is.
-std::string Absolute(std::string path)
+// The process's working folder, ending with "/"; blank when it cannot be
+// read (removed since the program started).
+std::string WorkingFolder()
 {
-    if (path.empty() || path.front() == '/')
-        return path;
     std::error_code error;
-    const std::filesystem::path working = std::filesystem::current_path(error);
-    if (error)
+    std::string folder = std::filesystem::current_path(error).native();
+    if (error || folder.empty())
+        return std::string();
+    if (!folder.ends_with('/'))
+        folder += '/';
+    return folder;
+}
+
+// A relative path put after the working folder, its bytes kept; a leading
+// "./" goes, as the shell's "./*.jpg" gives it. An empty path, an absolute
+// one, and any without a working folder stay as they are.
+std::string Absolute(const std::string& path, const std::string& workingFolder)
+{
+    if (path.empty() || path.front() == '/' || workingFolder.empty())
         return path;
     std::string_view relative = path;
     while (relative.starts_with("./")) {
         const size_t next = relative.find_first_not_of('/', 1);
         relative = next == std::string_view::npos ? std::string_view() : relative.substr(next);
     }
-    std::string folder = working.native();
-    if (!folder.ends_with('/'))
-        folder += '/';
-    return folder + std::string(relative);
+    return workingFolder + std::string(relative);
 }
 
 } // namespace
@@ -70,7 +85,7 @@ void LoadFromOpenDialog(ListContext list)
     if (paths.empty())
         return;
     list.dialogs.setChooserFolder("");
-    EnterPaths(list.table, std::move(paths));
+    EnterPaths(list.table, list.hooks.progress(), std::move(paths));
     list.hooks.tableChanged();
     RefreshStatus(list.table, list.state, list.hooks);
 }
@@ -79,7 +94,7 @@ void LoadDroppedPaths(ListContext list, std::vector<std::string> paths)
 {
     if (!paths.empty()) {
         ClearTable(list.table, list.hooks);
-        EnterPaths(list.table, std::move(paths));
+        EnterPaths(list.table, list.hooks.progress(), std::move(paths));
         list.hooks.tableChanged();
     }
     RefreshStatus(list.table, list.state, list.hooks);
@@ -89,11 +104,14 @@ void LoadCommandLine(FileTable& table, ListHooks& hooks, const std::vector<std::
 {
     if (arguments.empty())
         return;
+    const bool anyRelative = std::any_of(arguments.begin(), arguments.end(),
+        [](const std::string& argument) { return !argument.empty() && argument.front() != '/'; });
+    const std::string workingFolder = anyRelative ? WorkingFolder() : std::string();
     std::vector<std::string> paths;
     paths.reserve(arguments.size());
     for (const std::string& argument : arguments)
-        paths.push_back(Absolute(argument));
-    EnterPaths(table, std::move(paths));
+        paths.push_back(Absolute(argument, workingFolder));
+    EnterPaths(table, hooks.progress(), std::move(paths));
     hooks.tableChanged();
 }
 

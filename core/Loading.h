@@ -7,6 +7,9 @@
 
 namespace core {
 
+// Every load reports its progress through the hooks before each file;
+// stopped there, the list keeps the rows entered so far.
+
 // Fills data row r from a full path: its name part, a blank result, the
 // path as given and its date key.
 void FillRow(FileTable& table, int r, std::string path);

@@ -1,12 +1,20 @@
 #include "PlaceFile.h"
 
-#include "Move.h"
-
 #include <filesystem>
 
 namespace core {
 
 namespace {
+
+// The no-replace move would refuse a move onto the file's own path: the
+// target exists, being the file itself.
+bool IsThere(const std::string& path)
+{
+    std::error_code error;
+    return std::filesystem::exists(std::filesystem::symlink_status(path, error));
+}
+
+} // namespace
 
 FailReason ReasonOf(platform::MoveResult result)
 {
@@ -21,24 +29,15 @@ FailReason ReasonOf(platform::MoveResult result)
         return FailReason::Denied;
     case platform::MoveResult::CrossDeviceFolder:
         return FailReason::FolderAcross;
-    case platform::MoveResult::Moved:
-    case platform::MoveResult::Failed:
-        break;
+    default:
+        return FailReason::Other;
     }
-    return FailReason::Other;
 }
-
-} // namespace
 
 std::optional<FailReason> PlaceFileFailure(const std::string& from, const std::string& to)
 {
-    if (from == to) {
-        // The no-replace move would refuse: the target exists, being the file itself.
-        std::error_code error;
-        if (std::filesystem::exists(std::filesystem::symlink_status(from, error)))
-            return std::nullopt;
-        return FailReason::FileGone;
-    }
+    if (from == to)
+        return IsThere(from) ? std::nullopt : std::optional(FailReason::FileGone);
     const platform::MoveResult result = platform::MoveNoReplace(from, to);
     if (result == platform::MoveResult::Moved)
         return std::nullopt;
@@ -48,6 +47,15 @@ std::optional<FailReason> PlaceFileFailure(const std::string& from, const std::s
 bool PlaceFile(const std::string& from, const std::string& to)
 {
     return !PlaceFileFailure(from, to);
+}
+
+platform::MoveResult PlaceFile(const std::string& from, const std::string& to, Progress& progress)
+{
+    if (from == to)
+        return IsThere(from) ? platform::MoveResult::Moved : platform::MoveResult::SourceMissing;
+    return platform::MoveNoReplace(from, to, [&](uint64_t copied, uint64_t size) {
+        return progress.step(static_cast<std::size_t>(copied), static_cast<std::size_t>(size));
+    });
 }
 
 } // namespace core

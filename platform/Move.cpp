@@ -2,6 +2,7 @@
 
 #include "FileDescriptor.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -118,37 +119,52 @@ bool WriteAll(int fd, const char* data, size_t size)
     return true;
 }
 
-// Copies from the current offset of `in` to its end. copy_file_range lets the
-// kernel copy (or share extents) without a trip through user memory; where it
-// cannot work between these two files, plain reads and writes go on from the
-// same offsets.
-bool CopyData(int in, int out)
+// Copies from the current offset of `in` to its end, `chunk` bytes at a
+// time; `progress` (when set) hears after each chunk and may stop the copy.
+// copy_file_range lets the kernel copy (or share extents) without a trip
+// through user memory; where it cannot work between these two files, plain
+// reads and writes go on from the same offsets.
+MoveResult CopyData(int in, int out, uint64_t size, const CopyProgress& progress)
 {
-    constexpr size_t kKernelChunk = size_t(1) << 30;
+    constexpr uint64_t kQuietChunk = uint64_t(1) << 30;
+    constexpr uint64_t kToldChunk = uint64_t(16) << 20;
+    const uint64_t chunk = t_faults.copyChunk ? t_faults.copyChunk : progress ? kToldChunk : kQuietChunk;
+    uint64_t copied = 0;
+    const auto told = [&](ssize_t n) {
+        copied += static_cast<uint64_t>(n);
+        return !progress || progress(copied, size);
+    };
+    if (progress && !progress(0, size))
+        return MoveResult::Cancelled;
     for (;;) {
-        const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, kKernelChunk, 0);
+        const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, chunk, 0);
         if (n == 0)
-            return true;
-        if (n > 0)
+            return MoveResult::Moved;
+        if (n > 0) {
+            if (!told(n))
+                return MoveResult::Cancelled;
             continue;
+        }
         if (errno == EINTR)
             continue;
         if (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP || errno == EBADF)
             break;
-        return false;
+        return MoveResult::Failed;
     }
-    std::vector<char> buffer(size_t(1) << 20);
+    std::vector<char> buffer(std::min<uint64_t>(chunk, uint64_t(1) << 20));
     for (;;) {
         const ssize_t n = ::read(in, buffer.data(), buffer.size());
         if (n == 0)
-            return true;
+            return MoveResult::Moved;
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            return false;
+            return MoveResult::Failed;
         }
         if (!WriteAll(out, buffer.data(), static_cast<size_t>(n)))
-            return false;
+            return MoveResult::Failed;
+        if (!told(n))
+            return MoveResult::Cancelled;
     }
 }
 
@@ -227,7 +243,8 @@ void SyncFolder(const std::string& folder)
         ::fsync(dir.get());
 }
 
-MoveResult CopyFileAcross(const std::string& from, const std::string& to, const std::string& folder)
+MoveResult CopyFileAcross(const std::string& from, const std::string& to, const std::string& folder,
+    const CopyProgress& progress)
 {
     FileDescriptor in(::open(from.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
     if (!in.valid())
@@ -239,8 +256,12 @@ MoveResult CopyFileAcross(const std::string& from, const std::string& to, const 
     TempFile temp(folder);
     if (!temp.valid())
         return FromErrno(errno, from);
-    if (Injected(MoveStep::Copy) || !CopyData(in.get(), temp.fd()))
+    if (Injected(MoveStep::Copy))
         return MoveResult::Failed;
+    // A stopped or failed copy is dropped with the temporary file.
+    if (const MoveResult copied = CopyData(in.get(), temp.fd(), static_cast<uint64_t>(st.st_size), progress);
+        copied != MoveResult::Moved)
+        return copied;
     // Owner first: changing it can clear the set-id bits that fchmod restores.
     // Only a privileged process may give a file away; otherwise it is ours.
     [[maybe_unused]] const int owned = ::fchown(temp.fd(), st.st_uid, st.st_gid);
@@ -274,7 +295,7 @@ MoveResult LinkAcross(const std::string& from, const std::string& to)
     return RemoveSourceOrUndo(from, to);
 }
 
-MoveResult MoveAcross(const std::string& from, const std::string& to)
+MoveResult MoveAcross(const std::string& from, const std::string& to, const CopyProgress& progress)
 {
     struct stat st;
     if (::lstat(from.c_str(), &st) != 0)
@@ -292,13 +313,13 @@ MoveResult MoveAcross(const std::string& from, const std::string& to)
     if (S_ISLNK(st.st_mode))
         return LinkAcross(from, to);
     if (S_ISREG(st.st_mode))
-        return CopyFileAcross(from, to, folder);
+        return CopyFileAcross(from, to, folder, progress);
     return MoveResult::Failed; // devices, pipes and sockets stay where they are
 }
 
 // For file systems that refuse RENAME_NOREPLACE: link (which never replaces)
 // and then unlink. Folders cannot be hard-linked.
-MoveResult LinkThenUnlink(const std::string& from, const std::string& to)
+MoveResult LinkThenUnlink(const std::string& from, const std::string& to, const CopyProgress& progress)
 {
     struct stat st;
     if (::lstat(from.c_str(), &st) != 0)
@@ -307,7 +328,7 @@ MoveResult LinkThenUnlink(const std::string& from, const std::string& to)
         return MoveResult::Failed;
     // linkat without AT_SYMLINK_FOLLOW links a symbolic link itself.
     if (Injected(MoveStep::Link) || ::linkat(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), 0) != 0)
-        return errno == EXDEV ? MoveAcross(from, to) : FromErrno(errno, from);
+        return errno == EXDEV ? MoveAcross(from, to, progress) : FromErrno(errno, from);
     return RemoveSourceOrUndo(from, to);
 }
 
@@ -328,6 +349,8 @@ const char* Describe(MoveResult result)
         return "access denied";
     case MoveResult::CrossDeviceFolder:
         return "folder cannot move across devices";
+    case MoveResult::Cancelled:
+        return "cancelled";
     case MoveResult::Failed:
         break;
     }
@@ -336,15 +359,20 @@ const char* Describe(MoveResult result)
 
 MoveResult MoveNoReplace(const std::string& from, const std::string& to)
 {
+    return MoveNoReplace(from, to, CopyProgress());
+}
+
+MoveResult MoveNoReplace(const std::string& from, const std::string& to, const CopyProgress& progress)
+{
     if (RenameNoReplace(from.c_str(), to.c_str()) == 0)
         return MoveResult::Moved;
     switch (errno) {
     case EXDEV:
-        return MoveAcross(from, to);
+        return MoveAcross(from, to, progress);
     case EINVAL: // also a folder into itself: the fallback refuses folders
     case ENOSYS:
     case EOPNOTSUPP:
-        return LinkThenUnlink(from, to);
+        return LinkThenUnlink(from, to, progress);
     default:
         return FromErrno(errno, from);
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <string>
 
 namespace platform {
@@ -13,8 +15,13 @@ enum class MoveResult {
     TargetFolderMissing, // the folder of the target name does not exist
     AccessDenied,        // the system refused (permissions, read-only)
     CrossDeviceFolder,   // a folder cannot move to another file system
+    Cancelled,           // the copy across file systems was stopped by its caller
     Failed,              // anything else (I/O error, no space, ...)
 };
+
+// Told how far a copy across file systems is, between chunks of a few
+// megabytes: the bytes copied and the file's size. False stops the move.
+using CopyProgress = std::function<bool(uint64_t copied, uint64_t size)>;
 
 // A short English text for logs and tests, e.g. "target exists".
 const char* Describe(MoveResult result);
@@ -32,6 +39,11 @@ const char* Describe(MoveResult result);
 // recreated there; a folder fails with CrossDeviceFolder.
 MoveResult MoveNoReplace(const std::string& from, const std::string& to);
 
+// The same, telling `progress` how a copy across file systems goes. A copy
+// it stops leaves the file whole at its source and no copy behind
+// (Cancelled).
+MoveResult MoveNoReplace(const std::string& from, const std::string& to, const CopyProgress& progress);
+
 namespace detail {
 
 // The steps of a move across file systems that a test can make fail.
@@ -42,6 +54,7 @@ struct MoveFaults {
     bool refuseNoReplace = false;     // act as a file system without RENAME_NOREPLACE
     bool noAnonymousTemp = false;     // act as a file system without O_TMPFILE
     MoveStep failAt = MoveStep::None; // this step fails (RemoveSource with EACCES, others EIO)
+    uint64_t copyChunk = 0;           // bytes per copied chunk, 0 for the usual size
 };
 
 // Sets the faults for moves made by the calling thread; {} clears them.

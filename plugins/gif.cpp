@@ -1,7 +1,9 @@
 // GIF pictures with giflib: the first frame only, read record by record so
 // that later frames are never loaded. The frame is placed on the logical
 // screen (grown to hold the frame when the screen is smaller), which is white,
-// as are the frame's transparent pixels.
+// as are the frame's transparent pixels. The screen is never painted whole:
+// its rows go one by one through the reducer, the white ones above and below
+// the frame at the cost of one.
 
 #include "spi_common.h"
 
@@ -9,6 +11,7 @@
 
 #include <cstring>
 #include <memory>
+#include <new>
 #include <vector>
 
 namespace spi {
@@ -128,7 +131,7 @@ Result readSize(const uint8_t* data, size_t size, int& width, int& height)
     return Ok;
 }
 
-Result decode(const uint8_t* data, size_t size, Dib& dib)
+Result decode(const uint8_t* data, size_t size, const Box& box, Dib& dib)
 {
     Reader reader { data, size, 0 };
     GifHandle gif;
@@ -139,26 +142,57 @@ Result decode(const uint8_t* data, size_t size, Dib& dib)
     const ColorMapObject* map = desc.ColorMap ? desc.ColorMap : gif->SColorMap;
     if (!map || !map->Colors)
         return BadData;
-    if (const Result r = dib.allocate(frame.canvasWidth, frame.canvasHeight); r != Ok)
+    const int factor = coverFactor(frame.canvasWidth, frame.canvasHeight, box);
+    const int outWidth = reducedSide(frame.canvasWidth, factor);
+    const int outHeight = reducedSide(frame.canvasHeight, factor);
+    const auto frameWidth = static_cast<size_t>(desc.Width);
+    const auto frameHeight = static_cast<size_t>(desc.Height);
+    // An interlaced frame arrives out of row order, so its indices are held whole.
+    const int64_t working = static_cast<int64_t>(frameWidth) * (desc.Interlace ? frameHeight : 1)
+        + int64_t { frame.canvasWidth } * 3 + int64_t { outWidth } * 48;
+    if (const Result r = checkBudget(static_cast<int64_t>(size), working, outWidth, outHeight); r != Ok)
         return r;
-    dib.fillWhite();
-    std::vector<GifPixelType> line(static_cast<size_t>(desc.Width));
-    for (const int y : rowOrder(desc.Height, desc.Interlace)) {
-        if (DGifGetLine(gif.get(), line.data(), desc.Width) != GIF_OK)
-            return BadData;
-        uint8_t* out = dib.row(desc.Top + y) + static_cast<size_t>(desc.Left) * 3;
-        for (const GifPixelType index : line) {
-            if (index != frame.transparent) {
-                // An index past the colour map is drawn black.
-                const GifColorType c
-                    = index < map->ColorCount ? map->Colors[index] : GifColorType { 0, 0, 0 };
-                out[0] = c.Blue;
-                out[1] = c.Green;
-                out[2] = c.Red;
-            }
-            out += 3;
-        }
+    if (const Result r = dib.allocate(outWidth, outHeight); r != Ok)
+        return r;
+    RowReducer reducer(dib);
+    if (const Result r = reducer.start(frame.canvasWidth, factor); r != Ok)
+        return r;
+    std::vector<GifPixelType> indices;
+    std::vector<uint8_t> screenRow;
+    try {
+        indices.resize(desc.Interlace ? frameWidth * frameHeight : frameWidth);
+        screenRow.assign(static_cast<size_t>(frame.canvasWidth) * 3, 0xFF);
+    } catch (const std::bad_alloc&) {
+        return NoMemory;
     }
+    if (desc.Interlace)
+        for (const int y : rowOrder(desc.Height, true))
+            if (DGifGetLine(gif.get(), indices.data() + static_cast<size_t>(y) * frameWidth, desc.Width)
+                != GIF_OK)
+                return BadData;
+    reducer.pushRepeated(screenRow.data(), desc.Top);
+    uint8_t* const span = screenRow.data() + static_cast<size_t>(desc.Left) * 3;
+    for (size_t y = 0; y < frameHeight; ++y) {
+        const GifPixelType* line = indices.data() + (desc.Interlace ? y * frameWidth : 0);
+        if (!desc.Interlace && DGifGetLine(gif.get(), indices.data(), desc.Width) != GIF_OK)
+            return BadData;
+        std::memset(span, 0xFF, frameWidth * 3);
+        uint8_t* out = span;
+        for (size_t x = 0; x < frameWidth; ++x, out += 3) {
+            const GifPixelType index = line[x];
+            if (index == frame.transparent)
+                continue;
+            // An index past the colour map is drawn black.
+            const GifColorType c = index < map->ColorCount ? map->Colors[index] : GifColorType { 0, 0, 0 };
+            out[0] = c.Blue;
+            out[1] = c.Green;
+            out[2] = c.Red;
+        }
+        reducer.push(screenRow.data());
+    }
+    std::memset(span, 0xFF, frameWidth * 3);
+    reducer.pushRepeated(screenRow.data(), frame.canvasHeight - desc.Top - desc.Height);
+    reducer.finish();
     return Ok;
 }
 

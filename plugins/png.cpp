@@ -1,5 +1,6 @@
 // PNG pictures (the first image) with libpng: every colour type and depth is
-// brought to 8-bit BGR, and pictures with transparency composited over white.
+// brought to 8-bit BGR, pictures with transparency composited over white,
+// and the rows reduced on the way to cover the host's box.
 
 #include "spi_common.h"
 
@@ -51,12 +52,28 @@ namespace {
         std::free(block);
     }
 
-    // Reads the header and, when `dib` is given, the whole first image into it.
-    // An opaque picture is read as BGR straight into the DIB's rows; one with
-    // alpha (an alpha channel or a tRNS chunk) as 8-bit RGBA rows, composited
-    // over white row by row. libpng reports errors by longjmp, so this function
-    // holds no object with a destructor (the DIB is the caller's).
-    Result readPng(const uint8_t* data, size_t size, int& width, int& height, Dib* dib)
+    // What libpng holds while reading rows of this width: its row and
+    // previous-row buffers at up to 8 bytes a pixel, and the inflate window.
+    int64_t libraryWorking(png_uint_32 width)
+    {
+        return int64_t { width } * 16 + 256 * 1024;
+    }
+
+    // Where the rows go: the box to cover, the DIB, and the reducer that fills it.
+    struct Target {
+        const Box& box;
+        Dib& dib;
+        RowReducer& reducer;
+    };
+
+    // Reads the header and, when `target` is given, the first image into its
+    // DIB. A non-interlaced picture is read row by row; an interlaced one
+    // needs all its rows at once. Rows come as BGR, or as 8-bit RGBA for a
+    // picture with alpha (an alpha channel or a tRNS chunk), composited over
+    // white row by row. A picture at full size and without alpha is read
+    // straight into the DIB's rows. libpng reports errors by longjmp, so this
+    // function holds no object with a destructor (the target is the caller's).
+    Result readPng(const uint8_t* data, size_t size, int& width, int& height, const Target* target)
     {
         png_structp png = png_create_read_struct_2(
             PNG_LIBPNG_VER_STRING, nullptr, onError, onWarning, nullptr, boundedMalloc, libraryFree);
@@ -64,11 +81,13 @@ namespace {
             return NoMemory;
         png_infop info = png_create_info_struct(png);
         Reader reader { data, size, 0 };
-        uint8_t* volatile rgba = nullptr;
+        uint8_t* volatile image = nullptr; // the interlaced picture's rows, or one row
+        uint8_t* volatile bgr = nullptr; // one composited row
         png_bytep* volatile rows = nullptr;
         volatile Result result = BadData;
         if (setjmp(png_jmpbuf(png))) {
-            std::free(rgba);
+            std::free(image);
+            std::free(bgr);
             std::free(rows);
             png_destroy_read_struct(&png, &info, nullptr);
             return result;
@@ -88,7 +107,7 @@ namespace {
         }
         width = static_cast<int>(w);
         height = static_cast<int>(h);
-        if (dib) {
+        if (target) {
             const bool alpha = (png_get_color_type(png, info) & PNG_COLOR_MASK_ALPHA) != 0
                 || png_get_valid(png, info, PNG_INFO_tRNS) != 0;
             png_set_expand(png); // palette to RGB, grey below 8 bits to 8, tRNS to alpha
@@ -98,31 +117,69 @@ namespace {
                 png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
             else
                 png_set_bgr(png);
-            png_set_interlace_handling(png);
+            const bool interlaced = png_set_interlace_handling(png) > 1;
             png_read_update_info(png, info);
             const size_t rowBytes = static_cast<size_t>(w) * (alpha ? 4 : 3);
             if (png_get_rowbytes(png, info) != rowBytes)
                 png_error(png, "unexpected row layout");
-            if (dib->allocate(width, height) != Ok) {
+            const int factor = coverFactor(w, h, target->box);
+            const int outWidth = reducedSide(width, factor);
+            const int outHeight = reducedSide(height, factor);
+            const bool direct = factor == 1 && !alpha;
+            const int64_t held = interlaced && !direct ? static_cast<int64_t>(rowBytes) * h
+                                                       : static_cast<int64_t>(direct ? 0 : rowBytes);
+            const int64_t working = libraryWorking(w) + held + (alpha ? int64_t { w } * 3 : 0)
+                + (interlaced || direct ? int64_t { h } * 8 : 0) + int64_t { outWidth } * 48;
+            if (const Result r = checkBudget(static_cast<int64_t>(size), working, outWidth, outHeight);
+                r != Ok) {
+                result = r;
+                png_error(png, "over budget");
+            }
+            if (target->dib.allocate(outWidth, outHeight) != Ok
+                || target->reducer.start(width, factor) != Ok) {
                 result = NoMemory;
                 png_error(png, "no memory");
             }
-            rows = static_cast<png_bytep*>(std::malloc(sizeof(png_bytep) * h));
+            if (held)
+                image = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(held)));
             if (alpha)
-                rgba = static_cast<uint8_t*>(std::malloc(rowBytes * h));
-            if (!rows || (alpha && !rgba)) {
+                bgr = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(w) * 3));
+            if ((held && !image) || (alpha && !bgr)) {
                 result = NoMemory;
                 png_error(png, "no memory");
             }
-            for (png_uint_32 y = 0; y < h; ++y)
-                rows[y] = alpha ? rgba + rowBytes * y : dib->row(static_cast<int>(y));
-            png_read_image(png, rows);
+            // One finished row: composited and handed to the reducer.
+            auto take = [&](const uint8_t* row) {
+                if (alpha) {
+                    putRgbaRow(bgr, row, width);
+                    target->reducer.push(bgr);
+                } else {
+                    target->reducer.push(row);
+                }
+            };
+            if (interlaced || direct) {
+                rows = static_cast<png_bytep*>(std::malloc(sizeof(png_bytep) * h));
+                if (!rows) {
+                    result = NoMemory;
+                    png_error(png, "no memory");
+                }
+                for (png_uint_32 y = 0; y < h; ++y)
+                    rows[y] = direct ? target->dib.row(static_cast<int>(y)) : image + rowBytes * y;
+                png_read_image(png, rows);
+                if (!direct)
+                    for (png_uint_32 y = 0; y < h; ++y)
+                        take(rows[y]);
+            } else {
+                for (png_uint_32 y = 0; y < h; ++y) {
+                    png_read_row(png, image, nullptr);
+                    take(image);
+                }
+            }
+            target->reducer.finish();
             png_read_end(png, nullptr); // a file cut before its end chunk is refused
-            if (alpha)
-                for (int y = 0; y < height; ++y)
-                    putRgbaRow(dib->row(y), rgba + rowBytes * static_cast<size_t>(y), width);
         }
-        std::free(rgba);
+        std::free(image);
+        std::free(bgr);
         std::free(rows);
         png_destroy_read_struct(&png, &info, nullptr);
         return Ok;
@@ -141,11 +198,13 @@ Result readSize(const uint8_t* data, size_t size, int& width, int& height)
     return readPng(data, size, width, height, nullptr);
 }
 
-Result decode(const uint8_t* data, size_t size, Dib& dib)
+Result decode(const uint8_t* data, size_t size, const Box& box, Dib& dib)
 {
     int width = 0;
     int height = 0;
-    return readPng(data, size, width, height, &dib);
+    RowReducer reducer(dib);
+    const Target target { box, dib, reducer };
+    return readPng(data, size, width, height, &target);
 }
 
 } // namespace spi

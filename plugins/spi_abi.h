@@ -45,19 +45,25 @@ typedef int32_t (*SpiGetPicture)(const char* buf, intptr_t len, uint32_t flag, S
 
 /* Optional, exported as "GetPictureScaled": GetPicture for a host that
  * shows the picture within a box of maxWidth x maxHeight pixels (each at
- * least 1). The plug-in may hand over the picture reduced, its proportions
- * kept, as long as it is at least as large as the picture fitted into that
- * box, or the full picture where that is smaller. The picture handed over,
- * and what the plug-in holds while making it, stay within
- * SPI_DECODE_BUDGET_BYTES; a picture that cannot be made within it fails.
+ * least 1), measured on the picture as GetPictureInfo reports it. The
+ * plug-in may hand over the picture reduced, its proportions kept, as long
+ * as it is at least as large as the picture fitted into that box (the full
+ * picture where that is smaller); the host scales it the rest of the way.
+ * The DIB is the same kind GetPicture hands over; its header gives the size.
+ * The picture handed over, what the plug-in holds while making it, and the
+ * host's 32-bit copy of it stay within SPI_DECODE_BUDGET_BYTES; a picture
+ * that cannot be made within it fails, before any pixel is allocated.
  * A host looks this up and falls back to GetPicture when it is missing. */
 typedef int32_t (*SpiGetPictureScaled)(const char* buf, intptr_t len, uint32_t flag, int32_t maxWidth,
                                        int32_t maxHeight, SpiHandle* bitmapInfo, SpiHandle* bits,
                                        SpiProgress progress, intptr_t data);
 
 /* The most memory one decode may take, in the plug-in and in the host that
- * turns its result into a picture. */
-#define SPI_DECODE_BUDGET_BYTES ((int64_t)160 << 20)
+ * turns its result into a picture: the file's bytes, the decoder's working
+ * memory, the DIB and the host's copy. GetPicture keeps to it as well, so a
+ * picture too large for it at full size fails there. The rest of a preview's
+ * 256 MB goes to what the host shows and the libraries' own state. */
+#define SPI_DECODE_BUDGET_BYTES ((int64_t)192 << 20)
 
 /* Looked up by name and never called. */
 typedef int32_t (*SpiOtherEntry)(void);

@@ -2,6 +2,7 @@
 
 #include "LargeBlock.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +14,7 @@
 static_assert(std::is_same_v<decltype(&IsSupported), SpiIsSupported>);
 static_assert(std::is_same_v<decltype(&GetPictureInfo), SpiGetPictureInfo>);
 static_assert(std::is_same_v<decltype(&GetPicture), SpiGetPicture>);
+static_assert(std::is_same_v<decltype(&GetPictureScaled), SpiGetPictureScaled>);
 
 namespace spi {
 
@@ -47,31 +49,103 @@ namespace {
         return static_cast<ssize_t>(done);
     }
 
-    // Reads the picture named by the ABI arguments: the file `path` from `offset` on.
-    Result readSource(const char* path, intptr_t offset, uint32_t flag, Bytes& out)
+    bool isRegularFile(int fd)
     {
-        if (flag != SPI_SOURCE_FILE || !path || offset < 0)
-            return BadArgument;
-        const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
-        if (fd < 0)
-            return ReadError;
-        Result result = ReadError;
         struct stat st;
-        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && offset <= st.st_size) {
-            const int64_t size = st.st_size - offset;
-            if (size > MaxInputBytes) {
-                result = TooLarge;
-            } else {
-                out.size = static_cast<size_t>(size);
-                out.data.reset(new (std::nothrow) uint8_t[out.size ? out.size : 1]);
-                if (!out.data)
-                    result = NoMemory;
-                else if (readAt(fd, out.data.get(), out.size, offset) == static_cast<ssize_t>(out.size))
-                    result = Ok;
-            }
+        return ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    }
+
+    // Opens the picture named by the ABI arguments: the file `path` from `offset` on.
+    // Opening does not block, so a FIFO put in the file's place cannot hang the
+    // decode; anything but a regular file is then refused.
+    class OpenSource {
+    public:
+        OpenSource() = default;
+        OpenSource(const OpenSource&) = delete;
+        OpenSource& operator=(const OpenSource&) = delete;
+        ~OpenSource()
+        {
+            if (source.fd >= 0)
+                ::close(source.fd);
         }
-        ::close(fd);
-        return result;
+
+        Result open(const char* path, intptr_t offset, uint32_t flag)
+        {
+            if (flag != SPI_SOURCE_FILE || !path || offset < 0)
+                return BadArgument;
+            source.fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+            if (source.fd < 0)
+                return ReadError;
+            struct stat st;
+            if (::fstat(source.fd, &st) != 0 || !S_ISREG(st.st_mode) || offset > st.st_size)
+                return ReadError;
+            source.offset = offset;
+            source.size = st.st_size - offset;
+            return Ok;
+        }
+
+        Source source;
+    };
+
+    // Reads the whole picture of an open source.
+    Result readSource(const Source& source, Bytes& out)
+    {
+        if (source.size > MaxInputBytes)
+            return TooLarge;
+        out.size = static_cast<size_t>(source.size);
+        out.data.reset(new (std::nothrow) uint8_t[out.size ? out.size : 1]);
+        if (!out.data)
+            return NoMemory;
+        return readAt(source.fd, out.data.get(), out.size, source.offset) == static_cast<ssize_t>(out.size)
+            ? Ok
+            : ReadError;
+    }
+
+    // The displayed size of the picture of the ABI arguments, through the
+    // plug-in's file hook or its hook over the whole picture.
+    Result sizeOfSource(const char* path, intptr_t offset, uint32_t flag, int& width, int& height)
+    {
+        OpenSource open;
+        if (const Result r = open.open(path, offset, flag); r != Ok)
+            return r;
+        if (readSizeFromFile)
+            return readSizeFromFile(open.source, width, height);
+        Bytes bytes;
+        if (const Result r = readSource(open.source, bytes); r != Ok)
+            return r;
+        return readSize(bytes.data.get(), bytes.size, width, height);
+    }
+
+    Result decodeOfSource(const char* path, intptr_t offset, uint32_t flag, const Box& box, Dib& dib)
+    {
+        OpenSource open;
+        if (const Result r = open.open(path, offset, flag); r != Ok)
+            return r;
+        if (decodeFromFile)
+            return decodeFromFile(open.source, box, dib);
+        Bytes bytes;
+        if (const Result r = readSource(open.source, bytes); r != Ok)
+            return r;
+        return decode(bytes.data.get(), bytes.size, box, dib);
+    }
+
+} // namespace
+
+namespace {
+
+    // GetPicture and GetPictureScaled: the picture of the ABI arguments, for the box.
+    Result decodeSource(
+        const char* buf, intptr_t len, uint32_t flag, const Box& box, SpiHandle* bitmapInfo, SpiHandle* bits)
+    {
+        if (!bitmapInfo || !bits)
+            return BadArgument;
+        Dib dib;
+        if (const Result r = decodeOfSource(buf, len, flag, box, dib); r != Ok)
+            return r;
+        if (!dib.bits())
+            return BadData; // a hook that reported success without a picture
+        dib.handOver(bitmapInfo, bits);
+        return Ok;
     }
 
 } // namespace
@@ -81,9 +155,54 @@ bool sizeAllowed(int64_t width, int64_t height)
     return width > 0 && height > 0 && width <= MaxSide && height <= MaxSide && width * height <= MaxPixels;
 }
 
+int coverFactor(int64_t width, int64_t height, const Box& box)
+{
+    if (!box.bounded() || width <= 0 || height <= 0)
+        return 1;
+    // Shrunk by k, the picture still covers the box when one side still
+    // reaches the box's: the side that limits the fitted picture.
+    const int64_t k = std::max(width / box.width, height / box.height);
+    return static_cast<int>(std::max<int64_t>(k, 1));
+}
+
+void fittedSize(int64_t width, int64_t height, const Box& box, int& outWidth, int& outHeight)
+{
+    int64_t w = width;
+    int64_t h = height;
+    if (box.bounded() && (width > box.width || height > box.height)) {
+        if (int64_t { box.width } * height <= int64_t { box.height } * width) {
+            w = box.width; // the width limits
+            h = std::max<int64_t>(1, (height * box.width + width - 1) / width);
+        } else {
+            h = box.height;
+            w = std::max<int64_t>(1, (width * box.height + height - 1) / height);
+        }
+    }
+    outWidth = static_cast<int>(w);
+    outHeight = static_cast<int>(h);
+}
+
+Result checkBudget(int64_t inputBytes, int64_t workingBytes, int64_t width, int64_t height)
+{
+    constexpr int64_t budget = SPI_DECODE_BUDGET_BYTES;
+    if (inputBytes < 0 || workingBytes < 0 || inputBytes > budget || workingBytes > budget
+        || !sizeAllowed(width, height))
+        return TooLarge;
+    const int64_t dib = ((width * 3 + 3) & ~int64_t { 3 }) * height;
+    const int64_t hostCopy = width * height * 4;
+    return inputBytes + workingBytes + dib + hostCopy <= budget ? Ok : TooLarge;
+}
+
 size_t readHead(uint32_t fd, uint8_t* out, size_t count)
 {
-    const ssize_t n = readAt(static_cast<int>(fd), out, count, 0);
+    return readFrom(static_cast<int>(fd), out, count, 0);
+}
+
+size_t readFrom(int fd, uint8_t* out, size_t count, int64_t offset)
+{
+    if (offset < 0)
+        return 0;
+    const ssize_t n = readAt(fd, out, count, static_cast<off_t>(offset));
     return n < 0 ? 0 : static_cast<size_t>(n);
 }
 
@@ -133,6 +252,102 @@ void Dib::handOver(SpiHandle* bitmapInfo, SpiHandle* bits)
     m_bits = nullptr;
 }
 
+RowReducer::~RowReducer()
+{
+    std::free(m_sums);
+    std::free(m_rowSums);
+}
+
+Result RowReducer::start(int width, int factor, bool fromBottom)
+{
+    m_width = width;
+    m_factor = factor < 1 ? 1 : factor;
+    m_fromBottom = fromBottom;
+    if (m_factor == 1 || m_sums)
+        return Ok;
+    const size_t count = static_cast<size_t>(m_dib.width()) * 3;
+    m_sums = static_cast<uint64_t*>(std::calloc(count, sizeof(uint64_t)));
+    m_rowSums = static_cast<uint64_t*>(std::calloc(count, sizeof(uint64_t)));
+    return m_sums && m_rowSums ? Ok : NoMemory;
+}
+
+void RowReducer::sumRow(const uint8_t* bgr)
+{
+    const int outWidth = m_dib.width();
+    for (int j = 0; j < outWidth; ++j) {
+        const int first = j * m_factor;
+        const int last = std::min(first + m_factor, m_width);
+        uint64_t b = 0, g = 0, r = 0;
+        for (const uint8_t* p = bgr + static_cast<size_t>(first) * 3; p < bgr + static_cast<size_t>(last) * 3;
+             p += 3) {
+            b += p[0];
+            g += p[1];
+            r += p[2];
+        }
+        m_rowSums[3 * j] = b;
+        m_rowSums[3 * j + 1] = g;
+        m_rowSums[3 * j + 2] = r;
+    }
+}
+
+void RowReducer::writeRow()
+{
+    if (m_rowsOut < m_dib.height()) {
+        const int y = m_fromBottom ? m_dib.height() - 1 - m_rowsOut : m_rowsOut;
+        uint8_t* out = m_dib.row(y);
+        const int outWidth = m_dib.width();
+        for (int j = 0; j < outWidth; ++j) {
+            const uint64_t blockWidth = static_cast<uint64_t>(std::min(m_factor, m_width - j * m_factor));
+            const uint64_t divisor = blockWidth * static_cast<uint64_t>(m_rowsInBlock);
+            for (int c = 0; c < 3; ++c)
+                out[3 * j + c] = static_cast<uint8_t>((m_sums[3 * j + c] + divisor / 2) / divisor);
+        }
+    }
+    ++m_rowsOut;
+    m_rowsInBlock = 0;
+    std::memset(m_sums, 0, static_cast<size_t>(m_dib.width()) * 3 * sizeof(uint64_t));
+}
+
+void RowReducer::pushRepeated(const uint8_t* bgr, int count)
+{
+    if (count <= 0)
+        return;
+    m_rowsIn += count;
+    if (m_factor == 1) {
+        for (; count > 0 && m_rowsOut < m_dib.height(); --count, ++m_rowsOut) {
+            const int y = m_fromBottom ? m_dib.height() - 1 - m_rowsOut : m_rowsOut;
+            std::memcpy(m_dib.row(y), bgr, static_cast<size_t>(m_width) * 3);
+        }
+        return;
+    }
+    sumRow(bgr);
+    const size_t count3 = static_cast<size_t>(m_dib.width()) * 3;
+    while (count > 0) {
+        const int taken = std::min(count, m_factor - m_rowsInBlock);
+        for (size_t i = 0; i < count3; ++i)
+            m_sums[i] += m_rowSums[i] * static_cast<uint64_t>(taken);
+        m_rowsInBlock += taken;
+        count -= taken;
+        if (m_rowsInBlock == m_factor)
+            writeRow();
+    }
+}
+
+void RowReducer::finish()
+{
+    if (m_factor > 1 && m_rowsInBlock > 0)
+        writeRow();
+}
+
+void putRgbRow(uint8_t* out, const uint8_t* rgb, int width)
+{
+    for (int x = 0; x < width; ++x, out += 3, rgb += 3) {
+        out[0] = rgb[2];
+        out[1] = rgb[1];
+        out[2] = rgb[0];
+    }
+}
+
 void putRgbaRow(uint8_t* out, const uint8_t* rgba, int width)
 {
     for (int x = 0; x < width; ++x, out += 3, rgba += 4) {
@@ -159,8 +374,9 @@ extern "C" {
 
 SPI_EXPORT int32_t IsSupported(const char* /*path*/, uint32_t fileHandle)
 {
-    // The host passes the result of a failed open as it is; such a file is not ours.
-    if (static_cast<int32_t>(fileHandle) < 0)
+    // The host passes the result of a failed open as it is; such a file is not
+    // ours, nor is anything but a regular file (reading a pipe could block).
+    if (static_cast<int32_t>(fileHandle) < 0 || !spi::isRegularFile(static_cast<int>(fileHandle)))
         return 0;
     return spi::recognise(fileHandle) ? 1 : 0;
 }
@@ -169,12 +385,9 @@ SPI_EXPORT int32_t GetPictureInfo(const char* buf, intptr_t len, uint32_t flag, 
 {
     if (!info)
         return spi::BadArgument;
-    spi::Bytes source;
-    if (const spi::Result r = spi::readSource(buf, len, flag, source); r != spi::Ok)
-        return r;
     int width = 0;
     int height = 0;
-    if (const spi::Result r = spi::readSize(source.data.get(), source.size, width, height); r != spi::Ok)
+    if (const spi::Result r = spi::sizeOfSource(buf, len, flag, width, height); r != spi::Ok)
         return r;
     if (!spi::sizeAllowed(width, height))
         return spi::TooLarge;
@@ -189,16 +402,15 @@ SPI_EXPORT int32_t GetPictureInfo(const char* buf, intptr_t len, uint32_t flag, 
 SPI_EXPORT int32_t GetPicture(const char* buf, intptr_t len, uint32_t flag, SpiHandle* bitmapInfo,
     SpiHandle* bits, SpiProgress /*progress*/, intptr_t /*data*/)
 {
-    if (!bitmapInfo || !bits)
+    return spi::decodeSource(buf, len, flag, spi::Box {}, bitmapInfo, bits);
+}
+
+SPI_EXPORT int32_t GetPictureScaled(const char* buf, intptr_t len, uint32_t flag, int32_t maxWidth,
+    int32_t maxHeight, SpiHandle* bitmapInfo, SpiHandle* bits, SpiProgress /*progress*/, intptr_t /*data*/)
+{
+    if (maxWidth < 1 || maxHeight < 1)
         return spi::BadArgument;
-    spi::Bytes source;
-    if (const spi::Result r = spi::readSource(buf, len, flag, source); r != spi::Ok)
-        return r;
-    spi::Dib dib;
-    if (const spi::Result r = spi::decode(source.data.get(), source.size, dib); r != spi::Ok)
-        return r;
-    dib.handOver(bitmapInfo, bits);
-    return spi::Ok;
+    return spi::decodeSource(buf, len, flag, spi::Box { maxWidth, maxHeight }, bitmapInfo, bits);
 }
 
 } // extern "C"

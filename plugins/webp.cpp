@@ -1,6 +1,7 @@
-// WebP pictures (still images, lossy or lossless) with libwebp. An opaque
-// picture is decoded straight into the DIB; one with alpha is composited over
-// white from premultiplied colour.
+// WebP pictures (still images, lossy or lossless) with libwebp, scaled by
+// the decoder itself to the host's box. An opaque picture is decoded straight
+// into the DIB; one with alpha is composited over white from premultiplied
+// colour.
 
 #include "spi_common.h"
 
@@ -41,17 +42,33 @@ Result readSize(const uint8_t* data, size_t size, int& width, int& height)
     return Ok;
 }
 
-Result decode(const uint8_t* data, size_t size, Dib& dib)
+Result decode(const uint8_t* data, size_t size, const Box& box, Dib& dib)
 {
     WebPDecoderConfig config;
     if (!WebPInitDecoderConfig(&config))
         return BadData;
     if (const Result r = features(data, size, config.input); r != Ok)
         return r;
-    const int width = config.input.width;
-    const int height = config.input.height;
+    const int64_t fullPixels = int64_t { config.input.width } * config.input.height;
+    int width = 0;
+    int height = 0;
+    fittedSize(config.input.width, config.input.height, box, width, height);
+    // The lossless decoder holds the whole picture as 32-bit pixels, the lossy
+    // one a few rows of macroblocks and, with alpha, the whole alpha plane.
+    const bool lossless = config.input.format == 2;
+    const int64_t working = (lossless ? fullPixels * 4 : int64_t { config.input.width } * 64)
+        + (config.input.has_alpha ? fullPixels + int64_t { width } * height * 4 : 0)
+        + int64_t { config.input.width } * 32;
+    if (const Result r = checkBudget(static_cast<int64_t>(size), working, width, height); r != Ok)
+        return r;
     if (const Result r = dib.allocate(width, height); r != Ok)
         return r;
+    if (width != config.input.width || height != config.input.height) {
+        // The decoder's own scaler, which averages the pixels each one stands for.
+        config.options.use_scaling = 1;
+        config.options.scaled_width = width;
+        config.options.scaled_height = height;
+    }
     WebPDecBuffer& output = config.output;
     output.is_external_memory = 1;
     std::unique_ptr<uint8_t[]> premultiplied;

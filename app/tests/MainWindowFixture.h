@@ -12,6 +12,9 @@
 #include "TempDir.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QDropEvent>
 #include <QMessageBox>
@@ -67,6 +70,54 @@ private:
         box->button(answer)->click();
     }
     std::optional<SeenBox> m_seen;
+    int m_tries = 0;
+};
+
+// What the open dialog showed when it came up.
+struct SeenFileDialog {
+    QString name;       // its object name
+    std::string folder; // the folder it opened in, bytes, ending with "/"
+    bool parentedToMainWindow = false;
+};
+
+// Answers the next modal QFileDialog once it is up: chooses `files` (full
+// paths in one folder) and accepts, or cancels when there are none.
+class FileDialogAnswerer {
+public:
+    explicit FileDialogAnswerer(std::vector<std::string> files = {})
+        : m_files(std::move(files))
+    {
+        QTimer::singleShot(0, [this] { poll(); });
+    }
+    const std::optional<SeenFileDialog>& seen() const { return m_seen; }
+
+private:
+    void poll()
+    {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog) {
+            if (++m_tries < 200)
+                QTimer::singleShot(5, [this] { poll(); });
+            return;
+        }
+        SeenFileDialog seen;
+        seen.name = dialog->objectName();
+        seen.folder = QFile::encodeName(dialog->directory().absolutePath()).toStdString() + "/";
+        seen.parentedToMainWindow = qobject_cast<TForm1*>(dialog->parentWidget()) != nullptr;
+        m_seen = seen;
+        if (m_files.empty()) {
+            dialog->reject();
+            return;
+        }
+        QStringList names;
+        for (const std::string& file : m_files)
+            names << QFile::decodeName(QByteArray::fromStdString(file));
+        dialog->setDirectory(QFileInfo(names.first()).absolutePath());
+        dialog->selectFile(names.size() == 1 ? names.first() : "\"" + names.join("\" \"") + "\"");
+        static_cast<QDialog*>(dialog)->accept(); // QFileDialog::accept checks the choice
+    }
+    std::vector<std::string> m_files;
+    std::optional<SeenFileDialog> m_seen;
     int m_tries = 0;
 };
 

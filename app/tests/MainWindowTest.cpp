@@ -2,6 +2,8 @@
 // "変換", the undo and the sorts, with the dialogs answered by a script.
 #include "MainWindowFixture.h"
 
+#include "ExifFiles.h"
+
 #include "DateKey.h"
 #include "ExecutablePath.h"
 
@@ -255,6 +257,25 @@ TEST_F(MainWindowTest, SortsReorderTheGrid)
     // Date sort: the same second for all, so by name again; the popup item runs it too.
     form->K5->trigger();
     EXPECT_EQ(column(core::FileTable::Name), (std::vector<std::string> { "A.jpg", "b.jpg", "c.JPG" }));
+}
+
+TEST_F(MainWindowTest, ShootingTimeSortThroughBothMenus)
+{
+    // Listed and written in one order, taken in another.
+    std::vector<std::string> paths;
+    for (const auto& [name, taken] : { std::pair { "a.jpg", "2024:05:01 12:00:00" }, { "b.jpg", "2024:05:01 10:00:00" },
+             { "c.jpg", "2024:05:01 11:00:00" } }) {
+        paths.push_back(dir / name);
+        testsupport::WritePicture(paths.back(), testsupport::PictureKind::Jpeg, testsupport::ShotAt(taken));
+    }
+    start(paths);
+    form->ShootingSort1->trigger();
+    EXPECT_EQ(column(core::FileTable::Name), (std::vector<std::string> { "b.jpg", "c.jpg", "a.jpg" }));
+    EXPECT_EQ(form->model().index(0, 1).data().toString(), "b.jpg");
+
+    form->KS2->trigger();
+    form->ShootingSort2->trigger();
+    EXPECT_EQ(column(core::FileTable::Name), (std::vector<std::string> { "b.jpg", "c.jpg", "a.jpg" }));
 }
 
 TEST_F(MainWindowTest, ProgramAndKeyboardMoveTheCurrentRow)

@@ -18,14 +18,14 @@ using namespace apptest;
 namespace {
 
 struct MenuState {
-    bool rowItems; // K2, KS2, K6, KD1, K3, K5 alike
+    bool rowItems; // K2, KS2, K6, KD1, K3, K5 and the two shooting-time sorts alike
     bool undo;
 };
 
 MenuState EditMenuState(TForm1& form)
 {
     emit form.KE1->aboutToShow();
-    for (QAction* item : { form.K2, form.KS2, form.K6 })
+    for (QAction* item : { form.K2, form.KS2, form.K6, form.ShootingSort1 })
         EXPECT_EQ(item->isEnabled(), form.K2->isEnabled()) << item->objectName().toStdString();
     return { form.K2->isEnabled(), form.KU1->isEnabled() };
 }
@@ -33,11 +33,14 @@ MenuState EditMenuState(TForm1& form)
 MenuState PopupState(TForm1& form)
 {
     // Everything disabled first, so only the popup's opening can enable them.
-    for (QAction* item : { form.KD1, form.K3, form.K5 })
+    for (QAction* item : { form.KD1, form.K3, form.K5, form.ShootingSort2 })
         item->setEnabled(!form.KD1->isEnabled());
     form.PM1->popup(form.SG1->mapToGlobal(QPoint(10, 10)));
-    const MenuState state { form.KD1->isEnabled() && form.K3->isEnabled() && form.K5->isEnabled(), true };
-    const bool anyEnabled = form.KD1->isEnabled() || form.K3->isEnabled() || form.K5->isEnabled();
+    const MenuState state {
+        form.KD1->isEnabled() && form.K3->isEnabled() && form.K5->isEnabled() && form.ShootingSort2->isEnabled(), true
+    };
+    const bool anyEnabled
+        = form.KD1->isEnabled() || form.K3->isEnabled() || form.K5->isEnabled() || form.ShootingSort2->isEnabled();
     form.PM1->hide();
     EXPECT_EQ(state.rowItems, anyEnabled) << "the popup's items differ";
     return state;
@@ -257,8 +260,9 @@ TEST_F(MainWindowTest, ComponentsAsDesigned)
         captions << (item->isSeparator() ? "-" : item->text());
     EXPECT_EQ(captions,
         QStringList({ "ﾌｧｲﾙ(&F)", "選択(&S)", "前回の変換を開く(&O)", "-", "終了(&X)", "編集(&E)", "全て元に戻す(&U)", "一行削除(&D)",
-            "名前ソート(&S)", "日付ソート(&T)", "表示(&V)", "イメージ表示(&I)", "-", "DarkSide(&D)", "ﾍﾙﾌﾟ(&H)",
-            "目次(&C)", "-", "SUSIE Plug-in Dir(&S)", "ﾊﾞｰｼﾞｮﾝ情報(&A)", "一行削除", "-", "名前ソート", "日付ソート" }));
+            "名前ソート(&S)", "日付ソート(&T)", "撮影日ソート(&P)", "拡張子違いは同番号(&R)", "表示(&V)", "イメージ表示(&I)", "変換予定表示(&P)", "-",
+            "DarkSide(&D)", "ﾍﾙﾌﾟ(&H)", "目次(&C)", "-", "SUSIE Plug-in Dir(&S)", "ﾊﾞｰｼﾞｮﾝ情報(&A)", "一行削除", "-",
+            "名前ソート", "日付ソート", "撮影日ソート" }));
     EXPECT_TRUE(form->K4->isChecked());
 }
 

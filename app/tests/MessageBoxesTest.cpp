@@ -31,6 +31,46 @@ struct BoxCase {
     QMessageBox::StandardButton defaultButton;
 };
 
+// The open dialog exists only from "選択" until it closes, opens in the
+// settings' folder and then where it was last left, and fills the table.
+TEST(OpenDialog, IsMadeWhenNeededAndLetGoWhenItCloses)
+{
+    testsupport::TempDir settings, photos, other;
+    photos.write("a.jpg");
+    const std::string chosen = other.write("c.jpg");
+    settings.write("Renumbra.ini", "[LAST DIR]\nDIR=" + photos.path() + "/\n");
+    TForm1 form({}); // its own message boxes and dialog
+    form.setSettingsFile(settings / "Renumbra.ini");
+    form.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(form.findChildren<QFileDialog*>().isEmpty()) << "made before it was needed";
+
+    const struct {
+        const char* name;
+        std::vector<std::string> choose; // none: cancel
+        std::string opensIn;
+        std::string firstRow;
+    } steps[] = {
+        { "cancelled in the settings' folder", {}, photos.path() + "/", "" },
+        { "a file chosen from another folder", { chosen }, photos.path() + "/", chosen },
+        { "cleared, then opens again where it was left", {}, other.path() + "/", "" },
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        // A table that holds files asks first whether to clear it.
+        apptest::BoxAnswerer clear(QMessageBox::Yes);
+        apptest::FileDialogAnswerer answerer(step.choose);
+        form.Button1->click();
+        ASSERT_TRUE(answerer.seen());
+        EXPECT_EQ(answerer.seen()->name, "OpenDialog1");
+        EXPECT_TRUE(answerer.seen()->parentedToMainWindow);
+        EXPECT_EQ(answerer.seen()->folder, step.opensIn);
+        EXPECT_EQ(form.table().cell(core::FileTable::Path, 1), step.firstRow);
+        QApplication::processEvents();
+        EXPECT_TRUE(form.findChildren<QFileDialog*>().isEmpty()) << "kept after it closed";
+    }
+}
+
 } // namespace
 
 TEST(MessageBoxes, CaptionsIconsButtonsAndDefaults)
@@ -61,8 +101,7 @@ TEST(MessageBoxes, CaptionsIconsButtonsAndDefaults)
 TEST(MessageBoxes, ConfirmIsTrueOnlyForYes)
 {
     QWidget parent;
-    QFileDialog dialog;
-    app::MessageBoxes boxes(parent, dialog);
+    app::MessageBoxes boxes(parent);
     for (const auto& [answer, expected] : { std::pair { QMessageBox::Yes, true }, std::pair { QMessageBox::No, false } }) {
         apptest::BoxAnswerer answerer(answer);
         EXPECT_EQ(boxes.confirm("全ての変更を元に戻します。よろしいですか？", "アンドゥ"), expected);

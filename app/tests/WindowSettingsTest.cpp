@@ -145,8 +145,11 @@ TEST_F(WindowSettingsTest, AFirstStartTakesTheDefaultsAndCreatesNothing)
     for (int row = 1; row <= 9; ++row)
         EXPECT_EQ(darkSide().directory(row) + darkSide().description(row), "") << row;
     EXPECT_EQ(form->listState().PluginFolder, platform::ExecutableFolder());
-    EXPECT_EQ(QFile::encodeName(form->OpenDialog1->directory().absolutePath()).toStdString() + "/",
-        platform::ExecutableFolder());
+    EXPECT_TRUE(form->findChildren<QFileDialog*>().isEmpty()) << "no dialog before 選択 needs it";
+    apptest::FileDialogAnswerer cancel;
+    form->Button1->click();
+    ASSERT_TRUE(cancel.seen());
+    EXPECT_EQ(cancel.seen()->folder, platform::ExecutableFolder());
     EXPECT_FALSE(testsupport::exists(iniPath()));
 
     // The program's own file, which the test pointed elsewhere.

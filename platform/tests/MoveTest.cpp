@@ -223,6 +223,49 @@ TEST_F(MoveTest, AFailedStepAcrossDevicesLeavesOnlyTheSource)
     }
 }
 
+// A copy across devices told chunk by chunk, and stopped at several points:
+// the file stays whole at its source and nothing is left in the target folder.
+TEST_F(MoveTest, AStoppedCopyAcrossDevicesLeavesOnlyTheSource)
+{
+    REQUIRE_OTHER_DEVICE();
+    const std::string content(300 * 1024 + 17, 'p');
+    const struct {
+        const char* label;
+        int stopAtCall; // 0: never
+        MoveResult expected;
+    } cases[] = {
+        { "before the first byte", 1, MoveResult::Cancelled },
+        { "after the first chunk", 2, MoveResult::Cancelled },
+        { "at the last chunk", 6, MoveResult::Cancelled },
+        { "never", 0, MoveResult::Moved },
+    };
+    for (const bool named : { false, true }) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(named ? "named" : "anonymous") + " temporary file, stopped " + c.label);
+            const std::string source = local.write("big.raw", content);
+            Faults faults({ .noAnonymousTemp = named, .copyChunk = 64 * 1024 });
+            std::vector<uint64_t> told;
+            const auto progress = [&](uint64_t copied, uint64_t size) {
+                EXPECT_EQ(size, content.size());
+                told.push_back(copied);
+                return static_cast<int>(told.size()) != c.stopAtCall;
+            };
+            const std::string target = *other() / "big.raw";
+            EXPECT_EQ(MoveNoReplace(source, target, progress), c.expected);
+            if (c.expected == MoveResult::Moved) {
+                EXPECT_EQ(told, (std::vector<uint64_t> { 0, 65536, 131072, 196608, 262144, 307217 }));
+                EXPECT_FALSE(exists(source));
+                EXPECT_EQ(readFile(target), content);
+                ::unlink(target.c_str());
+            } else {
+                EXPECT_EQ(static_cast<int>(told.size()), c.stopAtCall);
+                EXPECT_EQ(readFile(source), content);
+            }
+            EXPECT_TRUE(Entries(other()->path()).empty());
+        }
+    }
+}
+
 // Where the file system refuses RENAME_NOREPLACE, files go by link + unlink.
 TEST_F(MoveTest, WithoutNoReplaceAFileIsLinkedAndUnlinked)
 {

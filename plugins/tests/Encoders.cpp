@@ -7,6 +7,11 @@
 #include <turbojpeg.h>
 #include <webp/encode.h>
 
+#include <cstdio> // before jpeglib.h, which uses FILE
+#include <jpeglib.h>
+
+#include <algorithm>
+#include <csetjmp>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -48,7 +53,7 @@ namespace {
         return out;
     }
 
-    void fail(const char* what)
+    [[noreturn]] void fail(const char* what)
     {
         throw std::runtime_error(std::string("encoder failed: ") + what);
     }
@@ -66,24 +71,106 @@ namespace {
         return std::string("\xFF\xE1", 2) + char(length >> 8) + char(length & 0xFF) + body;
     }
 
+    std::string turboJpeg(const Image& image, int subsampling, int flags)
+    {
+        tjhandle tj = tjInitCompress();
+        unsigned char* jpeg = nullptr;
+        unsigned long size = 0;
+        const std::vector<uint8_t> rgb = channels(image, false);
+        if (tjCompress2(tj, rgb.data(), image.width, image.width * 3, image.height, TJPF_RGB, &jpeg, &size,
+                subsampling, 95, flags)
+            != 0)
+            fail("tjCompress2");
+        std::string out(reinterpret_cast<char*>(jpeg), size);
+        tjFree(jpeg);
+        tjDestroy(tj);
+        return out;
+    }
+
 } // namespace
+
+std::string encodeProgressiveJpeg(const Image& image)
+{
+    return turboJpeg(image, TJSAMP_420, TJFLAG_PROGRESSIVE);
+}
 
 std::string encodeJpeg(const Image& image, int orientation)
 {
-    tjhandle tj = tjInitCompress();
-    unsigned char* jpeg = nullptr;
-    unsigned long size = 0;
-    const std::vector<uint8_t> rgb = channels(image, false);
-    if (tjCompress2(tj, rgb.data(), image.width, image.width * 3, image.height, TJPF_RGB, &jpeg, &size,
-            TJSAMP_444, 95, 0)
-        != 0)
-        fail("tjCompress2");
-    std::string out(reinterpret_cast<char*>(jpeg), size);
-    tjFree(jpeg);
-    tjDestroy(tj);
+    std::string out = turboJpeg(image, TJSAMP_444, 0);
     if (orientation)
         out.insert(2, exifOrientationSegment(orientation));
     return out;
+}
+
+namespace {
+
+    [[noreturn]] void jpegFailed(j_common_ptr)
+    {
+        fail("libjpeg");
+    }
+
+    // Writes a JPEG with libjpeg: `setup` chooses the colour spaces after the
+    // defaults, `row` fills scan line y.
+    template <typename Setup, typename Row>
+    std::string writeJpeg(int width, int height, int components, J_COLOR_SPACE in, Setup setup, Row row)
+    {
+        jpeg_compress_struct cinfo;
+        jpeg_error_mgr errors;
+        cinfo.err = jpeg_std_error(&errors);
+        errors.error_exit = jpegFailed;
+        jpeg_create_compress(&cinfo);
+        unsigned char* buffer = nullptr;
+        unsigned long size = 0;
+        jpeg_mem_dest(&cinfo, &buffer, &size);
+        cinfo.image_width = static_cast<JDIMENSION>(width);
+        cinfo.image_height = static_cast<JDIMENSION>(height);
+        cinfo.input_components = components;
+        cinfo.in_color_space = in;
+        jpeg_set_defaults(&cinfo);
+        setup(cinfo);
+        jpeg_start_compress(&cinfo, TRUE);
+        std::vector<uint8_t> line(static_cast<size_t>(width) * components);
+        while (cinfo.next_scanline < cinfo.image_height) {
+            row(static_cast<int>(cinfo.next_scanline), line.data());
+            JSAMPROW pointer = line.data();
+            jpeg_write_scanlines(&cinfo, &pointer, 1);
+        }
+        jpeg_finish_compress(&cinfo);
+        std::string out(reinterpret_cast<char*>(buffer), size);
+        jpeg_destroy_compress(&cinfo);
+        std::free(buffer);
+        return out;
+    }
+
+} // namespace
+
+std::string encodeCmykJpeg(const Image& image, bool ycck)
+{
+    return writeJpeg(
+        image.width, image.height, 4, JCS_CMYK,
+        [ycck](jpeg_compress_struct& cinfo) {
+            jpeg_set_colorspace(&cinfo, ycck ? JCS_YCCK : JCS_CMYK); // both write the Adobe marker
+            jpeg_set_quality(&cinfo, 95, TRUE);
+        },
+        [&image](int y, uint8_t* out) {
+            for (int x = 0; x < image.width; ++x, out += 4) {
+                // Inverted: each colour is its complement's value times the black's.
+                const Rgba p = image.at(x, y);
+                const int k = std::max({ p.r, p.g, p.b });
+                out[0] = static_cast<uint8_t>(k ? (p.r * 255 + k / 2) / k : 0);
+                out[1] = static_cast<uint8_t>(k ? (p.g * 255 + k / 2) / k : 0);
+                out[2] = static_cast<uint8_t>(k ? (p.b * 255 + k / 2) / k : 0);
+                out[3] = static_cast<uint8_t>(k);
+            }
+        });
+}
+
+std::string encodeFlatJpeg(int width, int height, uint8_t grey)
+{
+    return writeJpeg(
+        width, height, 1, JCS_GRAYSCALE,
+        [](jpeg_compress_struct& cinfo) { jpeg_set_quality(&cinfo, 75, TRUE); },
+        [grey, width](int, uint8_t* out) { std::memset(out, grey, static_cast<size_t>(width)); });
 }
 
 namespace {
@@ -94,6 +181,26 @@ namespace {
     }
 
 } // namespace
+
+std::string encodeFlatPng(int width, int height, uint8_t grey)
+{
+    std::string out;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png)))
+        fail("libpng");
+    png_set_write_fn(png, &out, appendPng, nullptr);
+    png_set_compression_level(png, 1);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+        PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE, 0, 0);
+    png_write_info(png, info);
+    std::vector<uint8_t> row(static_cast<size_t>(width), grey);
+    for (int y = 0; y < height; ++y)
+        png_write_row(png, row.data());
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return out;
+}
 
 std::string encodePng(const Image& image, PngKind kind)
 {
@@ -224,44 +331,77 @@ std::string encodeGif(const std::vector<Image>& frames, GifScreen screen)
     return out;
 }
 
-std::string encodeTiff(const std::vector<Image>& pages, bool alpha)
+namespace {
+
+    // Writes a TIFF through a temporary file: `write` fills the open file.
+    template <typename Write> std::string writeTiff(Write write)
+    {
+        char name[] = "/tmp/renumbra-tiff-XXXXXX";
+        const int fd = mkstemp(name);
+        TIFF* tif = TIFFFdOpen(fd, name, "w");
+        if (!tif)
+            fail("TIFFFdOpen");
+        write(tif);
+        TIFFClose(tif);
+        std::ifstream in(name, std::ios::binary);
+        std::string out((std::istreambuf_iterator<char>(in)), {});
+        ::unlink(name);
+        return out;
+    }
+
+} // namespace
+
+std::string encodeFlatTiff(int width, int height, Rgba colour)
 {
-    char name[] = "/tmp/renumbra-tiff-XXXXXX";
-    const int fd = mkstemp(name);
-    TIFF* tif = TIFFFdOpen(fd, name, "w");
-    if (!tif)
-        fail("TIFFFdOpen");
-    const int samples = alpha ? 4 : 3;
-    for (const Image& page : pages) {
-        TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, page.width);
-        TIFFSetField(tif, TIFFTAG_IMAGELENGTH, page.height);
-        TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, samples);
+    return writeTiff([&](TIFF* tif) {
+        TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, width);
+        TIFFSetField(tif, TIFFTAG_IMAGELENGTH, height);
+        TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 3);
         TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
         TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
         TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
         TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
-        TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, 4);
-        if (alpha) {
-            const uint16_t extra[] = { EXTRASAMPLE_UNASSALPHA };
-            TIFFSetField(tif, TIFFTAG_EXTRASAMPLES, 1, extra);
-        }
-        if (pages.size() > 1) {
-            TIFFSetField(tif, TIFFTAG_SUBFILETYPE, FILETYPE_PAGE);
-            TIFFSetField(tif, TIFFTAG_PAGENUMBER, static_cast<uint16_t>(&page - pages.data()),
-                static_cast<uint16_t>(pages.size()));
-        }
-        std::vector<uint8_t> bytes = channels(page, alpha);
-        for (int y = 0; y < page.height; ++y)
-            if (TIFFWriteScanline(tif, bytes.data() + static_cast<size_t>(y) * page.width * samples, y, 0)
-                < 0)
+        TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, height);
+        std::vector<uint8_t> line;
+        for (int x = 0; x < width; ++x)
+            line.insert(line.end(), { colour.r, colour.g, colour.b });
+        for (int y = 0; y < height; ++y)
+            if (TIFFWriteScanline(tif, line.data(), static_cast<uint32_t>(y), 0) < 0)
                 fail("TIFFWriteScanline");
-        TIFFWriteDirectory(tif);
-    }
-    TIFFClose(tif);
-    std::ifstream in(name, std::ios::binary);
-    std::string out((std::istreambuf_iterator<char>(in)), {});
-    ::unlink(name);
-    return out;
+    });
+}
+
+std::string encodeTiff(const std::vector<Image>& pages, bool alpha, int rowsPerStrip, int orientation)
+{
+    return writeTiff([&](TIFF* tif) {
+        const int samples = alpha ? 4 : 3;
+        for (const Image& page : pages) {
+            TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, page.width);
+            TIFFSetField(tif, TIFFTAG_IMAGELENGTH, page.height);
+            TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, samples);
+            TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
+            TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+            TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+            TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
+            TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, rowsPerStrip ? rowsPerStrip : page.height);
+            TIFFSetField(tif, TIFFTAG_ORIENTATION, orientation);
+            if (alpha) {
+                const uint16_t extra[] = { EXTRASAMPLE_UNASSALPHA };
+                TIFFSetField(tif, TIFFTAG_EXTRASAMPLES, 1, extra);
+            }
+            if (pages.size() > 1) {
+                TIFFSetField(tif, TIFFTAG_SUBFILETYPE, FILETYPE_PAGE);
+                TIFFSetField(tif, TIFFTAG_PAGENUMBER, static_cast<uint16_t>(&page - pages.data()),
+                    static_cast<uint16_t>(pages.size()));
+            }
+            std::vector<uint8_t> bytes = channels(page, alpha);
+            for (int y = 0; y < page.height; ++y)
+                if (TIFFWriteScanline(tif, bytes.data() + static_cast<size_t>(y) * page.width * samples, y, 0)
+                    < 0)
+                    fail("TIFFWriteScanline");
+            TIFFWriteDirectory(tif);
+        }
+    });
 }
 
 std::string encodeWebp(const Image& image, bool lossless, bool alpha)
@@ -293,8 +433,9 @@ namespace {
 
 } // namespace
 
-std::string encodeHeif(const Image& image, HeifCodec codec)
+std::string encodeHeif(const Image& image, HeifCodec codec, HeifOptions options)
 {
+    const bool alpha = options.alpha;
     heif_context* ctx = heif_context_alloc();
     heif_encoder* encoder = nullptr;
     if (heif_context_get_encoder_for_format(
@@ -302,19 +443,25 @@ std::string encodeHeif(const Image& image, HeifCodec codec)
             .code)
         fail("no HEIF encoder");
     heif_image* img = nullptr;
-    heif_image_create(image.width, image.height, heif_colorspace_RGB, heif_chroma_interleaved_RGB, &img);
+    const int channels = alpha ? 4 : 3;
+    heif_image_create(image.width, image.height, heif_colorspace_RGB,
+        alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB, &img);
     heif_image_add_plane(img, heif_channel_interleaved, image.width, image.height, 8);
     int stride = 0;
     uint8_t* plane = heif_image_get_plane(img, heif_channel_interleaved, &stride);
     for (int y = 0; y < image.height; ++y)
         for (int x = 0; x < image.width; ++x) {
             const Rgba p = image.at(x, y);
-            uint8_t* out = plane + static_cast<size_t>(y) * stride + static_cast<size_t>(x) * 3;
+            uint8_t* out = plane + static_cast<size_t>(y) * stride + static_cast<size_t>(x) * channels;
             out[0] = p.r;
             out[1] = p.g;
             out[2] = p.b;
+            if (alpha)
+                out[3] = p.a;
         }
     heif_encoder_set_lossy_quality(encoder, 95);
+    if (options.chroma444)
+        heif_encoder_set_parameter(encoder, "chroma", "444");
     if (heif_context_encode_image(ctx, img, encoder, nullptr, nullptr).code)
         fail("heif_context_encode_image");
     std::string out;
@@ -324,6 +471,31 @@ std::string encodeHeif(const Image& image, HeifCodec codec)
     heif_image_release(img);
     heif_context_free(ctx);
     return out;
+}
+
+Image decodeHeifRgba(const std::string& bytes)
+{
+    heif_context* ctx = heif_context_alloc();
+    heif_image_handle* handle = nullptr;
+    heif_image* decoded = nullptr;
+    if (heif_context_read_from_memory_without_copy(ctx, bytes.data(), bytes.size(), nullptr).code
+        || heif_context_get_primary_image_handle(ctx, &handle).code
+        || heif_decode_image(handle, &decoded, heif_colorspace_RGB, heif_chroma_interleaved_RGBA, nullptr)
+               .code)
+        fail("heif_decode_image");
+    Image image { heif_image_get_width(decoded, heif_channel_interleaved),
+        heif_image_get_height(decoded, heif_channel_interleaved), {} };
+    int stride = 0;
+    const uint8_t* plane = heif_image_get_plane_readonly(decoded, heif_channel_interleaved, &stride);
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x) {
+            const uint8_t* p = plane + static_cast<size_t>(y) * stride + static_cast<size_t>(x) * 4;
+            image.pixels.push_back({ p[0], p[1], p[2], p[3] });
+        }
+    heif_image_release(decoded);
+    heif_image_handle_release(handle);
+    heif_context_free(ctx);
+    return image;
 }
 
 } // namespace spitest

@@ -30,6 +30,17 @@ inline const Rgba Yellow { 255, 255, 0, 255 };
 
 // Baseline JPEG (4:4:4); with an orientation 1..8 an APP1 Exif block holding it.
 std::string encodeJpeg(const Image& image, int orientation = 0);
+// A progressive JPEG with its colour sampled at half the resolution (4:2:0).
+std::string encodeProgressiveJpeg(const Image& image);
+
+// A CMYK JPEG with Adobe's marker, its values inverted as Adobe's programs
+// write them (255 is no ink); stored as YCCK when `ycck` is set.
+std::string encodeCmykJpeg(const Image& image, bool ycck);
+
+// Flat grey pictures of any size, written row by row so that no picture is
+// held whole: a baseline JPEG and an 8-bit grey PNG.
+std::string encodeFlatJpeg(int width, int height, uint8_t grey);
+std::string encodeFlatPng(int width, int height, uint8_t grey);
 
 enum class PngKind { Rgba8, Rgb16Interlaced, Palette, Grey16 };
 std::string encodePng(const Image& image, PngKind kind);
@@ -46,12 +57,24 @@ struct GifScreen {
 };
 std::string encodeGif(const std::vector<Image>& frames, GifScreen screen = {});
 
-// One page per image, 8-bit RGB, or RGBA with unassociated alpha.
-std::string encodeTiff(const std::vector<Image>& pages, bool alpha = false);
+// One page per image, 8-bit RGB, or RGBA with unassociated alpha, in LZW
+// strips of `rowsPerStrip` rows (0: one strip for the whole page), tagged
+// with `orientation`.
+std::string encodeTiff(
+    const std::vector<Image>& pages, bool alpha = false, int rowsPerStrip = 4, int orientation = 1);
+
+// A flat page of any size in one LZW strip, 8-bit RGB, written a line at a time.
+std::string encodeFlatTiff(int width, int height, Rgba colour);
 
 std::string encodeWebp(const Image& image, bool lossless, bool alpha);
 
 enum class HeifCodec { Hevc, Av1 };
-std::string encodeHeif(const Image& image, HeifCodec codec);
+struct HeifOptions {
+    bool alpha = false; // the image's alpha into an alpha plane of its own
+    bool chroma444 = false; // colour at full resolution (AV1 only)
+};
+std::string encodeHeif(const Image& image, HeifCodec codec, HeifOptions options = {});
+// libheif's own decode of a HEIF file to 8-bit RGBA (alpha 255 without an alpha plane).
+Image decodeHeifRgba(const std::string& bytes);
 
 } // namespace spitest

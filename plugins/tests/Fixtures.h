@@ -5,6 +5,7 @@
 #include "Encoders.h"
 #include "SpiPlugin.h"
 
+#include <DngFile.h>
 #include <TempDir.h>
 
 #include <cstdlib>
@@ -19,6 +20,41 @@ namespace spitest {
 // and wider than tall, so that a turned picture shows.
 inline constexpr int FixtureWidth = 34;
 inline constexpr int FixtureHeight = 20;
+
+struct Size {
+    int width, height;
+};
+
+// The displayed top-left and top-right corners of the quadrant picture for
+// each TIFF (Exif) orientation (red TL, green TR, blue BL, yellow BR as stored).
+struct Turn {
+    int orientation;
+    Rgba topLeft;
+    Rgba topRight;
+};
+inline const Turn turns[] = {
+    { 1, Red, Green },
+    { 2, Green, Red },
+    { 3, Yellow, Blue },
+    { 4, Blue, Yellow },
+    { 5, Red, Blue },
+    { 6, Blue, Red },
+    { 7, Yellow, Green },
+    { 8, Green, Yellow },
+};
+
+// A DNG whose sensor data and embedded preview both show the picture. The
+// sensor has twice the picture's sides, so that its half-size development
+// and the preview are of one size (and raw converters refuse sensors of
+// fewer than 22 rows).
+inline std::string dngWithPreview(const Image& image)
+{
+    testsupport::DngPicture dng;
+    dng.width = 2 * image.width;
+    dng.height = 2 * image.height;
+    dng.previewJpeg = encodeJpeg(image);
+    return testsupport::makeDng(dng);
+}
 
 // One fixture per plug-in, each of the quadrant picture.
 struct Sample {
@@ -39,6 +75,7 @@ inline const std::vector<Sample>& samples()
             { "webp", "webp", [q] { return encodeWebp(q, true, false); } },
             { "heif", "heic", [q] { return encodeHeif(q, HeifCodec::Hevc); } },
             { "heif", "avif", [q] { return encodeHeif(q, HeifCodec::Av1); } },
+            { "raw", "dng", [q] { return dngWithPreview(q); } },
         };
     }();
     return all;
@@ -46,7 +83,7 @@ inline const std::vector<Sample>& samples()
 
 inline const std::vector<std::string>& pluginNames()
 {
-    static const std::vector<std::string> names = { "jpeg", "png", "gif", "tiff", "webp", "heif" };
+    static const std::vector<std::string> names = { "jpeg", "png", "gif", "tiff", "webp", "heif", "raw" };
     return names;
 }
 
@@ -58,6 +95,13 @@ inline const SpiPlugin& plugin(const std::string& name)
     if (!slot)
         slot = std::make_unique<SpiPlugin>(name);
     return *slot;
+}
+
+// Half-transparent colour over white: each channel c becomes (c + 255) / 2.
+inline Rgba halfOverWhite(Rgba c)
+{
+    auto mix = [](int v) { return static_cast<uint8_t>((v * 128 + 255 * 127 + 127) / 255); };
+    return { mix(c.r), mix(c.g), mix(c.b), 255 };
 }
 
 inline testing::AssertionResult near(const Bgr& actual, const Rgba& expected, int tolerance)

@@ -145,6 +145,34 @@ namespace {
         }
     }
 
+    // The memory budget counts the DIB and the host's copy of it (7 bytes a
+    // pixel): a picture whose rows are missing fails on its data when its size
+    // fits the budget, and as too large, before reading any row, when it does
+    // not. For a box the needed size is the reduced one.
+    TEST_F(RobustnessTest, TheBudgetDecidesAtTheNeededSize)
+    {
+        const SpiPlugin& png = plugin("png");
+        const struct {
+            uint32_t width, height;
+            int box; // 0: the whole picture
+            int32_t expected;
+        } cases[] = {
+            { 6000, 4000, 0, spi::BadData }, // 168 MB: a 24-megapixel photo fits
+            { 6000, 6000, 0, spi::TooLarge }, // 252 MB
+            { 16384, 16384, 0, spi::TooLarge },
+            { 6000, 6000, 1000, spi::BadData },
+            { 16384, 16384, 1000, spi::BadData },
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(
+                std::to_string(c.width) + "x" + std::to_string(c.height) + " in " + std::to_string(c.box));
+            const std::string path = dir.write("rowless.png", pngHeaderOnly(c.width, c.height));
+            Picture picture;
+            EXPECT_EQ(
+                c.box ? png.scaled(path, c.box, c.box, picture) : png.picture(path, picture), c.expected);
+        }
+    }
+
     // Headers of the other formats patched to sizes past the caps. (WebP cannot
     // declare more than 16384 x 16384, which the caps allow.)
     TEST_F(RobustnessTest, HugeDeclaredSizesAreRefusedAsTooLarge)

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <stdexcept>
 #include <string>
 #include <unistd.h>
 
@@ -55,7 +56,8 @@ public:
         m_isSupported = reinterpret_cast<SpiIsSupported>(dlsym(m_library, "IsSupported"));
         m_getInfo = reinterpret_cast<SpiGetPictureInfo>(dlsym(m_library, "GetPictureInfo"));
         m_getPicture = reinterpret_cast<SpiGetPicture>(dlsym(m_library, "GetPicture"));
-        if (!m_isSupported || !m_getInfo || !m_getPicture)
+        m_getScaled = reinterpret_cast<SpiGetPictureScaled>(dlsym(m_library, "GetPictureScaled"));
+        if (!m_isSupported || !m_getInfo || !m_getPicture || !m_getScaled)
             throw std::runtime_error(name + " lacks an entry point");
     }
     ~SpiPlugin() { dlclose(m_library); }
@@ -77,6 +79,12 @@ public:
         return answer != 0;
     }
 
+    // IsSupported with a descriptor the caller opened.
+    int32_t isSupportedFd(const std::string& path, int fd) const
+    {
+        return m_isSupported(path.c_str(), static_cast<uint32_t>(fd));
+    }
+
     int32_t info(const std::string& path, SpiPictureInfo& out, intptr_t offset = 0, uint32_t flag = 0) const
     {
         return m_getInfo(path.c_str(), offset, flag, &out);
@@ -86,10 +94,27 @@ public:
     // failure checks that neither handle was touched.
     int32_t picture(const std::string& path, Picture& out, intptr_t offset = 0, uint32_t flag = 0) const
     {
+        return take(path, out, [&](SpiHandle* header, SpiHandle* bits) {
+            return m_getPicture(path.c_str(), offset, flag, header, bits, nullptr, 0);
+        });
+    }
+
+    // GetPictureScaled for a box of maxWidth x maxHeight, checked the same way.
+    int32_t scaled(
+        const std::string& path, int32_t maxWidth, int32_t maxHeight, Picture& out, intptr_t offset = 0) const
+    {
+        return take(path, out, [&](SpiHandle* header, SpiHandle* bits) {
+            return m_getScaled(path.c_str(), offset, 0, maxWidth, maxHeight, header, bits, nullptr, 0);
+        });
+    }
+
+private:
+    template <typename Call> static int32_t take(const std::string& path, Picture& out, Call call)
+    {
         char untouched = 0;
         SpiHandle header = &untouched;
         SpiHandle bits = &untouched;
-        const int32_t rc = m_getPicture(path.c_str(), offset, flag, &header, &bits, nullptr, 0);
+        const int32_t rc = call(&header, &bits);
         if (rc != 0) {
             EXPECT_EQ(header, &untouched) << path;
             EXPECT_EQ(bits, &untouched) << path;
@@ -116,6 +141,7 @@ private:
     SpiIsSupported m_isSupported = nullptr;
     SpiGetPictureInfo m_getInfo = nullptr;
     SpiGetPicture m_getPicture = nullptr;
+    SpiGetPictureScaled m_getScaled = nullptr;
 };
 
 } // namespace spitest

@@ -61,6 +61,7 @@ public:
     std::string countPanel = "0ﾌｧｲﾙ";
     bool darkSide = false;
     bool preview = false;
+    bool shareStems = false;
 
     void tableChanged() override { ++tableChanges; }
     void rowChanged(int row) override { changedRows.push_back(row); }
@@ -74,6 +75,7 @@ public:
     void currentRowSelected() override { ++rowSelections; }
     bool darkSideOn() const override { return darkSide; }
     bool previewOn() const override { return preview; }
+    bool stemsShareNumbers() const override { return shareStems; }
 };
 
 } // namespace coretest

@@ -1,6 +1,7 @@
 // libFuzzer driver for one image-loader plug-in, linked with its sources: the
 // input becomes a file (a memfd, reached as /proc/self/fd/N) and goes through
-// the three entry points as the host calls them.
+// the entry points as the host calls them, the scaled one with a box that
+// the input's length chooses (so the reductions by every factor are reached).
 
 #include "spi_common.h"
 
@@ -53,6 +54,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     SpiHandle header = nullptr;
     SpiHandle bits = nullptr;
     if (GetPicture(path.c_str(), 0, SPI_SOURCE_FILE, &header, &bits, nullptr, 0) == 0) {
+        free(header);
+        free(bits);
+    }
+    const auto boxWidth = static_cast<int32_t>(1 + size % 61);
+    const auto boxHeight = static_cast<int32_t>(1 + size / 61 % 47);
+    if (GetPictureScaled(path.c_str(), 0, SPI_SOURCE_FILE, boxWidth, boxHeight, &header, &bits, nullptr, 0)
+        == 0) {
         free(header);
         free(bits);
     }

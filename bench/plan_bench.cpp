@@ -1,0 +1,142 @@
+// The planned names in column 2 with N files in one folder: how long a
+// keystroke in the side panel takes to show the visible rows' new plan
+// (names, the check against earlier rows and the look on disk), and how
+// long a page of scrolling takes, each with the grid's repaint. Both must
+// stay within one frame (16 ms). The same keystroke with the option off is
+// printed beside them: the cost of the grid alone.
+//
+//   plan_bench [N]     (default 100000)
+#include "AnswerYes.h"
+#include "BenchReport.h"
+#include "PlatformDrop.h"
+
+#include "FileGrid.h"
+#include "FileTableModel.h"
+#include "MAIN.h"
+#include "PlannedNames.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QUrl>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// One frame at 60 Hz.
+constexpr double FrameMs = 16.0;
+constexpr int Runs = 31;
+
+// The median and the slowest of several timings.
+struct Spread {
+    double median;
+    double slowest;
+};
+
+template <typename Body> Spread Measure(Body&& body)
+{
+    std::vector<double> ms;
+    for (int i = 0; i < Runs; ++i) {
+        ms.push_back(bench::TimeMs(body));
+        QApplication::processEvents(); // untimed: anything the run left queued
+    }
+    std::sort(ms.begin(), ms.end());
+    return { ms[ms.size() / 2], ms.back() };
+}
+
+bool Print(const char* name, long n, const Spread& spread)
+{
+    const bool ok = bench::PrintFigure(name, n, spread.median, FrameMs, 1.0);
+    std::printf("  (median of %d; slowest %.2f ms; baseline_ms is the frame budget)\n", Runs, spread.slowest);
+    return ok;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication application(argc, argv);
+    const int count = argc > 1 ? std::atoi(argv[1]) : 100000;
+
+    char pattern[] = "/tmp/renumbra-plan-bench-XXXXXX";
+    const std::string folder = mkdtemp(pattern);
+    std::vector<std::string> paths;
+    QByteArray uriList;
+    for (int i = 0; i < count; ++i) {
+        paths.push_back(folder + "/img" + std::to_string((i * 7919) % count) + ".jpg");
+        ::close(::open(paths.back().c_str(), O_CREAT | O_WRONLY, 0644));
+        uriList += QUrl::fromLocalFile(QString::fromStdString(paths.back())).toEncoded() + "\r\n";
+    }
+    // Names a plan of "img" with three digits takes, so the look on disk finds some.
+    for (int i = 0; i < 1000; i += 3)
+        ::close(::open((folder + "/img" + std::to_string(1000 + i).substr(1) + ".jpg").c_str(), O_CREAT | O_WRONLY, 0644));
+    const bench::PlatformDrop drop(uriList);
+
+    bench::AnswerYes dialogs;
+    TForm1 form({}, &dialogs);
+    form.show();
+    form.setClientSize(TForm1::MaxClientWidth, 1000); // about sixty rows in view
+    QApplication::processEvents();
+    form.WMDropFiles(drop);
+    QApplication::processEvents();
+    form.Edit1->setText("img");
+    form.Edit3->setText("3");
+
+    FileGrid& grid = *form.SG1;
+    QWidget& view = *grid.viewport();
+    QScrollBar& scroll = *grid.verticalScrollBar();
+    int start = 1;
+    // A keystroke: a new start number, then the grid's repaint.
+    const auto keystroke = [&] {
+        form.Edit2->setText(QString::number(++start));
+        view.repaint();
+    };
+
+    bool ok = true;
+    std::printf("rows in view: %d\n", grid.rowAt(view.height() - 1) - grid.rowAt(0) + 1);
+    bench::PrintHeader();
+    const Spread off = Measure(keystroke);
+    std::printf("%-14s %8d %11.2f  (the option off: the grid alone)\n", "key, no plan", count, off.median);
+
+    const double first = bench::TimeMs([&] {
+        form.plannedNames().setShown(true);
+        view.repaint();
+    });
+    std::printf("%-14s %8d %11.2f  (once per list: rows grouped by folder and extension)\n", "first showing", count, first);
+
+    ok &= Print("key, top", count, Measure(keystroke));
+    scroll.setValue(scroll.maximum() / 2);
+    QApplication::processEvents();
+    ok &= Print("key, middle", count, Measure(keystroke));
+    const int middle = grid.rowAt(0);
+    std::printf("  row %d reads %s (%s)\n", middle + 1,
+        form.model().data(form.model().index(middle, 2)).toString().toUtf8().constData(),
+        form.model().data(form.model().index(middle, 2), Qt::ToolTipRole).toString().toUtf8().constData());
+    form.Edit3->setText("1");
+    ok &= Print("key, 1 digit", count, Measure(keystroke));
+    form.Edit3->setText("3");
+
+    // A page down from the top, again and again.
+    scroll.setValue(0);
+    QApplication::processEvents();
+    ok &= Print("page down", count, Measure([&] {
+        scroll.setValue(scroll.value() + scroll.pageStep());
+        view.repaint();
+    }));
+
+    for (const auto& path : paths)
+        ::unlink(path.c_str());
+    for (int i = 0; i < 1000; i += 3)
+        ::unlink((folder + "/img" + std::to_string(1000 + i).substr(1) + ".jpg").c_str());
+    ::rmdir(folder.c_str());
+    return ok ? 0 : 1;
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "ExifTime.h"
+#include "FileTime.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace platform {
+
+// The shooting times of many files, read in parallel and kept for the
+// session: a file is read again only when its size or last-write time has
+// changed since (or it was replaced by another under the same path with
+// both the same, which this cannot see). One object is meant to live as
+// long as the program; it is safe to use from one thread at a time.
+class ShootingTimes {
+public:
+    // What one look at a file found.
+    struct File {
+        // When its picture was taken; nothing when the file holds no date
+        // (or is no regular file, or cannot be read).
+        std::optional<Instant> taken;
+        // Its last-write time as LocalTimeText(LastWriteTime(path)) gives it,
+        // read by the same look (time 0 when its status cannot be read).
+        TimeText written;
+    };
+
+    // 0 threads: as many as the machine has cores, from 2 to 8.
+    explicit ShootingTimes(unsigned threads = 0);
+
+    // One look at each path, in parallel. Never throws for a file; all
+    // readers have finished when it returns.
+    std::vector<File> read(const std::vector<std::string>& paths);
+
+    // How many files have been read from disk so far (the rest came from
+    // the cache).
+    size_t filesRead() const { return m_filesRead; }
+
+private:
+    struct Entry {
+        int64_t size;
+        int64_t modifiedSeconds;
+        int64_t modifiedNanoseconds;
+        std::optional<Instant> time;
+    };
+
+    File readOne(const std::string& path);
+
+    unsigned m_threads;
+    std::mutex m_mutex; // guards the two below while the readers run
+    std::unordered_map<std::string, Entry> m_entries;
+    size_t m_filesRead = 0;
+};
+
+} // namespace platform

@@ -1,0 +1,194 @@
+#include "ExifFiles.h"
+#include "ExifReader.h"
+#include "ShootingTimes.h"
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/time.h>
+
+namespace {
+
+using platform::Instant;
+using testsupport::ExifFields;
+using testsupport::PictureKind;
+using testsupport::ShotAt;
+using testsupport::WritePicture;
+
+// 2024-05-01 00:00:00 UTC.
+constexpr int64_t May1 = 1714521600;
+
+// A picture file's bytes with `extra` inserted right after the JPEG's start
+// marker, ahead of its EXIF segment.
+std::string WithSegmentsFirst(const std::string& jpeg, const std::string& extra)
+{
+    return jpeg.substr(0, 2) + extra + jpeg.substr(2);
+}
+
+// A JPEG comment segment of `length` bytes in all.
+std::string Comment(size_t length)
+{
+    const size_t size = length - 2; // the size field counts itself, not the marker
+    return std::string("\xFF\xFE", 2) + char(size >> 8) + char(size & 0xFF) + std::string(size - 2, 'c');
+}
+
+std::string Replaced(std::string bytes, const std::string& from, const std::string& to)
+{
+    const size_t at = bytes.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos)
+        bytes.replace(at, from.size(), to);
+    return bytes;
+}
+
+class ExifReader : public testsupport::TempDirTest {
+protected:
+    void SetUp() override
+    {
+        ::setenv("TZ", "UTC0", 1);
+        ::tzset();
+    }
+
+    std::string picture(const std::string& name, const ExifFields& fields, PictureKind kind = PictureKind::Jpeg)
+    {
+        const std::string path = dir / name;
+        WritePicture(path, kind, fields);
+        return path;
+    }
+    std::string bytesOf(const ExifFields& fields, PictureKind kind = PictureKind::Jpeg)
+    {
+        return testsupport::readFile(picture("scratch", fields, kind));
+    }
+};
+
+TEST_F(ExifReader, ReadsTheShootingTimeOrNothingWithoutFault)
+{
+    const ExifFields full = ShotAt("2024:05:01 09:00:00", "5", "+09:00");
+    const std::string jpeg = bytesOf(full);
+    const struct {
+        const char* label;
+        std::string bytes;
+        std::optional<Instant> moment;
+    } cases[] = {
+        { "JPEG with sub-seconds and offset", jpeg, Instant { May1, 500'000'000 } },
+        { "JPEG, date alone, local time", bytesOf(ShotAt("2024:05:01 00:00:01")), Instant { May1 + 1, 0 } },
+        { "PNG", bytesOf(full, PictureKind::Png), Instant { May1, 500'000'000 } },
+        { "EXIF past the first 64 KiB", WithSegmentsFirst(jpeg, Comment(40000) + Comment(40000)),
+            Instant { May1, 500'000'000 } },
+        { "no EXIF", bytesOf({}), std::nullopt },
+        { "only the file's change time", bytesOf({ { "Exif.Image.DateTime", "2024:05:01 09:00:00" } }),
+            std::nullopt },
+        { "damaged date", bytesOf(ShotAt("2024:05:01 09:00:0x")), std::nullopt },
+        { "date zeroed by the camera", bytesOf(ShotAt("0000:00:00 00:00:00")), std::nullopt },
+        { "EXIF cut short", jpeg.substr(0, jpeg.find("2024:05:01")), std::nullopt },
+        { "EXIF segment longer than the file", Replaced(jpeg, std::string("\xFF\xE1", 2), std::string("\xFF\xE1\xFF\xFF", 4)),
+            std::nullopt },
+        { "TIFF offsets out of range", Replaced(jpeg, std::string("II*\0", 4), std::string("II*\0\xF0\xFF\xFF\x7F", 8)),
+            std::nullopt },
+        { "not a picture", std::string(1000, '\x5A'), std::nullopt },
+        { "empty", "", std::nullopt },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const std::string path = dir.write("case.jpg", c.bytes);
+        for (const std::optional<Instant> moment : { platform::ReadShootingTime(path),
+                 platform::ShootingTimeOfBytes(reinterpret_cast<const uint8_t*>(c.bytes.data()), c.bytes.size()) }) {
+            ASSERT_EQ(moment.has_value(), c.moment.has_value());
+            if (moment) {
+                EXPECT_EQ(*moment, *c.moment);
+            }
+        }
+    }
+}
+
+TEST_F(ExifReader, OnlyRegularFilesAreRead)
+{
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+    ::mkdir((dir / "folder.jpg").c_str(), 0700);
+    for (const char* name : { "fifo", "folder.jpg", "missing.jpg" }) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(platform::ReadShootingTime(dir / name)); // a FIFO without a writer must not block
+    }
+}
+
+// The shooting times of one look at the files.
+std::vector<std::optional<Instant>> Taken(platform::ShootingTimes& times, const std::vector<std::string>& paths)
+{
+    std::vector<std::optional<Instant>> taken;
+    for (const platform::ShootingTimes::File& file : times.read(paths))
+        taken.push_back(file.taken);
+    return taken;
+}
+
+// Sets a file's last-write time, seconds and nanoseconds.
+void Touch(const std::string& path, time_t seconds, long nanoseconds = 0)
+{
+    const struct timespec times[2] = { { seconds, nanoseconds }, { seconds, nanoseconds } };
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+}
+
+TEST_F(ExifReader, TheCacheReadsAFileAgainOnlyWhenItChanged)
+{
+    const std::string a = picture("a.jpg", ShotAt("2024:05:01 00:00:01"));
+    const std::string b = picture("b.jpg", ShotAt("2024:05:01 00:00:02"));
+    const std::string none = dir.write("c.txt", "no picture");
+    Touch(a, May1);
+    Touch(b, May1);
+    platform::ShootingTimes times;
+    const std::vector<std::optional<Instant>> expected { Instant { May1 + 1, 0 }, Instant { May1 + 2, 0 },
+        std::nullopt };
+    EXPECT_EQ(Taken(times, { a, b, none }), expected);
+    EXPECT_EQ(times.filesRead(), 3u);
+    EXPECT_EQ(Taken(times, { none, b, a }), (std::vector<std::optional<Instant>> { expected[2], expected[1], expected[0] }));
+    EXPECT_EQ(times.filesRead(), 3u) << "unchanged files are not read twice";
+
+    // Rewritten: a new date, a new last-write time (only its nanoseconds differ).
+    WritePicture(a, PictureKind::Jpeg, ShotAt("2024:05:01 00:00:09"));
+    Touch(a, May1, 1);
+    // Grown: the same last-write time, another size.
+    WritePicture(b, PictureKind::Jpeg, ShotAt("2024:05:01 00:00:08", "123456"));
+    Touch(b, May1);
+    EXPECT_EQ(Taken(times, { a, b }),
+        (std::vector<std::optional<Instant>> { Instant { May1 + 9, 0 }, Instant { May1 + 8, 123'456'000 } }));
+    EXPECT_EQ(times.filesRead(), 5u);
+
+    // The same look gives the last-write time, as the date keys take it;
+    // for a file gone, time 0.
+    ASSERT_EQ(::unlink(a.c_str()), 0);
+    const std::vector<platform::ShootingTimes::File> looked = times.read({ a, b, none });
+    EXPECT_FALSE(looked[0].taken) << "gone, whatever was kept for it";
+    for (size_t i = 0; i < looked.size(); ++i)
+        EXPECT_EQ(looked[i].written.view(), platform::LocalTimeText(platform::LastWriteTime(std::vector { a, b, none }[i])).view());
+    EXPECT_EQ(looked[1].written.view(), platform::LocalTimeText(May1).view());
+}
+
+TEST_F(ExifReader, ManyFilesReadInParallelKeepTheirPlaces)
+{
+    std::vector<std::string> paths;
+    std::vector<std::optional<Instant>> expected;
+    for (int i = 0; i < 300; ++i) {
+        const std::string name = "f" + std::to_string(i) + ".jpg";
+        if (i % 7 == 0) {
+            paths.push_back(dir.write(name, "damaged"));
+            expected.push_back(std::nullopt);
+            continue;
+        }
+        char date[32];
+        std::snprintf(date, sizeof date, "2024:05:01 00:%02d:%02d", i / 60, i % 60);
+        paths.push_back(picture(name, ShotAt(date, std::to_string(i))));
+        expected.push_back(platform::ReadShootingTime(paths.back()));
+        ASSERT_TRUE(expected.back());
+    }
+    for (const unsigned threads : { 0u, 1u, 4u, 16u }) {
+        SCOPED_TRACE(threads);
+        platform::ShootingTimes times(threads);
+        EXPECT_EQ(Taken(times, paths), expected);
+        EXPECT_EQ(times.filesRead(), paths.size());
+    }
+}
+
+} // namespace

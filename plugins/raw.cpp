@@ -1,0 +1,387 @@
+// Camera raw files (DNG, CR2, CR3, NEF, ARW, RAF, ORF, RW2 and the others
+// LibRaw knows), recognised by content. The camera's embedded preview is
+// shown when it covers the box the host shows the picture in, decoded by
+// TurboJPEG at the DCT scale that still covers it; otherwise the sensor data
+// is developed at half size. Either way the picture is turned upright by the
+// camera's orientation.
+
+#include "raw_signature.h"
+#include "raw_stream.h"
+#include "spi_common.h"
+
+#include <libraw/libraw.h>
+#include <turbojpeg.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <utility>
+
+namespace spi {
+
+namespace {
+
+    struct TjCloser {
+        void operator()(void* handle) const { tjDestroy(handle); }
+    };
+    using TjHandle = std::unique_ptr<void, TjCloser>;
+
+    // LibRaw's flip bits (4: swap the sides, 2: mirror the rows, 1: mirror
+    // the columns, applied as dcraw does) as a TIFF orientation 1..8.
+    int orientationOf(int flip)
+    {
+        static const int orientation[8] = { 1, 2, 4, 3, 5, 8, 6, 7 };
+        return orientation[flip & 7];
+    }
+
+    // Where, in a top-down BGR picture of w x h, output pixel (0, 0) of the
+    // turned picture comes from, and how far the source moves per output row
+    // and per output pixel, for each TIFF orientation.
+    struct Walk {
+        ptrdiff_t start, perRow, perPixel;
+    };
+
+    Walk orientedWalk(int w, int h, int orientation)
+    {
+        const ptrdiff_t pixel = 3;
+        const ptrdiff_t line = ptrdiff_t(w) * pixel;
+        const ptrdiff_t right = ptrdiff_t(w - 1) * pixel;
+        const ptrdiff_t bottom = ptrdiff_t(h - 1) * line;
+        switch (orientation) {
+        case 2: return { right, line, -pixel };
+        case 3: return { bottom + right, -line, -pixel };
+        case 4: return { bottom, -line, pixel };
+        case 5: return { 0, pixel, line };
+        case 6: return { bottom, pixel, -line };
+        case 7: return { bottom + right, -pixel, -line };
+        case 8: return { right, -pixel, line };
+        default: return { 0, line, pixel };
+        }
+    }
+
+    void placeOriented(const uint8_t* src, int w, int h, int orientation, const Dib& dib)
+    {
+        const Walk walk = orientedWalk(w, h, orientation);
+        for (int y = 0; y < dib.height(); ++y) {
+            uint8_t* out = dib.row(y);
+            ptrdiff_t at = walk.start + ptrdiff_t(y) * walk.perRow;
+            for (int x = 0; x < dib.width(); ++x, out += 3, at += walk.perPixel)
+                std::memcpy(out, src + at, 3);
+        }
+    }
+
+    // An opened raw file: LibRaw over the stream, set up for a half-size
+    // development within the budget.
+    struct Raw {
+        std::unique_ptr<LibRaw> lr;
+        bool swaps = false; // the orientation swaps the sides
+    };
+
+    Result openRaw(RawInput& in, Raw& raw)
+    {
+        raw.lr.reset(new (std::nothrow) LibRaw(LIBRAW_OPTIONS_NONE));
+        if (!raw.lr)
+            return NoMemory;
+        libraw_output_params_t& params = raw.lr->imgdata.params;
+        params.max_raw_memory_mb = static_cast<unsigned>(SPI_DECODE_BUDGET_BYTES >> 20);
+        params.half_size = 1;
+        params.use_camera_wb = 1;
+        params.output_bps = 8;
+        if (raw.lr->open_datastream(&in) != LIBRAW_SUCCESS)
+            return BadData;
+        const libraw_image_sizes_t& s = raw.lr->imgdata.sizes;
+        if (!sizeAllowed(s.width, s.height) || !sizeAllowed(s.iwidth, s.iheight))
+            return TooLarge;
+        raw.swaps = (s.flip & 4) != 0;
+        return Ok;
+    }
+
+    // Whether the half-size development fits the budget: LibRaw holds the
+    // sensor data (16 bits a site, four channels where there is no colour
+    // filter array) and the developed picture (four 16-bit channels), and the
+    // picture of width x height is handed over.
+    Result halfSizeBudget(const LibRaw& lr, int64_t width, int64_t height)
+    {
+        const libraw_image_sizes_t& s = lr.imgdata.sizes;
+        const int64_t perSite = lr.imgdata.idata.filters ? 2 : 8;
+        const int64_t working = int64_t(s.raw_width) * s.raw_height * perSite + int64_t(s.iwidth) * s.iheight * 8;
+        return checkBudget(0, working, width, height);
+    }
+
+    // The embedded preview, when it is a JPEG or an 8-bit RGB bitmap. Its
+    // size is read first; its bytes only when it is decoded.
+    struct Preview {
+        bool jpeg = false;
+        int width = 0; // as stored, before turning
+        int height = 0;
+        const uint8_t* data = nullptr; // LibRaw's copy, once fetched
+        size_t size = 0;
+    };
+
+    // How much of a JPEG preview is read to find its size: its header
+    // (tables, Exif) comes before the frame size.
+    constexpr size_t PreviewHeadBytes = 64 * 1024;
+
+    bool jpegSize(void* tj, const uint8_t* data, size_t size, int& width, int& height)
+    {
+        int subsampling = 0, colourspace = 0;
+        return tjDecompressHeader3(tj, data, static_cast<unsigned long>(size), &width, &height, &subsampling,
+                   &colourspace)
+            == 0
+            && sizeAllowed(width, height);
+    }
+
+    // Has LibRaw copy the preview's bytes out of the file.
+    bool fetchPreview(Raw& raw, Preview& preview)
+    {
+        libraw_thumbnail_t& t = raw.lr->imgdata.thumbnail;
+        if (!t.thumb && raw.lr->unpack_thumb() != LIBRAW_SUCCESS)
+            return false;
+        if (!t.thumb || (t.tformat == LIBRAW_THUMBNAIL_JPEG) != preview.jpeg)
+            return false;
+        preview.data = reinterpret_cast<const uint8_t*>(t.thumb);
+        preview.size = t.tlength;
+        return preview.jpeg || int64_t(t.twidth) * t.theight * 3 <= int64_t(t.tlength);
+    }
+
+    // Finds the preview and its size. A JPEG's size comes from the head of
+    // its bytes in the file; other previews are fetched whole (they are small).
+    bool findPreview(Raw& raw, RawInput& in, void* tj, Preview& preview)
+    {
+        const libraw_thumbnail_t& t = raw.lr->imgdata.thumbnail;
+        if (t.tlength == 0 || int64_t(t.tlength) > SPI_DECODE_BUDGET_BYTES)
+            return false;
+        const INT64 at = raw.lr->get_internal_data_pointer()->internal_data.toffset;
+        if (at < 0 || at > in.size() || INT64(t.tlength) > in.size() - at)
+            return false; // a preview said to lie past the end of the file
+        const size_t want = t.tlength < PreviewHeadBytes ? t.tlength : PreviewHeadBytes;
+        std::unique_ptr<uint8_t[]> head(new (std::nothrow) uint8_t[want]);
+        if (head && in.seek(at, SEEK_SET) == 0 && in.read(head.get(), 1, want) == static_cast<int>(want)
+            && want >= 2 && head[0] == 0xFF && head[1] == 0xD8) {
+            preview.jpeg = true;
+            return jpegSize(tj, head.get(), want, preview.width, preview.height);
+        }
+        if (!fetchPreview(raw, preview))
+            return false;
+        preview.width = t.twidth;
+        preview.height = t.theight;
+        return t.tformat == LIBRAW_THUMBNAIL_BITMAP && t.tcolors == 3 && sizeAllowed(t.twidth, t.theight);
+    }
+
+    // The smallest DCT scale n/8 at which the preview, fitted into the box,
+    // loses nothing: it reaches the box in the side that limits the fit.
+    // The box is given as the preview is stored (before turning); without
+    // one (the plain calls) the preview is wanted whole.
+    tjscalingfactor previewScale(const Preview& p, const Box* box)
+    {
+        if (!p.jpeg || !box)
+            return { 1, 1 };
+        for (int n = 1; n < 8; ++n)
+            if (n * int64_t(p.width) >= 8 * int64_t(box->width) || n * int64_t(p.height) >= 8 * int64_t(box->height))
+                return { n, 8 };
+        return { 1, 1 };
+    }
+
+    // Whether the preview is worth showing in the box: it reaches the box,
+    // or it is at least as large as the half-size development would be.
+    bool previewCovers(const Preview& p, Box box, const LibRaw& lr)
+    {
+        const libraw_image_sizes_t& s = lr.imgdata.sizes;
+        return p.width >= box.width || p.height >= box.height || (p.width >= s.iwidth && p.height >= s.iheight);
+    }
+
+    // The box in the preview's stored orientation.
+    Box storedBox(Box box, bool swaps)
+    {
+        return swaps ? Box { box.height, box.width } : box;
+    }
+
+    // The size the preview is handed over at (after turning).
+    void previewOutput(const Preview& p, const Box* stored, bool swaps, int& width, int& height)
+    {
+        const tjscalingfactor f = previewScale(p, stored);
+        const int w = TJSCALED(p.width, f);
+        const int h = TJSCALED(p.height, f);
+        width = swaps ? h : w;
+        height = swaps ? w : h;
+    }
+
+    Result decodePreview(Raw& raw, void* tj, Preview& p, const Box* stored, Dib& dib)
+    {
+        if (!fetchPreview(raw, p))
+            return BadData;
+        const tjscalingfactor f = previewScale(p, stored);
+        const int w = TJSCALED(p.width, f);
+        const int h = TJSCALED(p.height, f);
+        const int orientation = orientationOf(raw.lr->imgdata.sizes.flip);
+        // LibRaw's copy of the preview, and the unturned picture where it is turned.
+        const size_t bytes = size_t(w) * size_t(h) * 3;
+        if (const Result r = checkBudget(int64_t(p.size), orientation == 1 ? 0 : int64_t(bytes), w, h); r != Ok)
+            return r;
+        if (const Result r = dib.allocate(raw.swaps ? h : w, raw.swaps ? w : h); r != Ok)
+            return r;
+        if (!p.jpeg) {
+            placeOriented(p.data, w, h, orientation, dib); // RGB: red and blue swapped below
+            for (int y = 0; y < dib.height(); ++y)
+                for (uint8_t *px = dib.row(y), *end = px + size_t(dib.width()) * 3; px < end; px += 3)
+                    std::swap(px[0], px[2]);
+            return Ok;
+        }
+        const auto size = static_cast<unsigned long>(p.size);
+        if (orientation == 1) {
+            const int rc = tjDecompress2(tj, p.data, size, dib.bits(), w, static_cast<int>(dib.stride()), h,
+                TJPF_BGR, TJFLAG_LIMITSCANS | TJFLAG_BOTTOMUP);
+            return rc == 0 ? Ok : BadData;
+        }
+        std::unique_ptr<uint8_t[]> unturned(new (std::nothrow) uint8_t[bytes]);
+        if (!unturned)
+            return NoMemory;
+        if (tjDecompress2(tj, p.data, size, unturned.get(), w, w * 3, h, TJPF_BGR, TJFLAG_LIMITSCANS) != 0)
+            return BadData;
+        placeOriented(unturned.get(), w, h, orientation, dib);
+        return Ok;
+    }
+
+    // Develops the sensor data at half size; LibRaw turns it upright.
+    Result decodeHalfSize(Raw& raw, Dib& dib)
+    {
+        LibRaw& lr = *raw.lr;
+        const libraw_image_sizes_t& s = lr.imgdata.sizes;
+        if (const Result r = halfSizeBudget(lr, s.iwidth, s.iheight); r != Ok)
+            return r;
+        if (lr.unpack() != LIBRAW_SUCCESS || lr.dcraw_process() != LIBRAW_SUCCESS)
+            return BadData;
+        int width = 0, height = 0, colours = 0, bits = 0;
+        lr.get_mem_image_format(&width, &height, &colours, &bits);
+        if (colours != 3 || bits != 8)
+            return BadData;
+        if (const Result r = dib.allocate(width, height); r != Ok)
+            return r;
+        // Top-down BGR rows at the DIB's stride, then the rows put bottom-up.
+        if (lr.copy_mem_image(dib.bits(), static_cast<int>(dib.stride()), 1) != LIBRAW_SUCCESS)
+            return BadData;
+        for (int top = 0, bottom = height - 1; top < bottom; ++top, --bottom)
+            std::swap_ranges(dib.row(top), dib.row(top) + dib.stride(), dib.row(bottom));
+        return Ok;
+    }
+
+    // The half-size development's size without developing: LibRaw works it out.
+    Result halfSizeOutput(Raw& raw, int& width, int& height)
+    {
+        const libraw_image_sizes_t& s = raw.lr->imgdata.sizes;
+        if (const Result r = halfSizeBudget(*raw.lr, s.iwidth, s.iheight); r != Ok)
+            return r;
+        if (raw.lr->adjust_sizes_info_only() != LIBRAW_SUCCESS)
+            return BadData;
+        width = s.iwidth;
+        height = s.iheight;
+        return sizeAllowed(width, height) ? Ok : TooLarge;
+    }
+
+    // The half-size development's size as the sensor is stored.
+    Box halfSizeBox(const Raw& raw)
+    {
+        const libraw_image_sizes_t& s = raw.lr->imgdata.sizes;
+        return { s.iwidth, s.iheight };
+    }
+
+    // The file opened for a picture within the box, or for the plain calls:
+    // LibRaw, the decoder and the preview, if any.
+    struct Opened {
+        Raw raw;
+        TjHandle tj;
+        Preview preview;
+        bool hasPreview = false;
+        bool plain = true;
+        Box stored {}; // the box as the sensor is stored (before turning)
+
+        const Box* box() const { return plain ? nullptr : &stored; }
+        // Whether the preview is what to show: it covers the box, or for the
+        // plain calls the half-size development.
+        bool previewFirst() const
+        {
+            return hasPreview && previewCovers(preview, plain ? halfSizeBox(raw) : stored, *raw.lr);
+        }
+    };
+
+    Result openWithin(RawInput& in, const Box* box, Opened& o)
+    {
+        if (const Result r = openRaw(in, o.raw); r != Ok)
+            return r;
+        o.tj.reset(tjInitDecompress());
+        if (!o.tj)
+            return NoMemory;
+        o.plain = !box;
+        if (box)
+            o.stored = storedBox(*box, o.raw.swaps);
+        o.hasPreview = findPreview(o.raw, in, o.tj.get(), o.preview);
+        return Ok;
+    }
+
+    // The size of what decodeWithin hands over, without decoding it.
+    Result sizeWithin(RawInput& in, const Box* box, int& width, int& height)
+    {
+        Opened o;
+        if (const Result r = openWithin(in, box, o); r != Ok)
+            return r;
+        if (!o.previewFirst()) {
+            const Result r = halfSizeOutput(o.raw, width, height);
+            if (r == Ok || !o.hasPreview)
+                return r;
+        }
+        previewOutput(o.preview, o.box(), o.raw.swaps, width, height);
+        return Ok;
+    }
+
+    Result decodeWithin(RawInput& in, const Box* box, Dib& dib)
+    {
+        Opened o;
+        if (const Result r = openWithin(in, box, o); r != Ok)
+            return r;
+        if (!o.previewFirst()) {
+            const Result r = decodeHalfSize(o.raw, dib);
+            // Sensor data too large or damaged to develop: the preview is better than nothing.
+            if (r == Ok || !o.hasPreview || dib.width() != 0)
+                return r;
+        }
+        return decodePreview(o.raw, o.tj.get(), o.preview, o.box(), dib);
+    }
+
+    // LibRaw reports its failures by result, but its allocator may throw; no
+    // exception leaves the plug-in. A file cut short fails even where LibRaw
+    // made do with what was there.
+    template <typename Body> Result guarded(RawInput& in, Body&& body)
+    {
+        try {
+            const Result r = body();
+            return r == Ok && in.cutShort() ? BadData : r;
+        } catch (const std::bad_alloc&) {
+            return NoMemory;
+        } catch (...) {
+            return BadData;
+        }
+    }
+
+} // namespace
+
+bool recognise(uint32_t fd)
+{
+    uint8_t head[RawMagicBytes];
+    const size_t n = readHead(fd, head, sizeof head);
+    return rawMagic(head, n) || tiffBasedRaw(fd);
+}
+
+Result readSizeFromFile(const Source& source, int& width, int& height)
+{
+    RawInput in(source.fd, source.offset, source.size);
+    return guarded(in, [&] { return sizeWithin(in, nullptr, width, height); });
+}
+
+Result decodeFromFile(const Source& source, const Box& box, Dib& dib)
+{
+    RawInput in(source.fd, source.offset, source.size);
+    return guarded(in, [&] { return decodeWithin(in, box.bounded() ? &box : nullptr, dib); });
+}
+
+} // namespace spi
