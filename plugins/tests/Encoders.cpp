@@ -433,8 +433,9 @@ namespace {
 
 } // namespace
 
-std::string encodeHeif(const Image& image, HeifCodec codec, bool alpha)
+std::string encodeHeif(const Image& image, HeifCodec codec, HeifOptions options)
 {
+    const bool alpha = options.alpha;
     heif_context* ctx = heif_context_alloc();
     heif_encoder* encoder = nullptr;
     if (heif_context_get_encoder_for_format(
@@ -459,6 +460,8 @@ std::string encodeHeif(const Image& image, HeifCodec codec, bool alpha)
                 out[3] = p.a;
         }
     heif_encoder_set_lossy_quality(encoder, 95);
+    if (options.chroma444)
+        heif_encoder_set_parameter(encoder, "chroma", "444");
     if (heif_context_encode_image(ctx, img, encoder, nullptr, nullptr).code)
         fail("heif_context_encode_image");
     std::string out;
@@ -468,6 +471,31 @@ std::string encodeHeif(const Image& image, HeifCodec codec, bool alpha)
     heif_image_release(img);
     heif_context_free(ctx);
     return out;
+}
+
+Image decodeHeifRgba(const std::string& bytes)
+{
+    heif_context* ctx = heif_context_alloc();
+    heif_image_handle* handle = nullptr;
+    heif_image* decoded = nullptr;
+    if (heif_context_read_from_memory_without_copy(ctx, bytes.data(), bytes.size(), nullptr).code
+        || heif_context_get_primary_image_handle(ctx, &handle).code
+        || heif_decode_image(handle, &decoded, heif_colorspace_RGB, heif_chroma_interleaved_RGBA, nullptr)
+               .code)
+        fail("heif_decode_image");
+    Image image { heif_image_get_width(decoded, heif_channel_interleaved),
+        heif_image_get_height(decoded, heif_channel_interleaved), {} };
+    int stride = 0;
+    const uint8_t* plane = heif_image_get_plane_readonly(decoded, heif_channel_interleaved, &stride);
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x) {
+            const uint8_t* p = plane + static_cast<size_t>(y) * stride + static_cast<size_t>(x) * 4;
+            image.pixels.push_back({ p[0], p[1], p[2], p[3] });
+        }
+    heif_image_release(decoded);
+    heif_image_handle_release(handle);
+    heif_context_free(ctx);
+    return image;
 }
 
 } // namespace spitest

@@ -69,7 +69,12 @@ std::string encodeFlatTiff(int width, int height, Rgba colour);
 std::string encodeWebp(const Image& image, bool lossless, bool alpha);
 
 enum class HeifCodec { Hevc, Av1 };
-// With `alpha`, the image's alpha goes into an alpha plane of its own.
-std::string encodeHeif(const Image& image, HeifCodec codec, bool alpha = false);
+struct HeifOptions {
+    bool alpha = false; // the image's alpha into an alpha plane of its own
+    bool chroma444 = false; // colour at full resolution (AV1 only)
+};
+std::string encodeHeif(const Image& image, HeifCodec codec, HeifOptions options = {});
+// libheif's own decode of a HEIF file to 8-bit RGBA (alpha 255 without an alpha plane).
+Image decodeHeifRgba(const std::string& bytes);
 
 } // namespace spitest

@@ -55,21 +55,21 @@ namespace {
     }
 
     // libjpeg warns about stray bytes between segments and still decodes the
-// whole picture, which is shown; a picture cut short is refused.
-TEST_F(FormatTest, JpegWithStrayBytesIsShownButACutOneIsNot)
-{
-    std::string jpeg = encodeJpeg(Image::quadrants(FixtureWidth, FixtureHeight));
-    const size_t scan = jpeg.find("\xFF\xDA");
-    ASSERT_NE(scan, std::string::npos);
-    std::string stray = jpeg;
-    stray.insert(scan, 3, '\x00');
-    Picture picture;
-    ASSERT_EQ(plugin("jpeg").picture(dir.write("stray.jpg", stray), picture), 0);
-    EXPECT_TRUE(near(picture.at(FixtureWidth - 2, FixtureHeight - 2), Yellow, 24));
-    EXPECT_NE(plugin("jpeg").picture(dir.write("cut.jpg", jpeg.substr(0, jpeg.size() - 40)), picture), 0);
-}
+    // whole picture, which is shown; a picture cut short is refused.
+    TEST_F(FormatTest, JpegWithStrayBytesIsShownButACutOneIsNot)
+    {
+        std::string jpeg = encodeJpeg(Image::quadrants(FixtureWidth, FixtureHeight));
+        const size_t scan = jpeg.find("\xFF\xDA");
+        ASSERT_NE(scan, std::string::npos);
+        std::string stray = jpeg;
+        stray.insert(scan, 3, '\x00');
+        Picture picture;
+        ASSERT_EQ(plugin("jpeg").picture(dir.write("stray.jpg", stray), picture), 0);
+        EXPECT_TRUE(near(picture.at(FixtureWidth - 2, FixtureHeight - 2), Yellow, 24));
+        EXPECT_NE(plugin("jpeg").picture(dir.write("cut.jpg", jpeg.substr(0, jpeg.size() - 40)), picture), 0);
+    }
 
-TEST_F(FormatTest, TransparencyIsCompositedOverWhite)
+    TEST_F(FormatTest, TransparencyIsCompositedOverWhite)
     {
         Image half = Image::quadrants(FixtureWidth, FixtureHeight, 128);
         Image holes = Image::quadrants(FixtureWidth, FixtureHeight);
@@ -158,7 +158,7 @@ TEST_F(FormatTest, TransparencyIsCompositedOverWhite)
         }
         for (const HeifCodec codec : { HeifCodec::Hevc, HeifCodec::Av1 }) {
             SCOPED_TRACE(codec == HeifCodec::Hevc ? "HEVC" : "AV1");
-            const std::string path = dir.write("alpha.heic", encodeHeif(image, codec, true));
+            const std::string path = dir.write("alpha.heic", encodeHeif(image, codec, { .alpha = true }));
             Picture picture;
             ASSERT_EQ(plugin("heif").picture(path, picture), 0);
             ASSERT_EQ(picture.width, 64);
@@ -167,6 +167,76 @@ TEST_F(FormatTest, TransparencyIsCompositedOverWhite)
             EXPECT_TRUE(near(picture.at(40, 8), White, 12)); // transparent: white, whatever the colour
             EXPECT_TRUE(near(picture.at(40, 24), White, 12));
             EXPECT_TRUE(near(picture.at(56, 24), Yellow, 40));
+        }
+    }
+
+    // For a reduced picture the HEIF plug-in turns the decoder's YCbCr into
+    // RGB itself, a row at a time; its colours are those of libheif's own
+    // conversion (which the whole picture comes from) reduced alike, with
+    // alpha and with colour stored at full resolution.
+    TEST_F(FormatTest, HeifColoursAreLibheifsOwn)
+    {
+        Image image { 96, 64, {} };
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 96; ++x)
+                image.pixels.push_back({ static_cast<uint8_t>(x * 255 / 95), static_cast<uint8_t>(y * 4),
+                    static_cast<uint8_t>((x * 3 + y * 5) % 256),
+                    static_cast<uint8_t>(x < 48 ? 255 : y * 4) });
+        const struct {
+            const char* name;
+            HeifCodec codec;
+            HeifOptions options;
+        } cases[] = {
+            { "hevc", HeifCodec::Hevc, {} },
+            { "hevc alpha", HeifCodec::Hevc, { .alpha = true } },
+            { "av1", HeifCodec::Av1, {} },
+            { "av1 alpha 444", HeifCodec::Av1, { .alpha = true, .chroma444 = true } },
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            const std::string bytes = encodeHeif(image, c.codec, c.options);
+            const std::string path = dir.write("colours.heif", bytes);
+            const Image reference = decodeHeifRgba(bytes);
+            const auto over
+                = [](int channel, int alpha) { return (channel * alpha + 255 * (255 - alpha) + 127) / 255; };
+            Picture whole;
+            ASSERT_EQ(plugin("heif").picture(path, whole), 0);
+            ASSERT_EQ(whole.width, reference.width);
+            ASSERT_EQ(whole.height, reference.height);
+            for (int y = 0; y < reference.height; ++y)
+                for (int x = 0; x < reference.width; ++x) {
+                    const Rgba e = reference.at(x, y);
+                    const Bgr p = whole.at(x, y);
+                    ASSERT_TRUE(near(p,
+                        { uint8_t(over(e.r, e.a)), uint8_t(over(e.g, e.a)), uint8_t(over(e.b, e.a)), 255 },
+                        0))
+                        << "at " << x << "," << y;
+                }
+            Picture half;
+            ASSERT_EQ(plugin("heif").scaled(path, 48, 32, half), 0);
+            ASSERT_EQ(half.width, 48);
+            ASSERT_EQ(half.height, 32);
+            int worst = 0;
+            int64_t errors = 0;
+            for (int y = 0; y < 32; ++y)
+                for (int x = 0; x < 48; ++x) {
+                    int sum[3] = { 0, 0, 0 };
+                    for (int k = 0; k < 4; ++k) {
+                        const Rgba e = reference.at(2 * x + k % 2, 2 * y + k / 2);
+                        sum[0] += over(e.r, e.a);
+                        sum[1] += over(e.g, e.a);
+                        sum[2] += over(e.b, e.a);
+                    }
+                    const Bgr p = half.at(x, y);
+                    const int d[3] = { std::abs(p.r - (sum[0] + 2) / 4), std::abs(p.g - (sum[1] + 2) / 4),
+                        std::abs(p.b - (sum[2] + 2) / 4) };
+                    worst = std::max({ worst, d[0], d[1], d[2] });
+                    errors += d[0] + d[1] + d[2];
+                }
+            // Where a colour saturates or changes sharply, the stored chroma's
+            // resolution shows; on average the two agree closely.
+            EXPECT_LE(worst, 6);
+            EXPECT_LE(double(errors) / (3.0 * 48 * 32), 0.5);
         }
     }
 
