@@ -66,6 +66,24 @@ inline bool PrintMemoryFigure(const char* name, long n, double peakBytes, double
     return ok;
 }
 
+// The column heads for PrintPeakFigure's lines.
+inline void PrintPeakHeader()
+{
+    std::printf("%-16s %10s %9s %9s %7s  %s\n", "name", "file_B", "peak_MiB", "limit_MiB", "shown", "verdict");
+}
+
+// Prints one peak figure: the growth of the peak resident set while a file
+// was previewed, against the most allowed, and whether a picture was shown.
+// Returns whether the growth is within the limit.
+inline bool PrintPeakFigure(const char* name, long fileBytes, double peakMiB, double limitMiB, bool shown)
+{
+    const bool ok = peakMiB <= limitMiB;
+    std::printf("%-16s %10ld %9.1f %9.0f %7s  %s\n", name, fileBytes, peakMiB, limitMiB, shown ? "yes" : "no",
+        ok ? "OK" : "OVER");
+    std::fflush(stdout);
+    return ok;
+}
+
 // Prints one memory figure as a growth: the peak resident set of a run
 // against its baseline run, and the most it may grow. Returns whether the
 // growth is within the target.

@@ -6,6 +6,7 @@
 #include "AnswerYes.h"
 #include "BenchReport.h"
 
+#include "Collation.h"
 #include "Conversion.h"
 #include "FileTable.h"
 #include "ListContext.h"
@@ -16,12 +17,14 @@
 #include "TempDir.h"
 
 #include <unicode/uloc.h>
+#include <unicode/utypes.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <fcntl.h>
 #include <random>
+#include <set>
 #include <string>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -46,20 +49,97 @@ int LoadRepeats(size_t count)
 // on small lists opening the collator is most of the time.
 constexpr int SortRows = 100000;
 
+// The collation the sorts are measured under: Japanese, whatever the
+// environment's locale, since Japanese users sort Japanese names.
+const char* const SortLocale = "ja_JP";
+
+// A name as a camera gives it, numbered from `i`.
+std::string NumberedName(int i)
+{
+    char name[32];
+    std::snprintf(name, sizeof name, "IMG_%07d.jpg", i);
+    return name;
+}
+
+// Names as a Japanese photo folder holds them: camera and phone names,
+// event names in kanji, kana and half-width kana with dates and counters,
+// full-width digits, copies numbered in brackets, letter case mixed, so
+// that the collation, not the bytes, decides the order.
+std::string MixedName(std::mt19937& random)
+{
+    static const char* const Words[] = { "旅行", "京都", "花火大会", "運動会", "誕生日", "さくら", "ねこ", "スキャン",
+        "ｽｷｬﾝ", "写真", "家族", "結婚式", "卒業式", "紅葉", "海", "山登り", "北海道", "沖縄", "ランチ", "夜景",
+        "Kyoto", "tokyo", "Osaka", "Trip", "ﾃﾞｼﾞｶﾒ", "おまつり" };
+    static const char* const Cameras[] = { "IMG_", "img_", "DSC", "DSCF", "P", "PXL_", "GOPR", "MVI_", "Photo",
+        "Screenshot_" };
+    static const char* const Extensions[] = { ".jpg", ".JPG", ".jpeg", ".png", ".HEIC", ".mp4" };
+    static const char* const WideDigits[] = { "０", "１", "２", "３", "４", "５", "６", "７", "８", "９" };
+    auto pick = [&](const auto& list) {
+        return std::string(list[std::uniform_int_distribution<size_t>(0, std::size(list) - 1)(random)]);
+    };
+    auto number = [&](int digits) {
+        std::string text;
+        for (int d = 0; d < digits; ++d)
+            text += static_cast<char>('0' + random() % 10);
+        return text;
+    };
+    auto date = [&] {
+        char text[16];
+        std::snprintf(text, sizeof text, "%04lu-%02lu-%02lu", 2005 + random() % 20, 1 + random() % 12, 1 + random() % 28);
+        return std::string(text);
+    };
+    switch (random() % 6) {
+    case 0:
+        return pick(Cameras) + number(4 + static_cast<int>(random() % 4)) + pick(Extensions);
+    case 1:
+        return date() + " " + pick(Words) + " " + number(3) + pick(Extensions);
+    case 2:
+        return pick(Words) + "_" + pick(Words) + "_" + number(1 + static_cast<int>(random() % 4)) + pick(Extensions);
+    case 3:
+        return pick(Words) + " (" + number(1 + static_cast<int>(random() % 3)) + ")" + pick(Extensions);
+    case 4: {
+        std::string name = pick(Words);
+        for (int d = 0, n = 1 + static_cast<int>(random() % 3); d < n; ++d)
+            name += WideDigits[random() % 10];
+        return name + pick(Extensions);
+    }
+    default:
+        return pick(Words) + pick(Cameras) + number(4) + pick(Extensions);
+    }
+}
+
 // N empty files with last-write times spread over twenty years, listed in a
-// shuffled order so that sorting has work to do.
-std::vector<std::string> MakeFiles(const testsupport::TempDir& dir, int n)
+// shuffled order so that sorting has work to do. Their names are camera
+// names numbered one by one, or with `mixed` the names of a Japanese photo
+// folder (MixedName); these come in shooting days, many photos to a day.
+std::vector<std::string> MakeFiles(const testsupport::TempDir& dir, int n, bool mixed = false)
 {
     std::mt19937 random(20240601u + static_cast<unsigned>(n));
     std::uniform_int_distribution<long> seconds(946684800L, 1577836800L);
+    std::uniform_int_distribution<long> withinDay(0, 8 * 3600);
+    long day = seconds(random);
+    std::set<std::string> taken;
     std::vector<std::string> paths;
     paths.reserve(n);
     for (int i = 0; i < n; ++i) {
-        char name[32];
-        std::snprintf(name, sizeof name, "IMG_%07d.jpg", i);
+        std::string name = NumberedName(i);
+        if (mixed) {
+            do
+                name = MixedName(random);
+            while (!taken.insert(name).second);
+            if (random() % 50 == 0)
+                day = seconds(random);
+        }
+        long accessed = 0, written = 0;
+        if (mixed) {
+            accessed = written = day + withinDay(random);
+        } else {
+            accessed = seconds(random);
+            written = seconds(random);
+        }
         const std::string path = dir / name;
         const int fd = ::open(path.c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
-        const struct timespec times[2] = { { seconds(random), 0 }, { seconds(random), 0 } };
+        const struct timespec times[2] = { { accessed, 0 }, { written, 0 } };
         if (fd < 0 || ::futimens(fd, times) != 0) {
             std::perror(path.c_str());
             std::exit(1);
@@ -185,6 +265,24 @@ std::vector<std::string> SortTexts(const core::FileTable& table, core::SortBy by
     return texts;
 }
 
+// Whether `sorted` is `texts` in the collation's order: ascending sort keys,
+// ties by their bytes.
+bool InCollationOrder(const std::vector<std::string>& sorted, std::vector<std::string> texts)
+{
+    std::vector<std::string> same = sorted;
+    std::sort(same.begin(), same.end());
+    std::sort(texts.begin(), texts.end());
+    if (same != texts)
+        return false;
+    core::SortKeyMaker keys(SortLocale);
+    for (size_t i = 1; i < sorted.size(); ++i) {
+        const std::string before = keys.key(sorted[i - 1]), after = keys.key(sorted[i]);
+        if (after < before || (after == before && sorted[i] < sorted[i - 1]))
+            return false;
+    }
+    return true;
+}
+
 // The ordering alone (no fresh read of the date keys) against sorting the
 // same sort texts by their bytes.
 bool BenchSort(const std::vector<std::string>& paths, core::SortBy by)
@@ -196,9 +294,8 @@ bool BenchSort(const std::vector<std::string>& paths, core::SortBy by)
         std::vector<std::string> texts = SortTexts(session.table, by);
         baseline.add(bench::TimeMs([&] { std::sort(texts.begin(), texts.end()); }));
         order.add(bench::TimeMs([&] { core::OrderRows(session.table, by); }));
-        // These names differ only in digits and the date keys have one fixed
-        // form, so the collation's order is the byte order here.
-        Require(SortTexts(session.table, by) == texts, "the sort gave another order than the bytes");
+        if (k == 0)
+            Require(InCollationOrder(SortTexts(session.table, by), texts), "the sort broke the collation's order");
     }
     return bench::PrintFigure(by == core::SortBy::Date ? "date sort" : "name sort", static_cast<long>(paths.size()),
         order.ms(), baseline.ms(), 3.0);
@@ -209,7 +306,10 @@ bool BenchSort(const std::vector<std::string>& paths, core::SortBy by)
 int main(int argc, char** argv)
 {
     const std::string base = argc > 1 ? argv[1] : RENUMBRA_BENCH_DIR;
-    std::printf("collation locale: \"%s\"\n", uloc_getDefault());
+    UErrorCode status = U_ZERO_ERROR;
+    uloc_setDefault(SortLocale, &status);
+    Require(U_SUCCESS(status) && core::CollationLocale() == SortLocale, "no Japanese collation");
+    std::printf("collation locale: \"%s\"\n", core::CollationLocale().c_str());
     bench::PrintHeader();
     bool ok = true;
     for (const int n : { 1000, 10000, 100000 }) {
@@ -218,8 +318,10 @@ int main(int argc, char** argv)
         ok = BenchLoad(paths) && ok;
         ok = BenchConvertAndUndo(dir, paths) && ok;
         if (n == SortRows) {
-            ok = BenchSort(paths, core::SortBy::Name) && ok;
-            ok = BenchSort(paths, core::SortBy::Date) && ok;
+            const testsupport::TempDir mixedDir(base);
+            const std::vector<std::string> mixed = MakeFiles(mixedDir, n, true);
+            ok = BenchSort(mixed, core::SortBy::Name) && ok;
+            ok = BenchSort(mixed, core::SortBy::Date) && ok;
         }
     }
     return ok ? 0 : 2;

@@ -1,12 +1,25 @@
-// Pictures into the preview, each against its decoder library alone in the
-// same run: the host's SetFile and LoadPicture (plug-in and pixel copy) of a
-// 6000 x 4000 JPEG against TurboJPEG and of a 4000 x 3000 PNG against libpng,
-// and a row change to the JPEG until the scaled picture is ready. The JPEG
-// plug-in's GetPicture alone shows how the host's share compares.
+// The preview of large pictures, each figure against the fastest honest way
+// to do the same work in the same run:
+// - the JPEG plug-in's full decode, a row change to a 6000 x 4000 JPEG not
+//   read ahead (1,000-pixel preview) and the host's load for that preview,
+//   against TurboJPEG decoding the whole file, read with one pread into a
+//   buffer that is reused;
+// - the host's load of a 4000 x 3000 PNG against libpng alone;
+// - a row change to a picture read ahead, and the last of 30 Down keys
+//   40 ms apart, against the time a user notices (16 ms, 200 ms);
+// - the peak resident growth of previewing 16384 x 16384 GIF, WebP, PNG and
+//   JPEG files of a few bytes to a few megabytes, and of the 6000 x 4000 JPEG,
+//   each in a child process of its own, against 256 MB and 64 MB.
+// The photo is photo-like where it matters to a decoder: edges, texture and
+// noise at quality 90, not a smooth gradient.
+//
+//   preview_bench                 all figures
+//   preview_bench --peak FILE     (a child) prints the peak growth in bytes
 #include "BenchReport.h"
 
 #include "IMG.h"
 #include "ImagePreview.h"
+#include "PictureLoader.h"
 #include "SpiHost.h"
 #include "SpiPictureSource.h"
 #include "StretchImage.h"
@@ -15,37 +28,70 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QEventLoop>
+#include <QTimer>
 
 #include "spi_abi.h"
 
+#include <jpeglib.h>
 #include <png.h>
 #include <turbojpeg.h>
 
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <memory>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
 
 constexpr int Width = 6000;
 constexpr int Height = 4000;
+constexpr int PreviewWidth = 1000;
 constexpr int Rounds = 7;
+constexpr int Huge = 16384;
 
-std::string MakeJpeg()
+using Clock = std::chrono::steady_clock;
+
+// A picture with what photos have: hard edges between regions of different
+// colour, fine texture inside them and sensor-like noise on every pixel.
+std::vector<unsigned char> PhotoPixels()
 {
     std::vector<unsigned char> rgb(size_t(Width) * Height * 3);
+    uint32_t seed = 12345;
+    const auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
     for (int y = 0; y < Height; ++y)
         for (int x = 0; x < Width; ++x) {
+            // Regions: tiles of varying size, each with its own colour.
+            const uint32_t tile = uint32_t(x / (37 + (y / 211) % 53)) * 2654435761u ^ uint32_t(y / (29 + (x / 173) % 41)) * 40503u;
+            const int texture = ((x * 7 + y * 3) % 23) - 11 + ((x ^ y) & 15);
             unsigned char* p = &rgb[(size_t(y) * Width + x) * 3];
-            p[0] = static_cast<unsigned char>(x * 255 / Width);
-            p[1] = static_cast<unsigned char>(y * 255 / Height);
-            p[2] = static_cast<unsigned char>((x + y) % 256);
+            for (int c = 0; c < 3; ++c) {
+                const int base = int((tile >> (c * 8)) & 0xFF);
+                const int noise = int(next() >> 27) - 16;
+                p[c] = static_cast<unsigned char>(std::clamp(base + texture + noise, 0, 255));
+            }
         }
+    return rgb;
+}
+
+std::string MakePhoto()
+{
+    const std::vector<unsigned char> rgb = PhotoPixels();
     tjhandle compressor = tjInitCompress();
     unsigned char* jpeg = nullptr;
     unsigned long size = 0;
@@ -57,11 +103,58 @@ std::string MakeJpeg()
     return bytes;
 }
 
+// The baseline: the whole file read with one pread into a buffer kept from
+// call to call, decoded by TurboJPEG into pixels kept as well.
+class DecodeAlone {
+public:
+    DecodeAlone()
+        : m_decompressor(tjInitDecompress())
+    {
+    }
+    ~DecodeAlone() { tjDestroy(m_decompressor); }
+
+    // `scale` 4 decodes to a quarter of each side with the decoder's own
+    // scaling: what a preview of a quarter of the photo's width needs at least.
+    void operator()(const std::string& path, int scale = 1)
+    {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        struct stat st {};
+        if (fd < 0 || ::fstat(fd, &st) != 0)
+            throw std::runtime_error("cannot open " + path);
+        const size_t size = size_t(st.st_size);
+        if (size > m_inputSize) {
+            m_input.reset(new unsigned char[size]); // no zero-fill: the read writes every byte
+            m_inputSize = size;
+        }
+        const ssize_t got = ::pread(fd, m_input.get(), size, 0);
+        ::close(fd);
+        if (got != ssize_t(size))
+            throw std::runtime_error("short read");
+        int width = 0, height = 0, subsampling = 0, colourspace = 0;
+        tjDecompressHeader3(m_decompressor, m_input.get(), size, &width, &height, &subsampling, &colourspace);
+        const size_t pixels = size_t(width) * height * 3;
+        if (pixels > m_outputSize) {
+            m_output.reset(new unsigned char[pixels]);
+            m_outputSize = pixels;
+        }
+        if (tjDecompress2(m_decompressor, m_input.get(), size, m_output.get(), width / scale, 0, height / scale,
+                TJPF_BGR, 0)
+            != 0)
+            throw std::runtime_error("decode failed");
+    }
+
+private:
+    tjhandle m_decompressor;
+    std::unique_ptr<unsigned char[]> m_input;
+    size_t m_inputSize = 0;
+    std::unique_ptr<unsigned char[]> m_output;
+    size_t m_outputSize = 0;
+};
+
 constexpr int PngWidth = 4000;
 constexpr int PngHeight = 3000;
 
-// A photo-like PNG: smooth gradients with some noise, so that it neither
-// compresses to nothing nor decodes unlike a real picture.
+// A photo-like PNG: smooth gradients with some noise.
 void WritePng(const std::string& path)
 {
     std::vector<unsigned char> rgb(size_t(PngWidth) * PngHeight * 3);
@@ -83,7 +176,6 @@ void WritePng(const std::string& path)
         throw std::runtime_error(image.message);
 }
 
-// The decode alone: libpng reads the file into 24-bit pixels.
 void DecodePngAlone(const std::string& path)
 {
     png_image image {};
@@ -91,37 +183,267 @@ void DecodePngAlone(const std::string& path)
     if (!png_image_begin_read_from_file(&image, path.c_str()))
         throw std::runtime_error(image.message);
     image.format = PNG_FORMAT_BGR;
-    std::vector<unsigned char> pixels(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr))
+    std::unique_ptr<unsigned char[]> pixels(new unsigned char[PNG_IMAGE_SIZE(image)]);
+    if (!png_image_finish_read(&image, nullptr, pixels.get(), 0, nullptr))
         throw std::runtime_error(image.message);
 }
 
-std::string ReadFile(const std::string& path)
+// The 16384 x 16384 pictures that cost little on disk.
+std::string HugeGif()
 {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    // Logical screen 16384 x 16384, a two-colour table, one 1 x 1 image.
+    const unsigned char gif[] = { 'G', 'I', 'F', '8', '9', 'a', 0x00, 0x40, 0x00, 0x40, 0x80, 0, 0, 0, 0, 0, 255,
+        255, 255, 0x2C, 0, 0, 0, 0, 1, 0, 1, 0, 0, 0x02, 0x02, 0x44, 0x01, 0x00, 0x3B };
+    return std::string(reinterpret_cast<const char*>(gif), sizeof gif);
 }
 
-// The decode alone: read the file and decompress it to 24-bit pixels.
-void DecodeAlone(const std::string& path)
+// A lossless WebP whose every prefix code has one symbol: no bits per pixel.
+std::string HugeWebp()
 {
-    const std::string bytes = ReadFile(path);
-    tjhandle decompressor = tjInitDecompress();
-    int width = 0, height = 0, subsampling = 0, colourspace = 0;
-    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
-    tjDecompressHeader3(decompressor, data, bytes.size(), &width, &height, &subsampling, &colourspace);
-    std::vector<unsigned char> pixels(size_t(width) * height * 3);
-    if (tjDecompress2(decompressor, data, bytes.size(), pixels.data(), width, 0, height, TJPF_BGR, 0) != 0)
-        throw std::runtime_error("decode failed");
-    tjDestroy(decompressor);
+    std::vector<unsigned char> bits;
+    uint64_t acc = 0;
+    int used = 0;
+    const auto put = [&](uint32_t value, int count) {
+        acc |= uint64_t(value) << used;
+        used += count;
+        while (used >= 8) {
+            bits.push_back(static_cast<unsigned char>(acc));
+            acc >>= 8;
+            used -= 8;
+        }
+    };
+    put(0x2F, 8); // signature
+    put(Huge - 1, 14);
+    put(Huge - 1, 14);
+    put(0, 1); // no alpha
+    put(0, 3); // version
+    put(0, 1); // no transform
+    put(0, 1); // no colour cache
+    put(0, 1); // no meta prefix codes
+    for (int code = 0; code < 5; ++code)
+        put(0b0001, 4); // simple code, one symbol, one bit wide, symbol 0
+    if (used > 0)
+        put(0, 8 - used);
+    const auto le32 = [](std::string& out, uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            out.push_back(char(v >> (8 * i)));
+    };
+    std::string chunk = "VP8L";
+    le32(chunk, uint32_t(bits.size()));
+    chunk.append(bits.begin(), bits.end());
+    if (bits.size() % 2)
+        chunk.push_back('\0');
+    std::string file = "RIFF";
+    le32(file, uint32_t(4 + chunk.size()));
+    return file + "WEBP" + chunk;
 }
 
-template <typename Body> double BestMs(Body&& body)
+// One-bit grey rows of zeros: a few dozen kilobytes.
+void WriteHugePng(const std::string& path)
 {
-    bench::Best best;
+    FILE* out = std::fopen(path.c_str(), "wb");
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    png_init_io(png, out);
+    png_set_IHDR(png, info, Huge, Huge, 1, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+        PNG_FILTER_TYPE_DEFAULT);
+    png_set_compression_level(png, 9);
+    png_write_info(png, info);
+    std::vector<png_byte> row(Huge / 8);
+    for (int y = 0; y < Huge; ++y)
+        png_write_row(png, row.data());
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    std::fclose(out);
+}
+
+// A flat colour at quality 90, written row by row: about 3 MB.
+void WriteHugeJpeg(const std::string& path)
+{
+    FILE* out = std::fopen(path.c_str(), "wb");
+    jpeg_compress_struct cinfo {};
+    jpeg_error_mgr error {};
+    cinfo.err = jpeg_std_error(&error);
+    jpeg_create_compress(&cinfo);
+    jpeg_stdio_dest(&cinfo, out);
+    cinfo.image_width = Huge;
+    cinfo.image_height = Huge;
+    cinfo.input_components = 3;
+    cinfo.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, 90, TRUE);
+    jpeg_start_compress(&cinfo, TRUE);
+    std::vector<JSAMPLE> row(size_t(Huge) * 3, 128);
+    while (cinfo.next_scanline < cinfo.image_height) {
+        JSAMPROW rows[] = { row.data() };
+        jpeg_write_scanlines(&cinfo, rows, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    jpeg_destroy_compress(&cinfo);
+    std::fclose(out);
+}
+
+// A field of /proc/self/status in bytes ("VmRSS", "VmHWM").
+double StatusBytes(const char* field)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const std::string key = std::string(field) + ":";
+    while (std::getline(status, line))
+        if (line.compare(0, key.size(), key) == 0)
+            return std::atof(line.c_str() + key.size()) * 1024;
+    return 0;
+}
+
+void ResetPeak()
+{
+    std::ofstream clear("/proc/self/clear_refs");
+    clear << "5";
+}
+
+// The window and host as the program has them, with a table of rows.
+struct Preview {
+    TSpiload host;
+    SpiPictureSource source { host };
+    TForm3 form;
+    ImagePreview preview { form, source };
+    core::FileTable table;
+
+    Preview()
+    {
+        host.LoadPlugins(RENUMBRA_PLUGIN_DIR);
+        form.show();
+        form.resize(PreviewWidth, 1);
+    }
+    void load(const std::vector<std::string>& paths)
+    {
+        table.setRowCount(int(paths.size()) + 1);
+        for (int r = 1; r <= int(paths.size()); ++r) {
+            const std::string& path = paths[size_t(r) - 1];
+            table.setCell(core::FileTable::Name, r, path.substr(path.rfind('/') + 1));
+            table.setCell(core::FileTable::Path, r, path);
+        }
+    }
+    // A row change until the scaled picture is ready.
+    void show(int row)
+    {
+        table.setCurrentRow(row);
+        preview.ShowSelectedImage(table, false);
+        form.Image1->scaledPicture();
+    }
+    // The worker done with its reads ahead, its results handed over.
+    void settle()
+    {
+        while (!host.loader().idle())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
+        QCoreApplication::processEvents();
+    }
+};
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+template <typename Body> double MedianMs(Body&& body)
+{
+    std::vector<double> ms;
     for (int i = 0; i < Rounds; ++i)
-        best.add(bench::TimeMs(body));
-    return best.ms();
+        ms.push_back(bench::TimeMs(body));
+    return Median(ms);
+}
+
+// The child's side of a peak figure: a preview at rest (plug-ins loaded, one
+// small picture shown), then the file, and the growth of the peak.
+int PeakChild(int argc, char** argv, const std::string& file, const std::string& warmUp)
+{
+    QApplication app(argc, argv);
+    Preview p;
+    p.load({ warmUp });
+    p.show(1);
+    p.settle();
+    p.table.setCell(core::FileTable::Path, 1, file);
+    ResetPeak();
+    const double rest = StatusBytes("VmRSS");
+    p.show(1);
+    p.settle();
+    std::printf("%.0f %d\n", StatusBytes("VmHWM") - rest, p.form.Image1->picture().isNull() ? 0 : 1);
+    return 0;
+}
+
+// Runs a peak figure in a child process; the growth in MiB, -1 on failure.
+double PeakMiB(const std::string& self, const std::string& file, const std::string& warmUp, bool& shown)
+{
+    const std::string command = "'" + self + "' --peak '" + file + "' '" + warmUp + "'";
+    FILE* child = ::popen(command.c_str(), "r");
+    double bytes = -1;
+    int picture = 0;
+    // A child that prints nothing leaves -1.
+    if (!child || std::fscanf(child, "%lf %d", &bytes, &picture) != 2)
+        bytes = -1;
+    if (child)
+        ::pclose(child);
+    shown = picture != 0;
+    // Freed pages can leave the resident set below where it was at rest.
+    return bytes == -1 ? -1 : std::max(0.0, bytes) / (1 << 20);
+}
+
+// A Down key as the window gets it: an event queued by the window system.
+class DownKeys : public QObject {
+public:
+    explicit DownKeys(Preview& preview)
+        : m_preview(preview)
+    {
+    }
+    bool event(QEvent* event) override
+    {
+        if (event->type() != QEvent::User)
+            return QObject::event(event);
+        m_preview.table.setCurrentRow(m_preview.table.currentRow() + 1);
+        m_preview.preview.ShowSelectedImage(m_preview.table, false);
+        return true;
+    }
+
+private:
+    Preview& m_preview;
+};
+
+// 30 Down keys 40 ms apart from `first`: milliseconds from the last key until
+// the last row's picture is shown, scaled to the window.
+double Burst(Preview& p, int first)
+{
+    p.table.setCurrentRow(first);
+    p.show(first);
+    p.settle();
+    const int last = first + 30;
+    const QString lastTitle = QString::fromLocal8Bit(p.table.cell(core::FileTable::Path, last).c_str());
+    DownKeys keys(p);
+    std::atomic<int64_t> lastKey { 0 };
+    std::thread typist([&] {
+        const auto start = Clock::now();
+        for (int i = 0; i < 30; ++i) {
+            std::this_thread::sleep_until(start + std::chrono::milliseconds(40 * i));
+            lastKey = Clock::now().time_since_epoch().count();
+            QCoreApplication::postEvent(&keys, new QEvent(QEvent::User));
+        }
+    });
+    int64_t shownAt = 0;
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (shownAt == 0 && p.table.currentRow() == last && p.form.windowTitle() == lastTitle
+            && !p.form.Image1->picture().isNull()) {
+            p.form.Image1->scaledPicture();
+            shownAt = Clock::now().time_since_epoch().count();
+            loop.quit();
+        }
+    });
+    poll.start(1);
+    loop.exec();
+    typist.join();
+    p.settle();
+    return std::chrono::duration<double, std::milli>(Clock::duration(shownAt - lastKey.load())).count();
 }
 
 } // namespace
@@ -129,75 +451,122 @@ template <typename Body> double BestMs(Body&& body)
 int main(int argc, char** argv)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    if (argc == 4 && std::strcmp(argv[1], "--peak") == 0)
+        return PeakChild(argc, argv, argv[2], argv[3]);
     QApplication app(argc, argv);
 
     const testsupport::TempDir dir(RENUMBRA_BENCH_DIR);
-    const std::string jpeg = MakeJpeg();
-    const std::string a = dir.write("a.jpg", jpeg);
-    const std::string b = dir.write("b.jpg", jpeg);
-
-    TSpiload host;
-    host.LoadPlugins(RENUMBRA_PLUGIN_DIR);
-    SpiPictureSource source(host);
-    TForm3 form;
-    form.show();
-    ImagePreview preview(form, source);
-    core::FileTable table;
-    table.setRowCount(3);
-    for (int r = 1; r <= 2; ++r) {
-        const std::string& path = r == 1 ? a : b;
-        table.setCell(core::FileTable::Name, r, path.substr(path.rfind('/') + 1));
-        table.setCell(core::FileTable::Path, r, path);
+    const std::string photo = dir.write("photo.jpg", MakePhoto());
+    // Rows of their own for every step, all the same photo (hard links).
+    std::vector<std::string> rows;
+    for (int i = 0; i < 110; ++i) {
+        rows.push_back(dir / ("p" + std::to_string(i) + ".jpg"));
+        if (::link(photo.c_str(), rows.back().c_str()) != 0)
+            throw std::runtime_error("cannot link " + rows.back());
     }
 
-    int row = 1;
-    auto rowChange = [&] {
-        row = 3 - row;
-        table.setCurrentRow(row);
-        preview.ShowSelectedImage(table, false);
-        form.Image1->scaledPicture();
-    };
-    rowChange(); // warm-up: page cache, plug-in code
-    if (form.Image1->picture().size() != QSize(Width, Height)) {
-        std::fprintf(stderr, "the JPEG plug-in did not show the picture\n");
-        return 1;
-    }
-    DecodeAlone(a);
+    DecodeAlone decodeAlone;
+    decodeAlone(photo);
+    const double baseline = MedianMs([&] { decodeAlone(photo); });
+    const double quarterAlone = MedianMs([&] { decodeAlone(photo, 4); });
 
-    const std::string pluginPath = QCoreApplication::applicationDirPath().toLocal8Bit().toStdString() + "/jpeg.spi";
+    const std::string pluginPath = std::string(RENUMBRA_PLUGIN_DIR) + "jpeg.spi";
     void* plugin = dlopen(pluginPath.c_str(), RTLD_NOW | RTLD_LOCAL);
     const auto getPicture = plugin ? reinterpret_cast<SpiGetPicture>(dlsym(plugin, "GetPicture")) : nullptr;
     if (!getPicture) {
         std::fprintf(stderr, "no GetPicture in %s\n", pluginPath.c_str());
         return 1;
     }
-    auto pluginAlone = [&] {
+    const double pluginFull = MedianMs([&] {
         SpiHandle header = nullptr;
         SpiHandle bits = nullptr;
-        if (getPicture(a.c_str(), 0, SPI_SOURCE_FILE, &header, &bits, nullptr, 0) == 0) {
+        if (getPicture(photo.c_str(), 0, SPI_SOURCE_FILE, &header, &bits, nullptr, 0) == 0) {
             std::free(header);
             std::free(bits);
         }
-    };
-    auto hostLoad = [&](const std::string& path) {
-        return [&host, path] { host.SetFile(path) && host.LoadPicture(); };
-    };
-    const std::string png = dir / "c.png";
-    WritePng(png);
-    hostLoad(png)();
-    if (host.bitmap().size() != QSize(PngWidth, PngHeight)) {
-        std::fprintf(stderr, "the PNG plug-in did not load the picture\n");
+    });
+    dlclose(plugin);
+
+    Preview p;
+    p.load(rows);
+    p.show(1);
+    p.settle();
+    if (p.form.Image1->picture().isNull() || p.form.Image1->Tag() != 15000) {
+        std::fprintf(stderr, "the JPEG plug-in did not show the picture\n");
         return 1;
     }
+    // A row change to a picture read ahead: the next row, after the worker is done.
+    int row = 1;
+    std::vector<double> ahead;
+    for (int i = 0; i < Rounds; ++i) {
+        p.settle();
+        ahead.push_back(bench::TimeMs([&] { p.show(++row); }));
+    }
+    // A row change to a row not read ahead: a jump past the neighbours.
+    std::vector<double> cold;
+    for (int i = 0; i < Rounds; ++i) {
+        row += 5;
+        p.settle();
+        cold.push_back(bench::TimeMs([&] { p.show(row); }));
+    }
+    const bool aheadUsed = p.host.loader().decodesOf(rows[1]) == 1;
+    // The host alone for the same box.
+    p.host.SetBox(p.form.PictureBox());
+    const double hostBox = MedianMs([&] { p.host.SetFile(photo) && p.host.LoadPicture(); });
+
+    const std::string png = dir / "c.png";
+    WritePng(png);
+    TSpiload pngHost;
+    pngHost.LoadPlugins(RENUMBRA_PLUGIN_DIR);
+    const double hostPng = MedianMs([&] { pngHost.SetFile(png) && pngHost.LoadPicture(); });
+    const double pngAlone = MedianMs([&] { DecodePngAlone(png); });
+
+    std::vector<double> bursts;
+    for (int start = row + 3; start + 31 < int(rows.size()) && bursts.size() < 3; start += 33)
+        bursts.push_back(Burst(p, start));
 
     const long pixels = long(Width) * Height;
-    const double decode = BestMs([&] { DecodeAlone(a); });
-    const double decodePng = BestMs([&] { DecodePngAlone(png); });
     bench::PrintHeader();
-    bench::PrintFigure("plugin_jpeg", pixels, BestMs(pluginAlone), decode, 1.3);
-    bool ok = bench::PrintFigure("host_jpeg", pixels, BestMs(hostLoad(a)), decode, 1.3);
-    ok &= bench::PrintFigure("host_png", long(PngWidth) * PngHeight, BestMs(hostLoad(png)), decodePng, 1.3);
-    ok &= bench::PrintFigure("preview_jpeg", pixels, BestMs(rowChange), decode, 1.5);
-    dlclose(plugin);
+    bool ok = bench::PrintFigure("plugin_jpeg", pixels, pluginFull, baseline, 1.3);
+    ok &= bench::PrintFigure("host_jpeg_box", pixels, hostBox, baseline, 0.7);
+    ok &= bench::PrintFigure("host_png", long(PngWidth) * PngHeight, hostPng, pngAlone, 1.3);
+    ok &= bench::PrintFigure("row_change_cold", pixels, Median(cold), baseline, 0.7);
+    // The least a cold row change can cost: the decoder's own quarter scale, alone.
+    bench::PrintFigure("decoder_quarter", pixels, quarterAlone, baseline, 0.7);
+    // Against what a user notices rather than a baseline: one frame.
+    ok &= bench::PrintFigure("row_change_ahead", pixels, Median(ahead), 16, 1.0);
+    ok &= bench::PrintFigure("burst_30_keys", 30, *std::max_element(bursts.begin(), bursts.end()), 200, 1.0);
+    if (!aheadUsed)
+        std::fprintf(stderr, "the next row was decoded again\n");
+
+    // Peak resident growth, each file in a process of its own.
+    const std::string warmUp = dir / "small.png";
+    {
+        QImage small(64, 48, QImage::Format_RGB32);
+        small.fill(Qt::gray);
+        small.save(QString::fromLocal8Bit(warmUp.c_str()));
+    }
+    WriteHugePng(dir / "huge.png");
+    WriteHugeJpeg(dir / "huge.jpg");
+    struct Peak {
+        const char* name;
+        std::string file;
+        double limitMiB;
+    } const peaks[] = {
+        { "peak_gif_16k", dir.write("huge.gif", HugeGif()), 256 },
+        { "peak_webp_16k", dir.write("huge.webp", HugeWebp()), 256 },
+        { "peak_png_16k", dir / "huge.png", 256 },
+        { "peak_jpeg_16k", dir / "huge.jpg", 256 },
+        { "peak_jpeg_1000", photo, 64 },
+    };
+    const std::string self = QCoreApplication::applicationFilePath().toLocal8Bit().toStdString();
+    bench::PrintPeakHeader();
+    for (const Peak& peak : peaks) {
+        struct stat st {};
+        ::stat(peak.file.c_str(), &st);
+        bool shown = false;
+        const double mib = PeakMiB(self, peak.file, warmUp, shown);
+        ok &= mib >= 0 && bench::PrintPeakFigure(peak.name, long(st.st_size), mib, peak.limitMiB, shown);
+    }
     return ok ? 0 : 2;
 }

@@ -65,6 +65,15 @@ void SortKeyMaker::appendKey(std::string_view utf8, std::string& out)
 {
     // UTF-16 never needs more units than UTF-8 has bytes.
     m_utf16.resize(std::max(m_utf16.size(), utf8.size() + 1));
+    m_folded.resize(std::max(m_folded.size(), utf8.size() + 1));
+    // Plain ASCII, the most common name, folds to lower case letter by
+    // letter: no conversion and no folding pass.
+    if (std::all_of(utf8.begin(), utf8.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        for (size_t i = 0; i < utf8.size(); ++i)
+            m_folded[i] = static_cast<char16_t>(utf8[i] >= 'A' && utf8[i] <= 'Z' ? utf8[i] + ('a' - 'A') : utf8[i]);
+        appendCollated(static_cast<int32_t>(utf8.size()), out);
+        return;
+    }
     int32_t length = 0;
     UErrorCode status = U_ZERO_ERROR;
     u_strFromUTF8WithSub(m_utf16.data(), static_cast<int32_t>(m_utf16.size()), &length, utf8.data(),
@@ -73,7 +82,6 @@ void SortKeyMaker::appendKey(std::string_view utf8, std::string& out)
         ThrowIcuError("text conversion failed", status);
 
     // Folding can lengthen a text (ß to ss); grow once when told to.
-    m_folded.resize(std::max(m_folded.size(), static_cast<size_t>(length) + 1));
     status = U_ZERO_ERROR;
     int32_t folded = u_strFoldCase(m_folded.data(), static_cast<int32_t>(m_folded.size()), m_utf16.data(),
         length, U_FOLD_CASE_DEFAULT, &status);
@@ -85,12 +93,16 @@ void SortKeyMaker::appendKey(std::string_view utf8, std::string& out)
     }
     if (U_FAILURE(status))
         ThrowIcuError("case folding failed", status);
+    appendCollated(folded, out);
+}
 
+void SortKeyMaker::appendCollated(int32_t length, std::string& out)
+{
     const size_t start = out.size();
-    size_t room = static_cast<size_t>(folded) * 4 + 16;
+    size_t room = static_cast<size_t>(length) * 4 + 16;
     for (;;) {
         out.resize(start + room);
-        const int32_t needed = ucol_getSortKey(m_collator, m_folded.data(), folded,
+        const int32_t needed = ucol_getSortKey(m_collator, m_folded.data(), length,
             reinterpret_cast<uint8_t*>(out.data() + start), static_cast<int32_t>(room));
         if (needed > 0 && static_cast<size_t>(needed) <= room) {
             out.resize(start + static_cast<size_t>(needed) - 1); // without the terminating 0

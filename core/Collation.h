@@ -32,6 +32,9 @@ public:
     void appendKey(std::string_view utf8, std::string& out);
 
 private:
+    // Appends the key of the first `length` units of m_folded.
+    void appendCollated(int32_t length, std::string& out);
+
     UCollator* m_collator = nullptr;
     std::vector<char16_t> m_utf16;
     std::vector<char16_t> m_folded;

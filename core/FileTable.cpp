@@ -9,6 +9,9 @@ namespace {
 
 const std::string Blank;
 
+// How many rows ahead a reordering asks for the row it will move.
+constexpr size_t ReorderLookahead = 6;
+
 void CheckColumn(int column)
 {
     if (column < 0 || column >= FileTable::ColumnCount)
@@ -69,8 +72,16 @@ void FileTable::reorderDataRows(const std::vector<uint32_t>& order)
     std::vector<Row> rows;
     rows.reserve(m_rows.size());
     rows.push_back(std::move(m_rows[0]));
-    for (const uint32_t from : order)
-        rows.push_back(std::move(m_rows.at(from + 1)));
+    for (size_t i = 0; i < order.size(); ++i) {
+        // The rows are taken in a scattered order: ask for one a few steps
+        // ahead, all its cache lines, while this one moves.
+        if (i + ReorderLookahead < order.size() && order[i + ReorderLookahead] + 1u < m_rows.size()) {
+            const char* ahead = reinterpret_cast<const char*>(&m_rows[order[i + ReorderLookahead] + 1u]);
+            for (size_t line = 0; line < sizeof(Row); line += 64)
+                __builtin_prefetch(ahead + line);
+        }
+        rows.push_back(std::move(m_rows.at(order[i] + 1)));
+    }
     m_rows.swap(rows);
 }
 

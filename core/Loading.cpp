@@ -4,6 +4,7 @@
 #include "PathParts.h"
 #include "Status.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <type_traits>
 
@@ -34,26 +35,32 @@ template <typename Paths> void EnterPaths(FileTable& table, Progress& progress, 
         table.setRowCount(static_cast<int>(entered) + 1);
 }
 
-// A relative path made absolute against the working folder, its bytes kept;
-// a leading "./" goes, as the shell's "./*.jpg" gives it. An empty path, or
-// one given while the working folder cannot be read, stays as it is.
-std::string Absolute(std::string path)
+// The process's working folder, ending with "/"; blank when it cannot be
+// read (removed since the program started).
+std::string WorkingFolder()
 {
-    if (path.empty() || path.front() == '/')
-        return path;
     std::error_code error;
-    const std::filesystem::path working = std::filesystem::current_path(error);
-    if (error)
+    std::string folder = std::filesystem::current_path(error).native();
+    if (error || folder.empty())
+        return std::string();
+    if (!folder.ends_with('/'))
+        folder += '/';
+    return folder;
+}
+
+// A relative path put after the working folder, its bytes kept; a leading
+// "./" goes, as the shell's "./*.jpg" gives it. An empty path, an absolute
+// one, and any without a working folder stay as they are.
+std::string Absolute(const std::string& path, const std::string& workingFolder)
+{
+    if (path.empty() || path.front() == '/' || workingFolder.empty())
         return path;
     std::string_view relative = path;
     while (relative.starts_with("./")) {
         const size_t next = relative.find_first_not_of('/', 1);
         relative = next == std::string_view::npos ? std::string_view() : relative.substr(next);
     }
-    std::string folder = working.native();
-    if (!folder.ends_with('/'))
-        folder += '/';
-    return folder + std::string(relative);
+    return workingFolder + std::string(relative);
 }
 
 } // namespace
@@ -97,10 +104,13 @@ void LoadCommandLine(FileTable& table, ListHooks& hooks, const std::vector<std::
 {
     if (arguments.empty())
         return;
+    const bool anyRelative = std::any_of(arguments.begin(), arguments.end(),
+        [](const std::string& argument) { return !argument.empty() && argument.front() != '/'; });
+    const std::string workingFolder = anyRelative ? WorkingFolder() : std::string();
     std::vector<std::string> paths;
     paths.reserve(arguments.size());
     for (const std::string& argument : arguments)
-        paths.push_back(Absolute(argument));
+        paths.push_back(Absolute(argument, workingFolder));
     EnterPaths(table, hooks.progress(), std::move(paths));
     hooks.tableChanged();
 }

@@ -7,16 +7,19 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 namespace core {
 
 namespace {
 
+// What the sort moves: small, so that most comparisons read one record.
 struct SortEntry {
-    uint64_t prefix; // the key's first 8 bytes, big-endian, 0-padded: most comparisons end here
-    std::string_view key; // without the bytes that every key begins with
-    std::string_view text; // the raw sort text, for ties
+    uint64_t date; // DateNumber of the row's date key when dates lead, else 0
+    // The key's first 16 bytes, big-endian, 0-padded: most comparisons end
+    // here (keys hold no 0 byte, so a shorter key still sorts first).
+    uint64_t prefix[2];
     uint32_t row; // index among the data rows
 };
 
@@ -28,16 +31,60 @@ uint64_t Prefix(std::string_view key)
     return prefix;
 }
 
-bool Before(const SortEntry& a, const SortEntry& b)
+// A date key in its one form, yyyy/MM/dd hh:mm:ss, as its fourteen digits
+// read as one number; nothing for any other text. Such keys collate as these
+// numbers order: digits collate in their own order under every locale, the
+// separators stand at the same places in every key, and each character is
+// one collation element, so the first difference between two keys is
+// between two digits, and equal keys leave the rest of the texts to decide.
+std::optional<uint64_t> DateNumber(std::string_view key)
 {
-    if (a.prefix != b.prefix)
-        return a.prefix < b.prefix;
-    if (const int byKey = a.key.compare(b.key))
-        return byKey < 0;
-    if (const int byText = a.text.compare(b.text))
-        return byText < 0;
-    return a.row < b.row;
+    static constexpr std::string_view Form = "0000/00/00 00:00:00";
+    if (key.size() != Form.size())
+        return std::nullopt;
+    uint64_t number = 0;
+    for (size_t i = 0; i < Form.size(); ++i) {
+        if (Form[i] != '0') {
+            if (key[i] != Form[i])
+                return std::nullopt;
+        } else if (key[i] < '0' || key[i] > '9') {
+            return std::nullopt;
+        } else {
+            number = number * 10 + static_cast<uint64_t>(key[i] - '0');
+        }
+    }
+    return number;
 }
+
+// The order of the entries: date, key and the raw sort text (for ties),
+// the rest of each key and the texts by row.
+class Before {
+public:
+    Before(const std::vector<std::string_view>& rests, const std::vector<std::string_view>& texts)
+        : m_rests(rests)
+        , m_texts(texts)
+    {
+    }
+
+    bool operator()(const SortEntry& a, const SortEntry& b) const
+    {
+        if (a.date != b.date)
+            return a.date < b.date;
+        if (a.prefix[0] != b.prefix[0])
+            return a.prefix[0] < b.prefix[0];
+        if (a.prefix[1] != b.prefix[1])
+            return a.prefix[1] < b.prefix[1];
+        if (const int byKey = m_rests[a.row].compare(m_rests[b.row]))
+            return byKey < 0;
+        if (const int byText = m_texts[a.row].compare(m_texts[b.row]))
+            return byText < 0;
+        return a.row < b.row;
+    }
+
+private:
+    const std::vector<std::string_view>& m_rests;
+    const std::vector<std::string_view>& m_texts;
+};
 
 void SortRows(ListContext list, SortBy by)
 {
@@ -61,12 +108,29 @@ void OrderRows(FileTable& table, SortBy by)
     const auto first = table.dataBegin();
     const auto count = static_cast<size_t>(table.dataEnd() - first);
 
+    // Dates in their one form lead as numbers, and the names alone are
+    // collated after them: the same order as the collated date and name
+    // together, at half the keying. Any other date key makes the date texts.
+    std::vector<uint64_t> dates;
+    if (by == SortBy::Date) {
+        dates.reserve(count);
+        for (size_t i = 0; i < count; ++i) {
+            const std::optional<uint64_t> date = DateNumber(first[i][FileTable::DateKey]);
+            if (!date) {
+                dates.clear();
+                break;
+            }
+            dates.push_back(*date);
+        }
+    }
+    const bool datesLead = by == SortBy::Date && dates.size() == count;
+
     // Name texts are the cells themselves; date texts are built once, back
     // to back in one block.
     std::string dateTexts;
     std::vector<std::string_view> texts;
     texts.reserve(count);
-    if (by == SortBy::Date) {
+    if (by == SortBy::Date && !datesLead) {
         size_t total = 0;
         for (size_t i = 0; i < count; ++i)
             total += first[i][FileTable::DateKey].size() + first[i][FileTable::Name].size();
@@ -94,12 +158,16 @@ void OrderRows(FileTable& table, SortBy by)
             std::mismatch(keys[0].begin(), keys[0].begin() + std::min(common, keys[i].size()), keys[i].begin()).first
             - keys[0].begin());
     std::vector<SortEntry> entries;
+    std::vector<std::string_view> rests;
     entries.reserve(count);
+    rests.reserve(count);
     for (size_t i = 0; i < count; ++i) {
         const std::string_view rest = keys[i].substr(common);
-        entries.push_back({ Prefix(rest), rest, texts[i], static_cast<uint32_t>(i) });
+        const std::string_view second = rest.substr(std::min<size_t>(rest.size(), 8));
+        entries.push_back({ datesLead ? dates[i] : 0, { Prefix(rest), Prefix(second) }, static_cast<uint32_t>(i) });
+        rests.push_back(second.substr(std::min<size_t>(second.size(), 8)));
     }
-    std::sort(entries.begin(), entries.end(), Before);
+    std::sort(entries.begin(), entries.end(), Before(rests, texts));
 
     std::vector<uint32_t> order;
     order.reserve(count);

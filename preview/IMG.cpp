@@ -1,9 +1,14 @@
 #include "IMG.h"
 
 #include "ErrorGuard.h"
+#include "PictureFit.h"
+#include "PictureLoader.h"
 #include "StretchImage.h"
 
+#include <QEventLoop>
+#include <QPointer>
 #include <QResizeEvent>
+#include <QScreen>
 
 #include <algorithm>
 #include <cmath>
@@ -57,8 +62,78 @@ void TForm3::setCaption(const std::string& caption)
 void TForm3::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    app::Guard([&] { FormResize(); });
+    app::Guard([&] {
+        FormResize();
+        DecodeForLargerBox();
+    });
     // After the fit: the fit's own resize may not raise a second event while
     // the window is being shown.
     Image1->setGeometry(rect());
+}
+
+QSize TForm3::PictureBox() const
+{
+    const QScreen* shownOn = screen();
+    const int screenHeight = shownOn ? shownOn->availableGeometry().height() : 0;
+    const double ratio = devicePixelRatio();
+    return { int(std::max(width(), MinBoxSide) * ratio), int(std::max(screenHeight, MinBoxSide) * ratio) };
+}
+
+int TForm3::MaxClientHeight() const
+{
+    const QScreen* shownOn = screen();
+    if (!shownOn)
+        return 0;
+    const int frame = frameGeometry().height() - height();
+    return std::max(1, shownOn->availableGeometry().height() - std::max(0, frame));
+}
+
+quint64 TForm3::NewRequest()
+{
+    m_awaiting = true;
+    return ++m_request;
+}
+
+void TForm3::FinishRequest()
+{
+    m_awaiting = false;
+    if (m_waitLoop)
+        m_waitLoop->quit();
+}
+
+void TForm3::CancelRequest()
+{
+    ++m_request;
+    m_shown = Shown {};
+    FinishRequest();
+}
+
+void TForm3::WaitForRequest()
+{
+    if (m_waitLoop)
+        return;
+    QEventLoop loop;
+    m_waitLoop = &loop;
+    // exec() gives 0 when FinishRequest quits it; once the program is
+    // quitting it returns at once with -1, and nothing more is awaited.
+    while (m_awaiting && loop.exec() == 0) {
+    }
+    m_waitLoop = nullptr;
+}
+
+void TForm3::DecodeForLargerBox()
+{
+    if (!m_shown.loader || m_awaiting || !Image1->isVisible() || Image1->picture().isNull())
+        return;
+    const QSize box = PictureBox();
+    if (picturefit::Covers(Image1->picture().size(), m_shown.size, box))
+        return; // shrinking, or a picture at full size: what is there serves
+    // Not awaited: the stretched smaller picture stays until the larger one is ready.
+    const quint64 request = ++m_request;
+    QPointer<TForm3> self(this);
+    const Shown shown = m_shown;
+    shown.loader->Want(shown.path, box, [self, request, shown](const DecodedPicture& picture) {
+        if (self && self->m_request == request && !picture.empty() && picture.size == shown.size)
+            self->Image1->setPicture(picture.pixels);
+    });
 }

@@ -2,8 +2,11 @@
 
 #include "FileTable.h"
 
+#include <string>
+#include <vector>
+
 class PictureSource;
-class QImage;
+struct DecodedPicture;
 class TForm3;
 
 // The preview's side of the main window: shows the picture of the current
@@ -16,6 +19,10 @@ public:
     // the grid first. Does nothing for an empty row or a hidden window.
     // An error while a native file is read propagates, and the window keeps
     // its previous picture and caption.
+    // A plug-in file is decoded on the source's worker: a picture read ahead
+    // is shown at once; otherwise the window handles events until it is
+    // ready (a row change meanwhile makes it stale and shows the newer row
+    // instead). Once shown, the next and previous rows are read ahead.
     void ShowSelectedImage(const core::FileTable& table, bool darkSideOn);
 
     // The no-picture state: Image1 hidden, caption "イメージ", the default
@@ -27,11 +34,10 @@ public:
     // the DarkSide window.
     static void ResetImage(TForm3& form);
 
-private:
-    // Shows the loaded picture; false when it has no proportions to keep
-    // (a height of 0, or an aspect value that truncates to 0).
-    bool ShowPicture(const QImage& picture);
+    // Where the files of the rows beside the current one are now.
+    static std::vector<std::string> Neighbours(const core::FileTable& table, int row);
 
+private:
     TForm3& m_form;
     PictureSource& m_source;
 };

@@ -1,16 +1,21 @@
 #include "SpiHost.h"
 
 #include "BmpReader.h"
+#include "DibPicture.h"
 #include "GlobalMemory.h"
 #include "IcoReader.h"
+#include "NativeBudget.h"
 #include "PathParts.h"
-#include "LargeBlock.h"
+#include "PictureFit.h"
+#include "PictureLoader.h"
 #include "SetDIBits.h"
 
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cstdlib>
 
 namespace {
 
@@ -39,21 +44,6 @@ int OpenForProbe(const std::string& path)
         return -1;
     }
     return fd;
-}
-
-// Wraps decoded pixels in an image without copying them; the image owns them.
-// A picture of 32-bit pixels in memory of its own (see LargeBlock.h).
-QImage NewPicture(int width, int height, bool alpha)
-{
-    const qsizetype bytesPerLine = qsizetype(width) * 4;
-    void* pixels = spi::AllocateLargeBlock(size_t(bytesPerLine) * size_t(height));
-    if (!pixels)
-        return {};
-    QImage image(static_cast<uchar*>(pixels), width, height, bytesPerLine,
-        alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32, [](void* block) { std::free(block); }, pixels);
-    if (image.isNull())
-        std::free(pixels);
-    return image;
 }
 
 QImage ToImage(platform::Bitmap&& bitmap)
@@ -90,6 +80,22 @@ public:
     }
 };
 
+// Whether turning a DIB of `dib` pixels, held in about `blockBytes`, into
+// the picture for `box` stays within the decode budget.
+bool WithinBudget(uint64_t blockBytes, QSize dib, QSize box)
+{
+    const QSize out = ReducedSize(dib, picturefit::ReductionFactor(dib, box));
+    return blockBytes + uint64_t(out.width()) * uint64_t(out.height()) * 4 <= uint64_t(SPI_DECODE_BUDGET_BYTES);
+}
+
+// The block a plug-in's GetPicture will hand over for a picture of this
+// size: rows of the colour depth it reports (32 bits when it reports none).
+uint64_t ExpectedBlockBytes(int width, int height, int colorDepth)
+{
+    const uint64_t bits = colorDepth > 0 && colorDepth <= 32 ? uint64_t(colorDepth) : 32;
+    return (uint64_t(width) * bits + 31) / 32 * 4 * uint64_t(height);
+}
+
 } // namespace
 
 bool TSpi_plugin::Load(const std::string& path)
@@ -102,12 +108,17 @@ bool TSpi_plugin::Load(const std::string& path)
     GetPreview = Bind<SpiOtherEntry>(m_library, "GetPreview");
     GetArchiveInfo = Bind<SpiOtherEntry>(m_library, "GetArchiveInfo");
     GetFile = Bind<SpiOtherEntry>(m_library, "GetFile");
+    GetPictureScaled = Bind<SpiGetPictureScaled>(m_library, "GetPictureScaled");
     // Every picture goes through "GetPictureInfo", so a plug-in without it is of no use.
     return IsSupported && GetPictureInfo && GetPicture;
 }
 
+TSpiload::TSpiload() = default;
+
 TSpiload::~TSpiload()
 {
+    // The worker may be inside a plug-in: it ends before any is unloaded.
+    m_loader.reset();
     m_bitmap = QImage();
     m_chosenPlugin = nullptr;
     // One entry at a time, first to last, so that a long list does not recurse.
@@ -119,6 +130,7 @@ TSpiload::~TSpiload()
 
 void TSpiload::LoadPlugins(const std::string& folder)
 {
+    const std::lock_guard lock(m_pluginCalls); // the list is read by decodes on the worker
     m_folder = folder;
     // An empty folder text names the root folder, as the paths "/" + name do.
     DIR* dir = ::opendir(m_folder.empty() ? "/" : m_folder.c_str());
@@ -147,37 +159,56 @@ bool TSpiload::IsNativeExtension(const std::string& extension)
 
 bool TSpiload::SetFile(const std::string& path)
 {
+    NameFile(path);
+    return FindPlugin();
+}
+
+void TSpiload::NameFile(const std::string& path)
+{
     m_extension = core::UpperAscii(core::ExtensionPart(path));
     m_file = path;
-    return FindPlugin();
 }
 
 bool TSpiload::FindPlugin()
 {
     if (IsNativeExtension(m_extension))
         return true;
-    for (TSpi_plugin* plugin = m_firstPlugin.get(); plugin; plugin = plugin->next()) {
-        const int fd = OpenForProbe(m_file);
-        if (fd < 0)
-            continue; // a file the plug-in could not read counts as refused
-        const bool accepted = plugin->IsSupported(m_file.c_str(), uint32_t(fd)) != 0;
-        ::close(fd);
-        if (accepted) {
-            m_chosenPlugin = plugin;
-            return true;
-        }
+    const std::lock_guard lock(m_pluginCalls);
+    if (TSpi_plugin* plugin = Probe(m_file)) {
+        m_chosenPlugin = plugin;
+        return true;
     }
     return false;
+}
+
+TSpi_plugin* TSpiload::Probe(const std::string& path) const
+{
+    for (TSpi_plugin* plugin = m_firstPlugin.get(); plugin; plugin = plugin->next()) {
+        const int fd = OpenForProbe(path);
+        if (fd < 0)
+            continue; // a file the plug-in could not read counts as refused
+        const bool accepted = plugin->IsSupported(path.c_str(), uint32_t(fd)) != 0;
+        ::close(fd);
+        if (accepted)
+            return plugin;
+    }
+    return nullptr;
 }
 
 bool TSpiload::LoadPicture()
 {
     m_bitmap = QImage();
-    return IsNativeExtension(m_extension) ? LoadNativePicture() : LoadPluginPicture();
+    m_pictureSize = QSize();
+    const bool loaded = IsNativeExtension(m_extension) ? LoadNativePicture() : LoadPluginPicture();
+    if (loaded && m_pictureSize.isEmpty())
+        m_pictureSize = m_bitmap.size();
+    return loaded;
 }
 
 bool TSpiload::LoadNativePicture()
 {
+    if (!NativeFitsBudget(m_file))
+        return false;
     // Icons have their own reader; the other native formats go to the BMP
     // reader, which reads a metafile only when it is in fact a BMP.
     m_bitmap = ToImage(m_extension == ".ICO" ? platform::ReadIcoFile(m_file) : platform::ReadBmpFile(m_file));
@@ -186,40 +217,78 @@ bool TSpiload::LoadNativePicture()
 
 bool TSpiload::LoadPluginPicture()
 {
-    TSpi_plugin* plugin = m_chosenPlugin;
-    if (!plugin)
+    if (!m_chosenPlugin)
         return false;
+    const std::lock_guard lock(m_pluginCalls);
+    DecodedPicture picture = DecodeWith(*m_chosenPlugin, m_file, m_box);
+    m_bitmap = std::move(picture.pixels);
+    m_pictureSize = m_bitmap.isNull() ? QSize() : picture.size;
+    return !m_bitmap.isNull();
+}
+
+DecodedPicture TSpiload::Decode(const std::string& path, QSize box) const
+{
+    if (IsNativeExtension(core::UpperAscii(core::ExtensionPart(path))))
+        return {};
+    const std::lock_guard lock(m_pluginCalls);
+    const TSpi_plugin* plugin = Probe(path);
+    return plugin ? DecodeWith(*plugin, path, box) : DecodedPicture {};
+}
+
+DecodedPicture TSpiload::DecodeWith(const TSpi_plugin& plugin, const std::string& path, QSize box)
+{
     SpiPictureInfo info {};
-    if (plugin->GetPictureInfo(m_file.c_str(), 0, SPI_SOURCE_FILE, &info) != 0)
-        return false;
+    if (plugin.GetPictureInfo(path.c_str(), 0, SPI_SOURCE_FILE, &info) != 0)
+        return {};
     platform::GlobalFree(info.hInfo);
     const int width = info.width;
     const int height = info.height;
     if (width <= 0 || height <= 0 || uint64_t(width) * uint64_t(height) > platform::MaxPixels)
-        return false;
+        return {};
 
     PictureBlocks blocks;
-    if (plugin->GetPicture(m_file.c_str(), 0, SPI_SOURCE_FILE, &blocks.header, &blocks.bits, nullptr, 0) != 0) {
-        blocks.header = blocks.bits = nullptr; // a failed call hands nothing over
-        return false;
+    // The picture's extent in the blocks: GetPictureInfo's for GetPicture,
+    // the header's for a picture made for the box.
+    int dibWidth = width;
+    int lines = height;
+    if (plugin.GetPictureScaled && !box.isEmpty()) {
+        if (plugin.GetPictureScaled(path.c_str(), 0, SPI_SOURCE_FILE, box.width(), box.height(), &blocks.header,
+                &blocks.bits, nullptr, 0)
+            != 0) {
+            blocks.header = blocks.bits = nullptr; // a failed call hands nothing over
+            return {};
+        }
+        platform::DibLayout layout;
+        if (platform::ReadDibLayout(PictureBlocks::Lock(blocks.header), layout) != platform::DibError::None)
+            return {};
+        dibWidth = layout.width;
+        lines = layout.height;
+        // Never larger than the picture itself, and no more memory than the budget.
+        if (dibWidth > width || lines > height
+            || !WithinBudget(platform::GlobalSize(blocks.bits), { dibWidth, lines }, box))
+            return {};
+    } else {
+        // Refused before the plug-in sets aside a single pixel.
+        if (!WithinBudget(ExpectedBlockBytes(width, height, info.colorDepth), { width, height }, box))
+            return {};
+        if (plugin.GetPicture(path.c_str(), 0, SPI_SOURCE_FILE, &blocks.header, &blocks.bits, nullptr, 0) != 0) {
+            blocks.header = blocks.bits = nullptr;
+            return {};
+        }
     }
     const platform::Bytes bits = PictureBlocks::Lock(blocks.bits);
     const platform::Bytes header = PictureBlocks::Lock(blocks.header);
-    // Refuse blocks that cannot fill the picture before setting its memory aside.
-    platform::DibLayout layout;
-    if (platform::CheckDIBits(width, height, bits, header, &layout) != platform::DibError::None)
-        return false;
-    QImage image = NewPicture(width, height, layout.hasAlpha());
-    if (image.isNull())
-        return false;
-    // Every pixel of a row-by-row DIB is written by the copy; an RLE stream
-    // may skip pixels, which then stay opaque black.
-    if (layout.isRle())
-        image.fill(0xFF000000u);
-    const platform::PixelView view { reinterpret_cast<uint32_t*>(image.bits()), width, height,
-        size_t(image.bytesPerLine()) / 4 };
-    if (platform::SetDIBits(view, height, bits, header) == 0)
-        return false;
-    m_bitmap = std::move(image);
-    return true;
+    const int factor = picturefit::ReductionFactor({ dibWidth, lines }, box);
+    QImage pixels = DibPicture(dibWidth, lines, bits, header, factor);
+    if (pixels.isNull())
+        return {};
+    return { std::move(pixels), QSize(width, height) };
+}
+
+PictureLoader& TSpiload::loader()
+{
+    if (!m_loader)
+        m_loader = std::make_unique<PictureLoader>(
+            [this](const std::string& path, QSize box) { return Decode(path, box); });
+    return *m_loader;
 }

@@ -1,12 +1,17 @@
 #pragma once
 
+#include "DecodedPicture.h"
 #include "DynamicLibrary.h"
 #include "spi_abi.h"
 
 #include <QImage>
+#include <QSize>
 
 #include <memory>
+#include <mutex>
 #include <string>
+
+class PictureLoader;
 
 // One loaded image-loader plug-in: an entry of the host's list.
 class TSpi_plugin {
@@ -17,7 +22,7 @@ public:
     TSpi_plugin(const TSpi_plugin&) = delete;
     TSpi_plugin& operator=(const TSpi_plugin&) = delete;
 
-    // Loads the library at `path` and binds its six entry points by name.
+    // Loads the library at `path` and binds its entry points by name.
     // True when the plug-in is usable: it exports "IsSupported",
     // "GetPictureInfo" and "GetPicture".
     bool Load(const std::string& path);
@@ -32,6 +37,8 @@ public:
     SpiOtherEntry GetPreview = nullptr;
     SpiOtherEntry GetArchiveInfo = nullptr;
     SpiOtherEntry GetFile = nullptr;
+    // Optional: the picture made for a box; without it GetPicture is called.
+    SpiGetPictureScaled GetPictureScaled = nullptr;
 
 private:
     friend class TSpiload;
@@ -41,9 +48,12 @@ private:
 
 // The plug-in host: the list of usable plug-ins, the current file and the
 // picture last loaded. One instance lives for the whole run.
+// Plug-ins are entered by one thread at a time: every call into one holds
+// the host's plug-in lock. Decode may run on any thread; the rest belongs to
+// the window thread.
 class TSpiload {
 public:
-    TSpiload() = default;
+    TSpiload();
     // Drops the picture, then unloads the plug-ins from the first to the last.
     ~TSpiload();
     TSpiload(const TSpiload&) = delete;
@@ -65,11 +75,35 @@ public:
     // Decodes the current file into the bitmap; true when it now holds the
     // picture. Native files are read by the BMP or icon reader, which throw
     // platform::UserError (core::UserError) for a file that is unreadable.
+    // A plug-in's picture is made for the box set by SetBox.
     bool LoadPicture();
 
-    // The picture last loaded; a null image before the first load and after
-    // a failed one. ARGB32 for pictures with transparency, RGB32 otherwise.
+    // The largest size the picture is shown at, in device pixels; an empty
+    // box (the default) asks for the full picture. A plug-in picture larger
+    // than the box needs is handed over reduced (see DecodedPicture.h).
+    void SetBox(QSize box) { m_box = box; }
+    QSize box() const { return m_box; }
+
+    // Keeps the path and its extension as SetFile does, without asking the
+    // plug-ins: for a file that Decode will read on another thread.
+    void NameFile(const std::string& path);
+
+    // The whole decode of a plug-in file for a box, touching none of the
+    // host's own fields: the first plug-in that accepts the file decodes it.
+    // An empty picture for a native file or when no plug-in shows it.
+    DecodedPicture Decode(const std::string& path, QSize box) const;
+
+    // The picture last loaded, possibly reduced; a null image before the
+    // first load and after a failed one. ARGB32 for pictures with
+    // transparency, RGB32 otherwise.
     const QImage& bitmap() const { return m_bitmap; }
+    // The size of the picture last loaded as the plug-in reports it (the
+    // bitmap's own size for a native file); empty when bitmap() is null.
+    QSize pictureSize() const { return m_pictureSize; }
+
+    // Decodes on a worker thread for the preview (created at the first call,
+    // from the window thread); stopped before any plug-in is unloaded.
+    PictureLoader& loader();
 
     const std::string& folder() const { return m_folder; }
     const std::string& file() const { return m_file; }
@@ -83,6 +117,10 @@ public:
 private:
     bool LoadNativePicture();
     bool LoadPluginPicture();
+    // The first plug-in that accepts the file; the plug-in lock is held.
+    TSpi_plugin* Probe(const std::string& path) const;
+    // GetPictureInfo, then GetPictureScaled or GetPicture; the lock is held.
+    static DecodedPicture DecodeWith(const TSpi_plugin& plugin, const std::string& path, QSize box);
 
     std::string m_folder;
     std::string m_file;
@@ -90,4 +128,8 @@ private:
     std::unique_ptr<TSpi_plugin> m_firstPlugin;
     TSpi_plugin* m_chosenPlugin = nullptr;
     QImage m_bitmap;
+    QSize m_pictureSize;
+    QSize m_box;
+    mutable std::mutex m_pluginCalls;
+    std::unique_ptr<PictureLoader> m_loader;
 };

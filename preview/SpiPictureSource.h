@@ -1,9 +1,11 @@
 #pragma once
 
+#include "PathParts.h"
 #include "PictureSource.h"
 #include "SpiHost.h"
 
-// The plug-in host as the preview's picture source.
+// The plug-in host as the preview's picture source. Plug-in files are
+// decoded on the host's worker; native files stay on the calling thread.
 class SpiPictureSource : public PictureSource {
 public:
     explicit SpiPictureSource(TSpiload& host)
@@ -13,6 +15,13 @@ public:
     bool SetFile(const std::string& path) override { return m_host.SetFile(path); }
     bool LoadPicture() override { return m_host.LoadPicture(); }
     QImage Picture() const override { return m_host.bitmap(); }
+    QSize PictureSize() const override { return m_host.pictureSize(); }
+    void SetBox(QSize box) override { m_host.SetBox(box); }
+    PictureLoader* LoaderFor(const std::string& path) override
+    {
+        return TSpiload::IsNativeExtension(core::UpperAscii(core::ExtensionPart(path))) ? nullptr : &m_host.loader();
+    }
+    void NameFile(const std::string& path) override { m_host.NameFile(path); }
 
 private:
     TSpiload& m_host;

@@ -153,6 +153,68 @@ TEST(OrderRows, WidthVariantsNeverMixWithCaseVariants)
     }
 }
 
+TEST(OrderRows, DateOrderIsTheCollationOfTheDateAndNameTogether)
+{
+    // Date keys in their one form lead as numbers; the order must still be
+    // that of collating each row's date key and name as one text, ties by
+    // its bytes, also when a name begins with what could join the date's
+    // last digit, and when one odd key leaves the numbers aside.
+    struct Row {
+        const char* date;
+        const char* name;
+    };
+    const Row sameDay[] = {
+        { "2024/05/01 10:00:05", "a.jpg" },
+        { "2024/05/01 10:00:05", "A.jpg" },
+        { "2024/05/01 10:00:05", "写真1.jpg" },
+        { "2024/05/01 10:00:05", "IMG_1.JPG" },
+        { "2024/05/01 10:00:05", "ｶﾒﾗ.jpg" },
+        { "2024/05/01 10:00:05", "カメラ.jpg" },
+        { "2024/05/01 10:00:05", "ーa.jpg" }, // the long-vowel mark takes its sound from what is before it
+        { "2024/05/01 10:00:05", "\xCC\x81" "a.jpg" }, // a combining accent
+        { "2024/05/01 10:00:05", "１.jpg" },
+        { "2024/05/01 10:00:05", "" },
+        { "2024/05/01 09:59:59", "z.jpg" },
+        { "2023/12/31 23:59:59", "旅行.jpg" },
+        { "2024/01/01 00:00:00", "旅行.jpg" },
+        { "2024/05/01 10:00:06", "\x95\x5C.jpg" }, // not UTF-8
+    };
+    const struct {
+        const char* label;
+        std::vector<Row> extra;
+    } cases[] = {
+        { "every key in its form", {} },
+        { "a blank key", { { "", "b.jpg" } } },
+        { "a key in another form", { { "2024/5/1 10:00:05", "c.jpg" } } },
+    };
+    for (const char* locale : { "ja_JP", "en_US_POSIX" }) {
+        DefaultLocale scoped(locale);
+        core::SortKeyMaker keys(core::CollationLocale());
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(locale) + ": " + c.label);
+            std::vector<Row> rows(std::begin(sameDay), std::end(sameDay));
+            rows.insert(rows.end(), c.extra.begin(), c.extra.end());
+            FileTable table;
+            table.setRowCount(static_cast<int>(rows.size()) + 1);
+            std::vector<std::string> expected;
+            for (size_t i = 0; i < rows.size(); ++i) {
+                table.setCell(FileTable::Name, static_cast<int>(i) + 1, rows[i].name);
+                table.setCell(FileTable::DateKey, static_cast<int>(i) + 1, rows[i].date);
+                expected.push_back(std::string(rows[i].date) + rows[i].name);
+            }
+            std::sort(expected.begin(), expected.end(), [&](const std::string& a, const std::string& b) {
+                const std::string ka = keys.key(a), kb = keys.key(b);
+                return ka != kb ? ka < kb : a < b;
+            });
+            core::OrderRows(table, core::SortBy::Date);
+            std::vector<std::string> sorted;
+            for (int r = 1; r < table.rowCount(); ++r)
+                sorted.push_back(table.cell(FileTable::DateKey, r) + table.cell(FileTable::Name, r));
+            EXPECT_EQ(sorted, expected);
+        }
+    }
+}
+
 TEST(SortKeyTable, KeysOfALargeTableMatchOneByOne)
 {
     // Large enough to be keyed by several threads.

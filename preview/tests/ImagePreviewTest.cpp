@@ -198,21 +198,21 @@ TEST_F(PreviewTest, ClearAndResetGiveThePlainWindow)
 {
     load({ picture("a.png", 300, 600) });
     show(1);
-    form.resize(400, 1);
-    ASSERT_EQ(form.size(), QSize(400, 800));
+    form.resize(390, 1); // 780 high: still on the 800-pixel offscreen screen
+    ASSERT_EQ(form.size(), QSize(390, 780));
 
     ImagePreview::ResetImage(form);
     EXPECT_FALSE(form.Image1->isVisible());
     EXPECT_EQ(form.windowTitle(), Plain);
     EXPECT_EQ(form.Image1->Tag(), 13636);
-    EXPECT_EQ(form.size(), QSize(400, 800)); // no re-fit
+    EXPECT_EQ(form.size(), QSize(390, 780)); // no re-fit
 
     show(1);
     ImagePreview::ClearImage(form);
     EXPECT_FALSE(form.Image1->isVisible());
     EXPECT_EQ(form.windowTitle(), Plain);
     EXPECT_EQ(form.Image1->Tag(), 13636);
-    EXPECT_EQ(form.size(), QSize(400, 293)); // 400 / 1.3636
+    EXPECT_EQ(form.size(), QSize(390, 286)); // 390 / 1.3636
 }
 
 // Pictures that no file reader hands over, for the guard against them.

@@ -367,3 +367,136 @@ TEST_F(SpiHostTest, DestructionUnloadsEveryPlugin)
 }
 
 } // namespace
+
+namespace {
+
+// The fixture's pixel (x, y) of the full picture, and of the picture reduced
+// to every k-th pixel (what a plug-in's own scaling hands over) or averaged
+// over k x k blocks (what the host makes of a full picture).
+QRgb FullPixel(int x, int y) { return qRgb(0x80, y & 0xFF, x & 0xFF); }
+QRgb SampledPixel(int k, int x, int y) { return FullPixel(x * k, y * k); }
+QRgb AveragedPixel(int k, int x, int y)
+{
+    const auto mean = [k](int start) { return (start * k * k + k * k * (k - 1) / 2 + k * k / 2) / (k * k) & 0xFF; };
+    return qRgb(0x80, mean(y * k), mean(x * k));
+}
+
+class BoxTest : public SpiHostTest {
+protected:
+    // A new host with one fixture as its only plug-in (a folder of its own
+    // each time, so every case starts with fresh counters), and the picture
+    // loaded for the box.
+    bool Load(const char* fixture, QSize box, const std::string& content)
+    {
+        host.reset();
+        const std::string folder = plugins + "/" + std::to_string(++cases);
+        ::mkdir(folder.c_str(), 0755);
+        pluginPath = Install(dir, fixture, "plugins/" + std::to_string(cases) + "/" + fixture + ".spi");
+        host = std::make_unique<TSpiload>();
+        host->LoadPlugins(folder);
+        host->SetBox(box);
+        EXPECT_TRUE(host->SetFile(Picture("pic.xyz", content)));
+        return host->LoadPicture();
+    }
+    FixtureStats& stats() { return Loaded(pluginPath).stats(); }
+
+    int cases = 0;
+    std::string pluginPath;
+    std::unique_ptr<TSpiload> host;
+};
+
+TEST_F(BoxTest, ScaledExportServesABoxAndTheOldCallsServeTheRest)
+{
+    enum Pixels { Full, Sampled, Averaged };
+    struct {
+        const char* fixture;
+        QSize box;
+        bool scaledCall;
+        QSize bitmap;
+        Pixels pixels;
+    } const cases[] = {
+        { "required", {}, false, { 640, 480 }, Full },
+        { "required", { 300, 300 }, false, { 320, 240 }, Averaged }, // reduced by the host
+        { "required", { 2000, 2000 }, false, { 640, 480 }, Full },
+        { "scaled", {}, false, { 640, 480 }, Full }, // no box: the full picture
+        { "scaled", { 300, 300 }, true, { 320, 240 }, Sampled }, // reduced by the plug-in
+        { "scaled", { 2000, 2000 }, true, { 640, 480 }, Full },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.fixture << " " << c.box.width());
+        ASSERT_TRUE(Load(c.fixture, c.box, "SPI 640 480\n"));
+        EXPECT_EQ(stats().getPictureInfo, 1);
+        EXPECT_EQ(stats().getPictureScaled, c.scaledCall ? 1 : 0);
+        EXPECT_EQ(stats().getPicture, c.scaledCall ? 0 : 1);
+        if (c.scaledCall) {
+            EXPECT_EQ((QSize(stats().lastBox[0], stats().lastBox[1])), c.box);
+        }
+        EXPECT_EQ(host->pictureSize(), QSize(640, 480)) << "the window's proportions follow the picture itself";
+        const QImage& bitmap = host->bitmap();
+        ASSERT_EQ(bitmap.size(), c.bitmap);
+        const int k = 640 / c.bitmap.width();
+        for (auto [x, y] : { std::pair { 0, 0 }, { c.bitmap.width() - 1, c.bitmap.height() - 1 }, { 130, 101 } }) {
+            SCOPED_TRACE(testing::Message() << x << "," << y);
+            const QRgb want = c.pixels == Full ? FullPixel(x, y)
+                : c.pixels == Sampled         ? SampledPixel(k, x, y)
+                                              : AveragedPixel(k, x, y);
+            EXPECT_EQ(bitmap.pixel(x, y), want);
+        }
+    }
+}
+
+TEST_F(BoxTest, PictureBeyondTheBudgetIsReducedOrRefusedBeforeAnyPixel)
+{
+    struct {
+        const char* fixture;
+        QSize box;
+        const char* content;
+        QSize bitmap; // empty: refused
+        int picturesMade;
+    } const cases[] = {
+        // 16384 x 16384 would be 768 MiB in the plug-in's block alone.
+        { "required", { 1024, 1024 }, "SPI 16384 16384\n", {}, 0 },
+        { "required", {}, "SPI 16384 16384\n", {}, 0 },
+        { "scaled", { 1024, 1024 }, "SPI 16384 16384\n", { 1024, 1024 }, 1 },
+        // A 24-megapixel photo fits when only the reduced picture is kept.
+        { "required", { 1024, 1024 }, "SPI 6000 4000\n", { 1200, 800 }, 1 },
+        // A plug-in that hands over more than the picture it declared.
+        { "scaled", { 30, 30 }, "SPI 64 64 oversize\n", {}, 1 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.content);
+        const bool loaded = Load(c.fixture, c.box, c.content);
+        EXPECT_EQ(loaded, !c.bitmap.isEmpty());
+        EXPECT_EQ(host->bitmap().size(), c.bitmap.isEmpty() ? QSize(0, 0) : c.bitmap);
+        EXPECT_EQ(stats().getPicture + stats().getPictureScaled, c.picturesMade);
+        EXPECT_LE(host->bitmap().sizeInBytes(), SPI_DECODE_BUDGET_BYTES);
+    }
+
+    // Native files that declare as much are refused quietly, as an
+    // unreadable plug-in picture is, before their pixels are decoded: a
+    // run-length bitmap of two bytes, and an icon whose 1-bit image (32 MB
+    // of rows, 1 GB of pixels) is cut off after its header.
+    using namespace dibtest;
+    const Data bmp = BmpFile(InfoHeader({ .width = 16384, .height = 16384, .bitCount = 8, .compression = 1 }),
+        Data { 0, 1 });
+    Data ico { 0, 0, 1, 0, 1, 0, 0, 0, 0, 0, 1, 0, 1, 0 };
+    const Data image = InfoHeader({ .width = 16384, .height = 2 * 16384, .bitCount = 1 });
+    Put32(ico, uint32_t(image.size()));
+    Put32(ico, 22);
+    for (const auto& [name, content] : { std::pair { "huge.bmp", Text(bmp) }, { "huge.ico", Text(ico + image) } }) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(host->SetFile(Picture(name, content)));
+        EXPECT_FALSE(host->LoadPicture());
+        EXPECT_TRUE(host->bitmap().isNull());
+    }
+    // A small icon of the same kind is still read.
+    Data small { 0, 0, 1, 0, 1, 0, 1, 1, 0, 0, 1, 0, 1, 0 };
+    const Data smallImage = InfoHeader({ .width = 1, .height = 2, .bitCount = 1, .palette = { 0xFFFFFF, 0 } })
+        + Rows({ { 0 } }) + Rows({ { 0 } });
+    Put32(small, uint32_t(smallImage.size()));
+    Put32(small, 22);
+    ASSERT_TRUE(host->SetFile(Picture("small.ico", Text(small + smallImage))));
+    EXPECT_TRUE(host->LoadPicture());
+}
+
+} // namespace

@@ -1,0 +1,185 @@
+#include "PictureLoader.h"
+
+#include "PictureFit.h"
+
+#include <QMetaObject>
+
+#include <algorithm>
+
+#include <sys/stat.h>
+
+std::optional<FileStamp> StampOf(const std::string& path)
+{
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return std::nullopt;
+    return FileStamp { path, st.st_dev, st.st_ino, st.st_size, st.st_mtim.tv_sec, st.st_mtim.tv_nsec };
+}
+
+PictureLoader::PictureLoader(DecodeFunction decode)
+    : m_decode(std::move(decode))
+    , m_receiver(std::make_unique<QObject>())
+{
+}
+
+PictureLoader::~PictureLoader()
+{
+    {
+        const std::lock_guard lock(m_mutex);
+        m_stop = true;
+    }
+    m_wake.notify_all();
+    if (m_worker.joinable())
+        m_worker.join();
+    // Results posted but not yet delivered go with the receiver.
+    m_receiver.reset();
+}
+
+void PictureLoader::Start()
+{
+    if (!m_worker.joinable())
+        m_worker = std::thread([this] { Run(); });
+}
+
+std::optional<DecodedPicture> PictureLoader::Cached(const std::string& path, QSize box)
+{
+    const std::optional<FileStamp> now = StampOf(path);
+    const std::lock_guard lock(m_mutex);
+    for (auto it = m_cache.begin(); it != m_cache.end(); ++it) {
+        if (it->stamp.path != path)
+            continue;
+        if (!now || it->stamp != *now) {
+            m_cache.erase(it); // the file changed: its picture is of no more use
+            return std::nullopt;
+        }
+        if (!picturefit::Covers(it->picture.pixels.size(), it->picture.size, box))
+            return std::nullopt;
+        return it->picture;
+    }
+    return std::nullopt;
+}
+
+void PictureLoader::Want(const std::string& path, QSize box, Done done)
+{
+    {
+        const std::lock_guard lock(m_mutex);
+        const auto now = std::chrono::steady_clock::now();
+        const bool following = m_lastWant.time_since_epoch().count() != 0 && now - m_lastWant < Settle;
+        m_want = Job { path, box, std::move(done), following ? now + Settle : now };
+        m_lastWant = now;
+        Start();
+    }
+    m_wake.notify_one();
+}
+
+void PictureLoader::ReadAhead(const std::vector<std::string>& paths, QSize box)
+{
+    std::vector<std::string> missing;
+    for (const std::string& path : paths)
+        if (!Cached(path, box))
+            missing.push_back(path);
+    {
+        const std::lock_guard lock(m_mutex);
+        m_ahead.clear();
+        for (const std::string& path : missing)
+            m_ahead.push_back(Job { path, box, nullptr });
+        if (!m_ahead.empty())
+            Start();
+    }
+    m_wake.notify_one();
+}
+
+int PictureLoader::decodes() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_decodes;
+}
+
+int PictureLoader::decodesOf(const std::string& path) const
+{
+    const std::lock_guard lock(m_mutex);
+    return int(std::count(m_decoded.begin(), m_decoded.end(), path));
+}
+
+qsizetype PictureLoader::cachedBytes() const
+{
+    const std::lock_guard lock(m_mutex);
+    qsizetype bytes = 0;
+    for (const Entry& entry : m_cache)
+        bytes += entry.picture.bytes();
+    return bytes;
+}
+
+bool PictureLoader::idle() const
+{
+    const std::lock_guard lock(m_mutex);
+    return !m_busy && !m_want && m_ahead.empty();
+}
+
+void PictureLoader::Run()
+{
+    for (;;) {
+        Job job;
+        {
+            std::unique_lock lock(m_mutex);
+            m_busy = false;
+            m_wake.wait(lock, [&] { return m_stop || m_want || !m_ahead.empty(); });
+            if (m_stop)
+                return;
+            if (m_want && std::chrono::steady_clock::now() < m_want->notBefore) {
+                // Nothing else begins meanwhile: the want may be replaced, or its time come.
+                m_wake.wait_until(lock, m_want->notBefore);
+                continue;
+            }
+            if (m_want) {
+                job = std::move(*m_want);
+                m_want.reset();
+            } else {
+                job = std::move(m_ahead.front());
+                m_ahead.pop_front();
+            }
+            m_busy = true;
+        }
+        // A picture read ahead while the user was on its neighbour is at hand.
+        if (std::optional<DecodedPicture> hit = Cached(job.path, job.box)) {
+            if (job.done)
+                Deliver(std::move(job.done), *hit);
+            continue;
+        }
+        const std::optional<FileStamp> before = StampOf(job.path);
+        DecodedPicture picture = before ? m_decode(job.path, job.box) : DecodedPicture {};
+        {
+            const std::lock_guard lock(m_mutex);
+            ++m_decodes;
+            m_decoded.push_back(job.path);
+            if (m_decoded.size() > 64)
+                m_decoded.pop_front();
+        }
+        // A file that changed while it was read is shown but not kept.
+        if (before && !picture.empty() && StampOf(job.path) == before)
+            Insert(*before, picture);
+        if (job.done)
+            Deliver(std::move(job.done), picture);
+    }
+}
+
+void PictureLoader::Insert(const FileStamp& stamp, const DecodedPicture& picture)
+{
+    const std::lock_guard lock(m_mutex);
+    std::erase_if(m_cache, [&](const Entry& entry) { return entry.stamp.path == stamp.path; });
+    m_cache.push_front(Entry { stamp, picture });
+    qsizetype bytes = 0;
+    for (const Entry& entry : m_cache)
+        bytes += entry.picture.bytes();
+    while (m_cache.size() > 1 && (int(m_cache.size()) > MaxEntries || bytes > MaxBytes)) {
+        bytes -= m_cache.back().picture.bytes();
+        m_cache.pop_back();
+    }
+}
+
+void PictureLoader::Deliver(Done done, const DecodedPicture& picture)
+{
+    // Queued to the receiver's thread; dropped if the receiver is gone first.
+    QMetaObject::invokeMethod(
+        m_receiver.get(), [done = std::move(done), picture] { done(picture); }, Qt::QueuedConnection);
+}

@@ -1,0 +1,112 @@
+#pragma once
+
+#include "DecodedPicture.h"
+
+#include <QObject>
+#include <QSize>
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <sys/types.h>
+#include <thread>
+#include <vector>
+
+// A file as it is on disk: a cached picture is shown only for a file that
+// still has the path, size and modification time it was decoded from.
+struct FileStamp {
+    std::string path;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    long long mtimeSeconds = 0;
+    long mtimeNanoseconds = 0;
+
+    bool operator==(const FileStamp&) const = default;
+};
+
+// The stamp of a regular file; nothing for anything else or a missing file.
+std::optional<FileStamp> StampOf(const std::string& path);
+
+// Decodes pictures for the preview on one worker thread and keeps the last
+// few in a small cache. A wanted picture (the row the user is on) goes
+// before any read-ahead, and a newer want replaces one not yet begun, so
+// fast row changes never queue decodes. A want that follows the one before
+// within Settle (a held key) begins only once no newer one has come for that
+// long: a decode once begun cannot be stopped, so none is begun for a row
+// the user is about to leave. The worker starts at the first request; the
+// destructor stops it (after the decode it is in, if any).
+// Everything but the worker itself runs on the window thread.
+class PictureLoader {
+public:
+    using DecodeFunction = std::function<DecodedPicture(const std::string& path, QSize box)>;
+    using Done = std::function<void(const DecodedPicture&)>;
+
+    // A few pictures, and no more bytes than this.
+    static constexpr int MaxEntries = 4;
+    static constexpr qsizetype MaxBytes = qsizetype(64) << 20;
+    // Longer than the repeat of a held key (25 to 33 per second).
+    static constexpr std::chrono::milliseconds Settle { 50 };
+
+    explicit PictureLoader(DecodeFunction decode);
+    ~PictureLoader();
+    PictureLoader(const PictureLoader&) = delete;
+    PictureLoader& operator=(const PictureLoader&) = delete;
+
+    // The picture decoded earlier for the file as it is now, when it covers
+    // what the box needs.
+    std::optional<DecodedPicture> Cached(const std::string& path, QSize box);
+
+    // Decodes the file for the box before anything read ahead, then calls
+    // `done` on the window thread with the picture (empty when there is
+    // none). A want not yet begun is dropped, and its `done` never called.
+    void Want(const std::string& path, QSize box, Done done);
+
+    // Replaces the files to read ahead; those in the cache are skipped.
+    void ReadAhead(const std::vector<std::string>& paths, QSize box);
+
+    // How many decodes the worker has run, how many of them were of this
+    // file; the bytes the cache holds.
+    int decodes() const;
+    int decodesOf(const std::string& path) const;
+    qsizetype cachedBytes() const;
+    // Whether the worker has nothing to do.
+    bool idle() const;
+
+private:
+    struct Job {
+        std::string path;
+        QSize box;
+        Done done; // null for a read-ahead
+        std::chrono::steady_clock::time_point notBefore {};
+    };
+    struct Entry {
+        FileStamp stamp;
+        DecodedPicture picture;
+    };
+
+    void Start();
+    void Run();
+    void Insert(const FileStamp& stamp, const DecodedPicture& picture);
+    void Deliver(Done done, const DecodedPicture& picture);
+
+    DecodeFunction m_decode;
+    // Lives on the window thread; the worker posts results to it.
+    std::unique_ptr<QObject> m_receiver;
+    mutable std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::optional<Job> m_want;
+    std::deque<Job> m_ahead;
+    std::deque<Entry> m_cache; // newest first
+    std::chrono::steady_clock::time_point m_lastWant {};
+    bool m_busy = false;
+    bool m_stop = false;
+    int m_decodes = 0;
+    std::deque<std::string> m_decoded; // the last few files decoded
+    std::thread m_worker;
+};
