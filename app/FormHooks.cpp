@@ -47,7 +47,10 @@ void TForm1::SaveSettingsHook()
 {
     // An error ends the save and is shown by the close handler's guard;
     // the window closes all the same. The planned-names switch goes first:
-    // a digit count that is no integer ends the save with an error.
+    // a digit count that is no integer ends the save with an error. The
+    // first close of an installed program makes the settings folder before
+    // any of them writes.
+    MakeParentFolders(settingsFile());
     SavePlanViewShown(settingsFile(), m_planned->isShown());
     SaveSameNumber(settingsFile(), SameNumber1->isChecked());
     SaveSettings(settingsFile(), WindowSettings(*this, *m_dialogs));

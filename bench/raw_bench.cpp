@@ -1,15 +1,17 @@
 // A camera raw file into the preview, against its embedded JPEG alone in the
 // same run: a row change to a 24-megapixel DNG (6000 x 4000 sensor sites of
 // 16 bits, 48 MB) that carries a full-size JPEG preview, until the scaled
-// picture is ready, in the window as it starts and 1,000 pixels wide. The
+// picture is ready, in the window as it starts and 2,000 pixels wide. The
 // baseline reads the preview's bytes with one pread into a reused buffer and
-// decodes them with TurboJPEG at the DCT scale that covers the window. The
-// plug-in's own share (GetPictureInfo, then GetPictureScaled for the
-// window's box) is timed against the same baseline.
+// decodes them with TurboJPEG at the DCT scale that covers the box the host
+// asks the plug-in for (the window's picture box). The plug-in's own share
+// (GetPictureInfo, then GetPictureScaled for that box) is timed against the
+// same baseline.
 #include "BenchReport.h"
 
 #include "IMG.h"
 #include "ImagePreview.h"
+#include "PictureLoader.h"
 #include "SpiHost.h"
 #include "SpiPictureSource.h"
 #include "StretchImage.h"
@@ -28,7 +30,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
@@ -59,9 +60,9 @@ public:
     JpegAlone(const JpegAlone&) = delete;
     JpegAlone& operator=(const JpegAlone&) = delete;
 
-    // Reads the JPEG and decodes it at the smallest DCT scale whose width
-    // reaches `width` (the window's), into a reused buffer.
-    void decodeFor(int width)
+    // Reads the JPEG and decodes it at the smallest DCT scale at which it
+    // reaches the box in one side, into a reused buffer.
+    void decodeFor(QSize box)
     {
         const int fd = ::open(m_path.c_str(), O_RDONLY | O_CLOEXEC);
         const ssize_t n = ::pread(fd, m_bytes.data(), m_bytes.size(), m_offset);
@@ -69,7 +70,7 @@ public:
         if (n != static_cast<ssize_t>(m_bytes.size()))
             throw std::runtime_error("short read of the preview");
         int scale = 1;
-        while (scale < 8 && scale * Width < 8 * width)
+        while (scale < 8 && scale * Width < 8 * box.width() && scale * Height < 8 * box.height())
             ++scale;
         const tjscalingfactor factor { scale, 8 };
         const int w = TJSCALED(Width, factor);
@@ -104,13 +105,14 @@ public:
     RawPlugin(const RawPlugin&) = delete;
     RawPlugin& operator=(const RawPlugin&) = delete;
 
-    void pictureFor(const std::string& path, int width, int height) const
+    void pictureFor(const std::string& path, QSize box) const
     {
         SpiPictureInfo info {};
         SpiHandle header = nullptr;
         SpiHandle bits = nullptr;
         if (m_info(path.c_str(), 0, SPI_SOURCE_FILE, &info) != 0
-            || m_scaled(path.c_str(), 0, SPI_SOURCE_FILE, width, height, &header, &bits, nullptr, 0) != 0)
+            || m_scaled(path.c_str(), 0, SPI_SOURCE_FILE, box.width(), box.height(), &header, &bits, nullptr, 0)
+                != 0)
             throw std::runtime_error("the raw plug-in failed");
         std::free(header);
         std::free(bits);
@@ -127,20 +129,6 @@ template <typename Body> double BestMs(Body&& body)
     bench::Best best;
     for (int i = 0; i < Rounds; ++i)
         best.add(bench::TimeMs(body));
-    return best.ms();
-}
-
-// The same for row changes, with a pause before each that lets the preview
-// finish reading ahead the rows beside, so that no row change waits for it.
-template <typename Body> double BestRowChangeMs(Body&& body)
-{
-    bench::Best best;
-    for (int i = 0; i < Rounds; ++i) {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(400);
-        while (std::chrono::steady_clock::now() < until)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        best.add(bench::TimeMs(body));
-    }
     return best.ms();
 }
 
@@ -182,6 +170,13 @@ int main(int argc, char** argv)
     form.show();
     ImagePreview preview(form, source);
 
+    // The worker done with its reads ahead of the rows beside, so that no
+    // row change waits for one.
+    auto settle = [&] {
+        while (!host.loader().idle())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
+        QCoreApplication::processEvents();
+    };
     int row = 1;
     auto rowChange = [&] {
         row = (row - 1 + Stride) % Rows + 1;
@@ -201,15 +196,21 @@ int main(int argc, char** argv)
     const long pixels = long(Width) * Height;
     bench::PrintHeader();
     bool ok = true;
-    for (const int width : { form.width(), 1000 }) {
+    for (const int width : { form.width(), 2000 }) {
         form.resize(width, form.height());
         rowChange();
-        const double baseline = BestMs([&] { alone.decodeFor(width); });
-        const int height = width * Height / Width;
+        settle();
+        // What the host asks the plug-in for: the window's picture box.
+        const QSize box = form.PictureBox();
+        const double baseline = BestMs([&] { alone.decodeFor(box); });
         bench::PrintFigure(("plugin_raw_" + std::to_string(width)).c_str(), pixels,
-            BestMs([&] { plugin.pictureFor(first, width, height); }), baseline, 1.2);
-        ok &= bench::PrintFigure(
-            ("preview_raw_" + std::to_string(width)).c_str(), pixels, BestRowChangeMs(rowChange), baseline, 1.2);
+            BestMs([&] { plugin.pictureFor(first, box); }), baseline, 1.2);
+        bench::Best best;
+        for (int i = 0; i < Rounds; ++i) {
+            settle();
+            best.add(bench::TimeMs(rowChange));
+        }
+        ok &= bench::PrintFigure(("preview_raw_" + std::to_string(width)).c_str(), pixels, best.ms(), baseline, 1.2);
     }
     return ok ? 0 : 2;
 }

@@ -87,12 +87,17 @@ namespace {
         Source source;
     };
 
-    // Reads the whole picture of an open source.
-    Result readSource(const Source& source, Bytes& out)
+    // How much of a file GetPictureInfo reads first: enough for the headers,
+    // Exif blocks and colour profiles that come before a picture's size.
+    constexpr int64_t SizeHeadBytes = 1 << 20;
+
+    // Reads the whole picture of an open source, or only its first `head`
+    // bytes where that is less.
+    Result readSource(const Source& source, Bytes& out, int64_t head = 0)
     {
         if (source.size > MaxInputBytes)
             return TooLarge;
-        out.size = static_cast<size_t>(source.size);
+        out.size = static_cast<size_t>(head > 0 && head < source.size ? head : source.size);
         out.data.reset(new (std::nothrow) uint8_t[out.size ? out.size : 1]);
         if (!out.data)
             return NoMemory;
@@ -110,9 +115,16 @@ namespace {
             return r;
         if (readSizeFromFile)
             return readSizeFromFile(open.source, width, height);
+        // Pictures say their size near their start: that much is read first,
+        // and the whole file only when the size is not found in it.
         Bytes bytes;
-        if (const Result r = readSource(open.source, bytes); r != Ok)
+        if (const Result r = readSource(open.source, bytes, SizeHeadBytes); r != Ok)
             return r;
+        const Result r = readSize(bytes.data.get(), bytes.size, width, height);
+        if (r != BadData || static_cast<int64_t>(bytes.size) == open.source.size)
+            return r;
+        if (const Result whole = readSource(open.source, bytes); whole != Ok)
+            return whole;
         return readSize(bytes.data.get(), bytes.size, width, height);
     }
 

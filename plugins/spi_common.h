@@ -191,7 +191,9 @@ void putPremultipliedRgbaRow(uint8_t* out, const uint8_t* rgba, int width);
 
 // Cheap recognition by content; fd is a regular file open at offset 0 and stays open.
 bool recognise(uint32_t fd);
-// The displayed size of the picture in data (after any orientation).
+// The displayed size of the picture in data (after any orientation). data
+// may hold only the start of the picture: BadData then makes the caller
+// try again with the whole picture.
 [[gnu::weak]] Result readSize(const uint8_t* data, size_t size, int& width, int& height);
 // Decodes the picture into dib (which the hook allocates), whole for an
 // unbounded box, otherwise reduced where the decoder can, proportions kept,

@@ -133,7 +133,9 @@ void TForm3::DecodeForLargerBox()
     QPointer<TForm3> self(this);
     const Shown shown = m_shown;
     shown.loader->Want(shown.path, box, [self, request, shown](const DecodedPicture& picture) {
-        if (self && self->m_request == request && !picture.empty() && picture.size == shown.size)
-            self->Image1->setPicture(picture.pixels);
+        app::Guard([&] {
+            if (self && self->m_request == request && !picture.empty() && picture.size == shown.size)
+                self->Image1->setPicture(picture.pixels);
+        });
     });
 }

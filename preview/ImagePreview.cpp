@@ -1,6 +1,7 @@
 #include "ImagePreview.h"
 
 #include "DecodedPicture.h"
+#include "ErrorGuard.h"
 #include "FileLocation.h"
 #include "IMG.h"
 #include "PathParts.h"
@@ -118,10 +119,13 @@ void ImagePreview::ShowSelectedImage(const core::FileTable& table, bool darkSide
     }
     QPointer<TForm3> form(&m_form);
     loader->Want(*path, box, [form, request, path = *path, around, box, loader](const DecodedPicture& picture) {
-        if (!form || form->request() != request)
-            return; // a newer row change has taken over
-        Show(*form, path, picture, loader);
-        loader->ReadAhead(around, box);
+        // Delivered from the event loop: a handler of its own.
+        app::Guard([&] {
+            if (!form || form->request() != request)
+                return; // a newer row change has taken over
+            Show(*form, path, picture, loader);
+            loader->ReadAhead(around, box);
+        });
     });
     m_form.WaitForRequest();
 }

@@ -447,4 +447,20 @@ TEST_F(WindowSettingsTest, EveryWayOfClosingSaves)
     }
 }
 
+// An installed program's first close: the settings folder does not exist
+// yet, and every part of the settings reaches the file, the planned-names
+// switch included.
+TEST_F(WindowSettingsTest, TheFirstCloseMakesTheSettingsFolder)
+{
+    const std::string ini = dir / "config/Renumbra/Renumbra.ini";
+    start({}, true, ini);
+    QAction* planView = form->findChild<QAction*>("PlanView1");
+    ASSERT_NE(planView, nullptr);
+    planView->trigger();
+    EXPECT_TRUE(close().empty()) << "an error box came up";
+    const std::string saved = readFile(ini);
+    EXPECT_TRUE(Contains(saved, "MAINX=200")) << saved;
+    EXPECT_TRUE(Contains(saved, "[PLAN VIEW]\nSHOW=1")) << saved;
+}
+
 } // namespace

@@ -173,6 +173,45 @@ namespace {
         }
     }
 
+    // GetPictureInfo reads the start of a file first; a size that lies
+    // further in is still found: a JPEG behind 1.3 MB of application blocks,
+    // a TIFF whose directory follows 1.4 MB of pixels.
+    TEST_F(RobustnessTest, ASizeFarIntoTheFileIsFound)
+    {
+        std::string jpeg = encodeJpeg(Image::quadrants(FixtureWidth, FixtureHeight));
+        std::string blocks;
+        for (int i = 0; i < 20; ++i)
+            blocks += std::string("\xFF\xEF\xFF\xFF", 4) + std::string(65533, static_cast<char>(i));
+        jpeg.insert(2, blocks);
+        Image noise { 800, 600, {} };
+        std::mt19937 random(5);
+        for (int i = 0; i < 800 * 600; ++i)
+            noise.pixels.push_back({ static_cast<uint8_t>(random()), static_cast<uint8_t>(random()),
+                static_cast<uint8_t>(random()), 255 });
+        const std::string tiff = encodeTiff({ noise });
+        ASSERT_GT(tiff.size(), size_t { 1 } << 20);
+        const struct {
+            const char* name;
+            const char* plugin;
+            std::string bytes;
+            int width, height;
+        } cases[] = {
+            { "late.jpg", "jpeg", jpeg, FixtureWidth, FixtureHeight },
+            { "late.tif", "tiff", tiff, 800, 600 },
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            const std::string path = dir.write(c.name, c.bytes);
+            SpiPictureInfo info {};
+            ASSERT_EQ(plugin(c.plugin).info(path, info), 0);
+            EXPECT_EQ(info.width, c.width);
+            EXPECT_EQ(info.height, c.height);
+            Picture picture;
+            ASSERT_EQ(plugin(c.plugin).picture(path, picture), 0);
+            EXPECT_EQ(picture.width, c.width);
+        }
+    }
+
     // Headers of the other formats patched to sizes past the caps. (WebP cannot
     // declare more than 16384 x 16384, which the caps allow.)
     TEST_F(RobustnessTest, HugeDeclaredSizesAreRefusedAsTooLarge)

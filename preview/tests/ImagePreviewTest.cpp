@@ -6,6 +6,7 @@
 #include "SpiPictureSource.h"
 #include "StretchImage.h"
 
+#include "DngFile.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
@@ -244,6 +245,42 @@ TEST(CraftedPreviewTest, ZeroHeightPictureShowsTheNoPictureState)
     EXPECT_EQ(form.Image1->Tag(), 13636);
     EXPECT_EQ(form.size(), QSize(300, 220));
     EXPECT_EQ(form.windowTitle(), "/p/a.png");
+}
+
+// Camera raw files reach the raw plug-in whatever they are called and in
+// whichever order the folder lists the plug-ins: the TIFF plug-in, which
+// could read their small first page, leaves them to it.
+TEST_F(PreviewTest, CameraRawFilesShowThroughTheRawPlugin)
+{
+    const struct {
+        const char* name;
+        int orientation;
+        bool preview;
+        QSize size; // the whole preview, or the half-size development without one
+        QColor topLeft;
+    } cases[] = {
+        { "IMG_0001.CR2", 1, true, { 320, 200 }, Qt::red },
+        { "IMG_0002.DNG", 6, true, { 200, 320 }, Qt::blue },
+        { "DSC_0003.NEF", 1, false, { 32, 20 }, Qt::red },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::DngPicture dng;
+        dng.orientation = c.orientation;
+        dng.previewInIfd0 = c.orientation == 1; // the first page a preview, or the sensor data
+        if (c.preview)
+            dng.previewJpeg = testsupport::quadrantJpeg(320, 200);
+        const std::string path = dir.write(c.name, testsupport::makeDng(dng));
+        load({ path });
+        show(1);
+        ASSERT_TRUE(form.Image1->isVisible());
+        EXPECT_EQ(form.Image1->picture().size(), c.size);
+        const QColor shown = form.Image1->picture().pixelColor(2, 2);
+        EXPECT_LT(std::abs(shown.red() - c.topLeft.red()) + std::abs(shown.green() - c.topLeft.green())
+                + std::abs(shown.blue() - c.topLeft.blue()),
+            150)
+            << shown.name().toStdString();
+    }
 }
 
 } // namespace

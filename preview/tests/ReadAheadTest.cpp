@@ -9,6 +9,7 @@
 #include "PathParts.h"
 #include "PictureLoader.h"
 #include "SpiPictureSource.h"
+#include "spi_abi.h"
 #include "StretchImage.h"
 
 #include "TempDir.h"
@@ -234,6 +235,37 @@ TEST_F(ReadAheadTest, GrowingPastTheReducedPictureDecodesAgainAndShrinkingDoesNo
     settle();
     EXPECT_EQ(decodes(), before + 1);
     EXPECT_EQ(form.Image1->picture().size(), larger);
+}
+
+TEST_F(ReadAheadTest, HugeDeclaredPicturesAreShownReducedOrNotAtAllWithinTheBudget)
+{
+    // A 35-byte GIF whose screen is 16384 x 16384, and a one-bit PNG of that
+    // size (32 KB): a few bytes that would be a gigabyte at full size.
+    const unsigned char gif[] = { 'G', 'I', 'F', '8', '9', 'a', 0x00, 0x40, 0x00, 0x40, 0x80, 0, 0, 0, 0, 0, 255,
+        255, 255, 0x2C, 0, 0, 0, 0, 1, 0, 1, 0, 0, 0x02, 0x02, 0x44, 0x01, 0x00, 0x3B };
+    const std::string gifPath = dir.write("huge.gif", std::string(reinterpret_cast<const char*>(gif), sizeof gif));
+    const std::string pngPath = dir / "huge.png";
+    {
+        QImage mono(16384, 16384, QImage::Format_Mono);
+        mono.fill(0);
+        ASSERT_TRUE(mono.save(QString::fromLocal8Bit(pngPath.c_str())));
+    }
+    for (const std::string& path : { gifPath, pngPath }) {
+        SCOPED_TRACE(path);
+        load({ path });
+        form.resize(300, 1);
+        show(1);
+        EXPECT_EQ(form.windowTitle(), title(path));
+        const QImage& shown = form.Image1->picture();
+        if (form.Image1->isVisible()) {
+            EXPECT_EQ(form.Image1->Tag(), 10000);
+            EXPECT_LE(shown.width(), 2 * TForm3::MinBoxSide);
+            EXPECT_LE(shown.sizeInBytes(), SPI_DECODE_BUDGET_BYTES);
+        } else {
+            EXPECT_TRUE(shown.isNull());
+        }
+        settle();
+    }
 }
 
 TEST_F(ReadAheadTest, PictureTallerThanTheScreenMakesTheWindowNarrower)
