@@ -122,9 +122,10 @@ TEST_F(SharedNumbersTest, OneFailedFileOfAShotLeavesTheOthersAndTheNumbersAfter)
                                 "旅001.CR2.xmp: IMG_0001.CR2.xmp", "旅001.JPG: someone else's",
                                 "旅002.JPG: IMG_0002.JPG" }));
 
+    // The JPEG never moved, so its undo finds it where it was loaded.
     dialogs.answers = { true };
     core::UndoAll(list());
-    EXPECT_EQ(column(FileTable::Result), (Names { "", std::string(core::UndoErrorMark), "", "" }));
+    EXPECT_EQ(column(FileTable::Result), (Names { "", "", "", "" }));
     EXPECT_EQ(contentsIn(), (Names { "IMG_0001.CR2: IMG_0001.CR2", "IMG_0001.CR2.xmp: IMG_0001.CR2.xmp",
                                 "IMG_0001.JPG: IMG_0001.JPG", "IMG_0002.JPG: IMG_0002.JPG",
                                 "旅001.JPG: someone else's" }));
