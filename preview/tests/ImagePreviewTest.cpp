@@ -1,4 +1,5 @@
 #include "IMG.h"
+#include "PreviewFixture.h"
 #include "ImagePreview.h"
 #include "Errors.h"
 #include "PathParts.h"
@@ -17,49 +18,10 @@ namespace {
 
 const QString Plain = QString::fromUtf8("イメージ");
 
-// The preview over the real plug-in host with the program's plug-ins.
-class PreviewTest : public testsupport::TempDirTest {
+class PreviewTest : public PreviewFixture {
 protected:
-    void SetUp() override
-    {
-        host.LoadPlugins(PLUGIN_DIR);
-        ASSERT_NE(host.firstPlugin(), nullptr);
-        form.show();
-    }
-
-    // Writes a picture of the given size in the format its extension names
-    // (PNG, JPEG, BMP) and returns its path.
-    std::string picture(const std::string& name, int width, int height, QColor colour = Qt::blue)
-    {
-        QImage image(width, height, QImage::Format_RGB32);
-        image.fill(colour);
-        const std::string path = dir / name;
-        EXPECT_TRUE(image.save(QString::fromLocal8Bit(path.c_str()))) << name;
-        return path;
-    }
-    // Enters one row per path, as loading does.
-    void load(const std::vector<std::string>& paths)
-    {
-        table.setRowCount(int(paths.size()) + 1);
-        for (int r = 1; r <= int(paths.size()); ++r) {
-            table.setCell(core::FileTable::Name, r, core::NamePart(paths[r - 1]));
-            table.setCell(core::FileTable::Path, r, paths[r - 1]);
-        }
-    }
-    void show(int row, bool darkSide = false)
-    {
-        table.setCurrentRow(row);
-        preview.ShowSelectedImage(table, darkSide);
-    }
-    static QString title(const std::string& path) { return QString::fromLocal8Bit(path.c_str()); }
     // The colour in the middle of what the window shows.
     QColor shownColour() { return form.Image1->scaledPicture().toImage().pixelColor(10, 10); }
-
-    TSpiload host;
-    SpiPictureSource source { host };
-    TForm3 form;
-    ImagePreview preview { form, source };
-    core::FileTable table;
 };
 
 TEST_F(PreviewTest, PictureSetsAspectAndClientHeight)

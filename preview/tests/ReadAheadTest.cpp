@@ -2,6 +2,7 @@
 // program's plug-ins: pictures read ahead, files changed under the cache,
 // row changes faster than decoding, the window growing and the tall picture.
 #include "DarkSideMove.h"
+#include "PreviewFixture.h"
 #include "Dialogs.h"
 #include "FixtureStats.h"
 #include "IMG.h"
@@ -35,36 +36,8 @@ public:
     void setChooserFolder(const std::string&) override { }
 };
 
-class ReadAheadTest : public testsupport::TempDirTest {
+class ReadAheadTest : public PreviewFixture {
 protected:
-    void SetUp() override
-    {
-        host.LoadPlugins(PLUGIN_DIR);
-        ASSERT_NE(host.firstPlugin(), nullptr);
-        form.show();
-    }
-
-    std::string picture(const std::string& name, int width, int height, QColor colour)
-    {
-        QImage image(width, height, QImage::Format_RGB32);
-        image.fill(colour);
-        const std::string path = dir / name;
-        EXPECT_TRUE(image.save(QString::fromLocal8Bit(path.c_str()))) << name;
-        return path;
-    }
-    void load(const std::vector<std::string>& paths)
-    {
-        table.setRowCount(int(paths.size()) + 1);
-        for (int r = 1; r <= int(paths.size()); ++r) {
-            table.setCell(core::FileTable::Name, r, core::NamePart(paths[r - 1]));
-            table.setCell(core::FileTable::Path, r, paths[r - 1]);
-        }
-    }
-    void show(int row, bool darkSide = false)
-    {
-        table.setCurrentRow(row);
-        preview.ShowSelectedImage(table, darkSide);
-    }
     // Lets the worker finish what it has (the reads ahead) and hands its
     // results to the window.
     void settle()
@@ -83,13 +56,6 @@ protected:
         return std::abs(got.red() - want.red()) <= 4 && std::abs(got.green() - want.green()) <= 4
             && std::abs(got.blue() - want.blue()) <= 4;
     }
-    static QString title(const std::string& path) { return QString::fromLocal8Bit(path.c_str()); }
-
-    TSpiload host;
-    SpiPictureSource source { host };
-    TForm3 form;
-    ImagePreview preview { form, source };
-    core::FileTable table;
 };
 
 // The DarkSide table's side: the move itself is the program's own.

@@ -1,0 +1,61 @@
+#pragma once
+
+// The preview window over the real plug-in host with the program's plug-ins,
+// and a table whose rows name pictures written into a temporary folder.
+#include "FileTable.h"
+#include "IMG.h"
+#include "ImagePreview.h"
+#include "PathParts.h"
+#include "SpiPictureSource.h"
+
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <QColor>
+#include <QImage>
+
+#include <string>
+#include <vector>
+
+class PreviewFixture : public testsupport::TempDirTest {
+protected:
+    void SetUp() override
+    {
+        host.LoadPlugins(PLUGIN_DIR);
+        ASSERT_NE(host.firstPlugin(), nullptr);
+        form.show();
+    }
+
+    // Writes a picture of the given size in the format its extension names
+    // (PNG, JPEG, BMP) and returns its path.
+    std::string picture(const std::string& name, int width, int height, QColor colour = Qt::blue)
+    {
+        QImage image(width, height, QImage::Format_RGB32);
+        image.fill(colour);
+        const std::string path = dir / name;
+        EXPECT_TRUE(image.save(QString::fromLocal8Bit(path.c_str()))) << name;
+        return path;
+    }
+    // Enters one row per path, as loading does.
+    void load(const std::vector<std::string>& paths)
+    {
+        table.setRowCount(int(paths.size()) + 1);
+        for (int r = 1; r <= int(paths.size()); ++r) {
+            table.setCell(core::FileTable::Name, r, core::NamePart(paths[r - 1]));
+            table.setCell(core::FileTable::Path, r, paths[r - 1]);
+        }
+    }
+    void show(int row, bool darkSide = false)
+    {
+        table.setCurrentRow(row);
+        preview.ShowSelectedImage(table, darkSide);
+    }
+    static QString title(const std::string& path) { return QString::fromLocal8Bit(path.c_str()); }
+
+    TSpiload host;
+    SpiPictureSource source { host };
+    TForm3 form;
+    ImagePreview preview { form, source };
+    core::FileTable table;
+};
