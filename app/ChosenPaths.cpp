@@ -10,27 +10,27 @@ namespace app {
 
 namespace {
 
-bool Exists(const std::string& path)
-{
-    struct stat st;
-    return ::lstat(path.c_str(), &st) == 0;
-}
-
-// The one entry of `folder` whose decoded name is `name`, or empty.
-std::string EntryNamed(const std::string& folder, const QString& name)
-{
-    DIR* dir = ::opendir(folder.empty() ? "/" : folder.c_str());
-    if (!dir)
-        return {};
-    std::string found;
-    int matches = 0;
-    while (const dirent* entry = ::readdir(dir)) {
-        if (QFile::decodeName(entry->d_name) == name && ++matches == 1)
-            found = entry->d_name;
+    bool Exists(const std::string& path)
+    {
+        struct stat st;
+        return ::lstat(path.c_str(), &st) == 0;
     }
-    ::closedir(dir);
-    return matches == 1 ? found : std::string();
-}
+
+    // The one entry of `folder` whose decoded name is `name`, or empty.
+    std::string EntryNamed(const std::string& folder, const QString& name)
+    {
+        DIR* dir = ::opendir(folder.empty() ? "/" : folder.c_str());
+        if (!dir)
+            return {};
+        std::string found;
+        int matches = 0;
+        while (const dirent* entry = ::readdir(dir)) {
+            if (QFile::decodeName(entry->d_name) == name && ++matches == 1)
+                found = entry->d_name;
+        }
+        ::closedir(dir);
+        return matches == 1 ? found : std::string();
+    }
 
 } // namespace
 

@@ -15,8 +15,8 @@ namespace app {
 int WithApplication(int& argc, char** argv, const std::function<int(QApplication&)>& run);
 
 // The line shown without a display.
-inline constexpr const char* NoDisplayMessage =
-    "renumbra: no display found; Renumbra needs a graphical session (X11 or Wayland). "
-    "Without one, run it under Xvfb: xvfb-run -a renumbra [FILE...]";
+inline constexpr const char* NoDisplayMessage
+    = "renumbra: no display found; Renumbra needs a graphical session (X11 or Wayland). "
+      "Without one, run it under Xvfb: xvfb-run -a renumbra [FILE...]";
 
 } // namespace app

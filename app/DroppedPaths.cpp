@@ -11,78 +11,78 @@ namespace app {
 
 namespace {
 
-int HexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
+    int HexValue(char c)
+    {
+        if (c >= '0' && c <= '9')
+            return c - '0';
+        if (c >= 'a' && c <= 'f')
+            return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F')
+            return c - 'A' + 10;
+        return -1;
+    }
 
-// "%XX" becomes the byte XX; a "%" not followed by two hex digits stays.
-// The runs between escapes are copied whole: most of a path has none.
-std::string PercentDecoded(std::string_view text)
-{
-    std::string bytes;
-    bytes.reserve(text.size());
-    size_t i = 0;
-    while (i < text.size()) {
-        const size_t percent = std::min(text.find('%', i), text.size());
-        bytes.append(text.substr(i, percent - i));
-        if (percent == text.size())
-            break;
-        const int high = percent + 2 < text.size() ? HexValue(text[percent + 1]) : -1;
-        const int low = high >= 0 ? HexValue(text[percent + 2]) : -1;
-        if (low >= 0) {
-            bytes.push_back(static_cast<char>(high * 16 + low));
-            i = percent + 3;
-        } else {
-            bytes.push_back('%');
-            i = percent + 1;
+    // "%XX" becomes the byte XX; a "%" not followed by two hex digits stays.
+    // The runs between escapes are copied whole: most of a path has none.
+    std::string PercentDecoded(std::string_view text)
+    {
+        std::string bytes;
+        bytes.reserve(text.size());
+        size_t i = 0;
+        while (i < text.size()) {
+            const size_t percent = std::min(text.find('%', i), text.size());
+            bytes.append(text.substr(i, percent - i));
+            if (percent == text.size())
+                break;
+            const int high = percent + 2 < text.size() ? HexValue(text[percent + 1]) : -1;
+            const int low = high >= 0 ? HexValue(text[percent + 2]) : -1;
+            if (low >= 0) {
+                bytes.push_back(static_cast<char>(high * 16 + low));
+                i = percent + 3;
+            } else {
+                bytes.push_back('%');
+                i = percent + 1;
+            }
         }
+        return bytes;
     }
-    return bytes;
-}
 
-bool IsThisHost(std::string_view host)
-{
-    if (host.empty() || host == "localhost")
-        return true;
-    std::array<char, 256> name {};
-    return ::gethostname(name.data(), name.size() - 1) == 0 && host == name.data();
-}
+    bool IsThisHost(std::string_view host)
+    {
+        if (host.empty() || host == "localhost")
+            return true;
+        std::array<char, 256> name {};
+        return ::gethostname(name.data(), name.size() - 1) == 0 && host == name.data();
+    }
 
-bool StartsWithFileScheme(std::string_view line)
-{
-    static constexpr std::string_view scheme = "file:";
-    return line.size() >= scheme.size()
-        && std::equal(scheme.begin(), scheme.end(), line.begin(),
-            [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
-}
+    bool StartsWithFileScheme(std::string_view line)
+    {
+        static constexpr std::string_view scheme = "file:";
+        return line.size() >= scheme.size()
+            && std::equal(scheme.begin(), scheme.end(), line.begin(),
+                [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
+    }
 
-// The local path of one URL, or empty when it names no local file.
-std::string LocalPath(std::string_view url)
-{
-    if (!StartsWithFileScheme(url))
-        return {};
-    std::string_view rest = url.substr(5);
-    if (rest.substr(0, 2) == "//") {
-        const size_t slash = rest.find('/', 2);
-        if (slash == std::string_view::npos || !IsThisHost(rest.substr(2, slash - 2)))
+    // The local path of one URL, or empty when it names no local file.
+    std::string LocalPath(std::string_view url)
+    {
+        if (!StartsWithFileScheme(url))
             return {};
-        rest.remove_prefix(slash);
+        std::string_view rest = url.substr(5);
+        if (rest.substr(0, 2) == "//") {
+            const size_t slash = rest.find('/', 2);
+            if (slash == std::string_view::npos || !IsThisHost(rest.substr(2, slash - 2)))
+                return {};
+            rest.remove_prefix(slash);
+        }
+        if (rest.empty() || rest[0] != '/')
+            return {};
+        std::string path = PercentDecoded(rest);
+        // A folder is entered under its own name, as when it is dropped without the slash.
+        while (path.size() > 1 && path.back() == '/')
+            path.pop_back();
+        return path;
     }
-    if (rest.empty() || rest[0] != '/')
-        return {};
-    std::string path = PercentDecoded(rest);
-    // A folder is entered under its own name, as when it is dropped without the slash.
-    while (path.size() > 1 && path.back() == '/')
-        path.pop_back();
-    return path;
-}
 
 } // namespace
 

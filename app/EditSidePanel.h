@@ -17,7 +17,10 @@ public:
 
     std::string fixedString() const override { return m_fixedString.text().toLocal8Bit().toStdString(); }
     std::string startNumber() const override { return m_startNumber.text().toLocal8Bit().toStdString(); }
-    void setStartNumber(const std::string& text) override { m_startNumber.setText(QString::fromLocal8Bit(text)); }
+    void setStartNumber(const std::string& text) override
+    {
+        m_startNumber.setText(QString::fromLocal8Bit(text));
+    }
     std::string digitCount() const override { return m_digitCount.text().toLocal8Bit().toStdString(); }
 
 private:

@@ -122,6 +122,4 @@ QModelIndex FileGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modi
     return QTableView::moveCursor(action, modifiers);
 }
 
-void FileGrid::keyboardSearch(const QString&)
-{
-}
+void FileGrid::keyboardSearch(const QString&) { }

@@ -79,7 +79,8 @@ void FileTableModel::refreshRow(int tableRow)
         return;
     if (m_planned)
         m_planned->tableChanged();
-    emit dataChanged(index(tableRow - 1, 0), index(tableRow - 1, core::FileTable::ColumnCount - 1), { Qt::DisplayRole });
+    emit dataChanged(
+        index(tableRow - 1, 0), index(tableRow - 1, core::FileTable::ColumnCount - 1), { Qt::DisplayRole });
 }
 
 void FileTableModel::refreshHeader(int column)
@@ -123,7 +124,8 @@ void FileTableModel::setPlannedNames(PlannedNames* planned)
 {
     m_planned = planned;
     if (m_planned)
-        connect(m_planned, &PlannedNames::columnChanged, this, [this] { refreshColumn(core::FileTable::Result); });
+        connect(m_planned, &PlannedNames::columnChanged, this,
+            [this] { refreshColumn(core::FileTable::Result); });
 }
 
 void FileTableModel::refreshColumn(int column)

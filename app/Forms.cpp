@@ -16,13 +16,13 @@ namespace app {
 
 namespace {
 
-void ForgetForms()
-{
-    Form1 = nullptr;
-    Form3 = nullptr;
-    Form2 = nullptr;
-    Form4 = nullptr;
-}
+    void ForgetForms()
+    {
+        Form1 = nullptr;
+        Form3 = nullptr;
+        Form2 = nullptr;
+        Form4 = nullptr;
+    }
 
 } // namespace
 

@@ -60,10 +60,12 @@ TForm1::TForm1(const std::vector<std::string>& arguments, core::Dialogs* dialogs
     createMenus();
     setHintsAndNames();
     connectHandlers();
-    m_planned = new PlannedNames(m_table, *Edit1, *Edit2, *Edit3, [this] { return m_hooks.darkSideOn(); }, this);
+    m_planned = new PlannedNames(
+        m_table, *Edit1, *Edit2, *Edit3, [this] { return m_hooks.darkSideOn(); }, this);
     m_planned->addMenuItem(*KV1, N4);
     m_model->setPlannedNames(m_planned);
-    connect(&m_hooks.progressRunner(), &ProgressRunner::runningChanged, m_planned, &PlannedNames::setSuspended);
+    connect(
+        &m_hooks.progressRunner(), &ProgressRunner::runningChanged, m_planned, &PlannedNames::setSuspended);
     // The planned names number as the conversion will.
     m_planned->setNumbering([this] { return core::NumberingSteps(m_table, m_hooks.stemsShareNumbers()); });
     connect(SameNumber1, &QAction::toggled, this, [this] { Guard([&] { m_planned->numberingChanged(); }); });
@@ -254,7 +256,8 @@ void TForm1::WMDropFiles(const QMimeData& data)
     Guard([&] {
         const QByteArray uriList = data.data(UriListType);
         const ProgressScope progress(m_hooks.progressRunner(), "読み込み中");
-        core::LoadDroppedPaths(list(), app::PathsFromUriList({ uriList.constData(), size_t(uriList.size()) }));
+        core::LoadDroppedPaths(
+            list(), app::PathsFromUriList({ uriList.constData(), size_t(uriList.size()) }));
     });
 }
 

@@ -20,8 +20,7 @@
 
 namespace {
 
-template <class T>
-T* Named(T* object, const char* name)
+template <class T> T* Named(T* object, const char* name)
 {
     object->setObjectName(name);
     return object;

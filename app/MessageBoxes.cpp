@@ -11,24 +11,27 @@ namespace app {
 
 namespace {
 
-const QString AllFilesFilter = QStringLiteral("すべてのファイル(*.*) (*)");
-const QString PictureFilesFilter = QStringLiteral("画像ファイル(jpg.bmp.gif.tif.j6i) (*.jpg *.bmp *.gif *.tif *.j6i)");
+    const QString AllFilesFilter = QStringLiteral("すべてのファイル(*.*) (*)");
+    const QString PictureFilesFilter
+        = QStringLiteral("画像ファイル(jpg.bmp.gif.tif.j6i) (*.jpg *.bmp *.gif *.tif *.j6i)");
 
-std::unique_ptr<QMessageBox> MakeBox(QMessageBox::Icon icon, const std::string& text, const std::string& caption,
-    QMessageBox::StandardButtons buttons, QWidget* parent)
-{
-    return std::make_unique<QMessageBox>(
-        icon, QString::fromLocal8Bit(caption), QString::fromLocal8Bit(text), buttons, parent);
-}
+    std::unique_ptr<QMessageBox> MakeBox(QMessageBox::Icon icon, const std::string& text,
+        const std::string& caption, QMessageBox::StandardButtons buttons, QWidget* parent)
+    {
+        return std::make_unique<QMessageBox>(
+            icon, QString::fromLocal8Bit(caption), QString::fromLocal8Bit(text), buttons, parent);
+    }
 
 } // namespace
 
-std::unique_ptr<QMessageBox> MakeNoticeBox(const std::string& text, const std::string& caption, QWidget* parent)
+std::unique_ptr<QMessageBox> MakeNoticeBox(
+    const std::string& text, const std::string& caption, QWidget* parent)
 {
     return MakeBox(QMessageBox::Information, text, caption, QMessageBox::Ok, parent);
 }
 
-std::unique_ptr<QMessageBox> MakeQuestionBox(const std::string& text, const std::string& caption, QWidget* parent)
+std::unique_ptr<QMessageBox> MakeQuestionBox(
+    const std::string& text, const std::string& caption, QWidget* parent)
 {
     auto box = MakeBox(QMessageBox::Warning, text, caption, QMessageBox::Yes | QMessageBox::No, parent);
     box->setDefaultButton(QMessageBox::Yes);

@@ -12,10 +12,12 @@ class QWidget;
 namespace app {
 
 // A notice: the information icon and one OK button.
-std::unique_ptr<QMessageBox> MakeNoticeBox(const std::string& text, const std::string& caption, QWidget* parent);
+std::unique_ptr<QMessageBox> MakeNoticeBox(
+    const std::string& text, const std::string& caption, QWidget* parent);
 
 // A question: the exclamation icon, Yes and No, Yes the default.
-std::unique_ptr<QMessageBox> MakeQuestionBox(const std::string& text, const std::string& caption, QWidget* parent);
+std::unique_ptr<QMessageBox> MakeQuestionBox(
+    const std::string& text, const std::string& caption, QWidget* parent);
 
 // The platform's simple message box: the text, one OK button and the
 // application title as caption, no icon.

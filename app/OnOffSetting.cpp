@@ -12,7 +12,8 @@ void SaveOnOff(const std::string& iniPath, const char* section, const char* key,
 {
     platform::IniFile file(iniPath);
     // A missing key reads as the default, whatever the default is.
-    const bool present = file.readString(section, key, "-") != "-" || file.readString(section, key, "+") != "+";
+    const bool present
+        = file.readString(section, key, "-") != "-" || file.readString(section, key, "+") != "+";
     if (!on && !present)
         return;
     if (!file.writeString(section, key, on ? "1" : "0"))

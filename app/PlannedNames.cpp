@@ -110,16 +110,18 @@ void PlannedNames::numberingChanged()
 
 void PlannedNames::readFields()
 {
-    m_preview.setScheme(core::SchemeOfFields(Bytes(m_fixedString), Bytes(m_startNumber), Bytes(m_digitCount)));
+    m_preview.setScheme(
+        core::SchemeOfFields(Bytes(m_fixedString), Bytes(m_startNumber), Bytes(m_digitCount)));
     emit columnChanged();
 }
 
 QVariant PlannedNames::data(int tableRow, int role)
 {
-    if (!m_shown || m_suspended || (role != Qt::DisplayRole && role != Qt::ForegroundRole && role != Qt::ToolTipRole))
+    if (!m_shown || m_suspended
+        || (role != Qt::DisplayRole && role != Qt::ForegroundRole && role != Qt::ToolTipRole))
         return {};
-    if (tableRow < 1 || tableRow >= m_table.rowCount() || !m_table.cell(core::FileTable::Result, tableRow).empty()
-        || (m_hidden && m_hidden()))
+    if (tableRow < 1 || tableRow >= m_table.rowCount()
+        || !m_table.cell(core::FileTable::Result, tableRow).empty() || (m_hidden && m_hidden()))
         return {};
     if (m_stepsStale) {
         m_preview.setSteps(m_numbering ? m_numbering() : core::NumberSteps());

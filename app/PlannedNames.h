@@ -22,8 +22,8 @@ class PlannedNames : public QObject {
 
 public:
     // `hidden` tells when nothing is shown besides a converted list (DarkSide on).
-    PlannedNames(const core::FileTable& table, QLineEdit& fixedString, QLineEdit& startNumber, QLineEdit& digitCount,
-        std::function<bool()> hidden, QObject* parent = nullptr);
+    PlannedNames(const core::FileTable& table, QLineEdit& fixedString, QLineEdit& startNumber,
+        QLineEdit& digitCount, std::function<bool()> hidden, QObject* parent = nullptr);
 
     // The checkable menu item, placed in `menu` before `before`.
     QAction* addMenuItem(QMenu& menu, QAction* before);

@@ -28,7 +28,7 @@ struct ProgramLayout {
 // The environment that decides the user's configuration folder.
 struct UserFolders {
     std::string configHome; // $XDG_CONFIG_HOME; ignored unless an absolute path
-    std::string home;       // $HOME
+    std::string home; // $HOME
 };
 
 // The layout of a program whose executable lies in executableFolder (ending

@@ -10,15 +10,15 @@ namespace app {
 
 namespace {
 
-// How often the window gets to paint while the work runs.
-constexpr std::chrono::milliseconds EventInterval { 30 };
+    // How often the window gets to paint while the work runs.
+    constexpr std::chrono::milliseconds EventInterval { 30 };
 
-QString Count(std::size_t value, ProgressRunner::Unit unit)
-{
-    if (unit == ProgressRunner::Unit::Bytes)
-        return QString::number(static_cast<qulonglong>(value / (1024 * 1024)));
-    return QString::number(static_cast<qulonglong>(value));
-}
+    QString Count(std::size_t value, ProgressRunner::Unit unit)
+    {
+        if (unit == ProgressRunner::Unit::Bytes)
+            return QString::number(static_cast<qulonglong>(value / (1024 * 1024)));
+        return QString::number(static_cast<qulonglong>(value));
+    }
 
 } // namespace
 
@@ -96,7 +96,8 @@ void ProgressRunner::update(std::size_t done, std::size_t total)
     m_dialog->setMaximum(static_cast<int>(std::min<std::size_t>(total / scale, INT_MAX)));
     m_dialog->setValue(static_cast<int>(std::min<std::size_t>(done / scale, INT_MAX)));
     const QString unit = m_unit == Unit::Bytes ? " MB" : QString();
-    m_dialog->setLabelText(QString("%1 %2 / %3%4").arg(m_label, Count(done, m_unit), Count(total, m_unit), unit));
+    m_dialog->setLabelText(
+        QString("%1 %2 / %3%4").arg(m_label, Count(done, m_unit), Count(total, m_unit), unit));
 }
 
 } // namespace app

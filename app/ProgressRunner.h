@@ -71,7 +71,8 @@ private:
 // the progress however the command ends (an error included).
 class ProgressScope {
 public:
-    ProgressScope(ProgressRunner& runner, const QString& label, ProgressRunner::Unit unit = ProgressRunner::Unit::Files)
+    ProgressScope(
+        ProgressRunner& runner, const QString& label, ProgressRunner::Unit unit = ProgressRunner::Unit::Files)
         : m_runner(runner)
     {
         m_runner.prepare(label, unit);

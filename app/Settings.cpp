@@ -45,15 +45,16 @@ std::string SettingsFilePath()
     return RunningProgramLayout().settingsFile;
 }
 
-void LoadSettings(const std::string& iniPath, const std::string& pluginFolder, const std::string& chooserFolder,
-    SettingsTargets& targets)
+void LoadSettings(const std::string& iniPath, const std::string& pluginFolder,
+    const std::string& chooserFolder, SettingsTargets& targets)
 {
     const platform::IniFile file(iniPath);
     targets.setPluginFolder(file.readString("SPI PASS", "PASS", pluginFolder));
     targets.setPreviewShown(file.readInteger("IMG VIEW", "IMGFLG", 0) != 0);
     targets.setDigitCountText(std::to_string(file.readInteger("SCALE", "SCALE", 3)));
     for (const auto& entry : PlaceKeys) {
-        const int defaultValue = entry.defaultValue == MainOuterWidth ? targets.mainOuterWidth() : entry.defaultValue;
+        const int defaultValue
+            = entry.defaultValue == MainOuterWidth ? targets.mainOuterWidth() : entry.defaultValue;
         targets.setPlace(entry.place, file.readInteger("LOCATE", entry.key, defaultValue));
     }
     for (int row = 1; row <= core::DestinationKeys; ++row) {
@@ -91,7 +92,7 @@ void SaveSettings(const std::string& iniPath, const SettingsTargets& targets)
     for (int row = 1; row <= core::DestinationKeys; ++row) {
         const std::string directory = targets.destinationDirectory(row);
         Write(file, "DIR", std::to_string(row),
-              directory.empty() ? std::string() : directory + "," + targets.destinationDescription(row));
+            directory.empty() ? std::string() : directory + "," + targets.destinationDescription(row));
     }
     Write(file, "LAST DIR", "DIR", core::FolderPart(targets.firstRowPath()));
 

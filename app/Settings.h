@@ -60,8 +60,8 @@ std::string SettingsFilePath();
 // that holds no integer, gives the default; nothing is created.
 // pluginFolder and chooserFolder (each ending with "/") are the defaults of
 // the plug-in folder and of the dialog's initial folder.
-void LoadSettings(const std::string& iniPath, const std::string& pluginFolder, const std::string& chooserFolder,
-    SettingsTargets& targets);
+void LoadSettings(const std::string& iniPath, const std::string& pluginFolder,
+    const std::string& chooserFolder, SettingsTargets& targets);
 // The same with the executable's folder as both defaults, as in a portable folder.
 void LoadSettings(const std::string& iniPath, const std::string& executableFolder, SettingsTargets& targets);
 

@@ -103,7 +103,10 @@ public:
     }
 
     static int Frame(const QWidget& window) { return window.frameGeometry().width() - window.width(); }
-    static int FrameHeight(const QWidget& window) { return window.frameGeometry().height() - window.height(); }
+    static int FrameHeight(const QWidget& window)
+    {
+        return window.frameGeometry().height() - window.height();
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -223,7 +226,8 @@ void Set(const WindowMeasure& place, int value)
         break;
     default: {
         // The width is a window's last key: now it goes where it fits.
-        SetOuterWidth(*place.window, WithinRoom(value, ScreenArea(*place.window).width(), 0, LeastOuterWidth));
+        SetOuterWidth(
+            *place.window, WithinRoom(value, ScreenArea(*place.window).width(), 0, LeastOuterWidth));
         MoveWithin(*place.window, ScreenArea(*place.window));
         break;
     }
@@ -278,15 +282,16 @@ void WindowSettings::setPlace(WindowPlace place, int value)
         m_form.move(m_form.x(), OnDesktop(value, desktop.top(), desktop.bottom()));
         break;
     case WindowPlace::MainClientHeight:
-        m_form.setClientSize(
-            m_form.clientWidth(), WithinRoom(value, desktop.height(), around.height(), TForm1::DesignClientHeight));
+        m_form.setClientSize(m_form.clientWidth(),
+            WithinRoom(value, desktop.height(), around.height(), TForm1::DesignClientHeight));
         break;
     case WindowPlace::MainClientWidth: {
         // The width is the main window's last key: now it goes where it fits.
-        m_form.setClientSize(
-            WithinRoom(value, desktop.width(), around.width(), TForm1::DesignClientWidth), m_form.clientHeight());
+        m_form.setClientSize(WithinRoom(value, desktop.width(), around.width(), TForm1::DesignClientWidth),
+            m_form.clientHeight());
         const QRect area = ScreenArea(m_form);
-        m_form.setClientSize(WithinRoom(m_form.clientWidth(), area.width(), around.width(), TForm1::DesignClientWidth),
+        m_form.setClientSize(
+            WithinRoom(m_form.clientWidth(), area.width(), around.width(), TForm1::DesignClientWidth),
             WithinRoom(m_form.clientHeight(), area.height(), around.height(), TForm1::DesignClientHeight));
         MoveWithin(m_form, area);
         break;

@@ -1,9 +1,9 @@
 // The program entry: the application object, the four windows in their
 // order, the message loop.
+#include "MAIN.h"
 #include "DisplayCheck.h"
 #include "ErrorGuard.h"
 #include "Forms.h"
-#include "MAIN.h"
 #include "SpiHost.h"
 #include "StartUp.h"
 
@@ -39,5 +39,6 @@ int Run(QApplication& application, int argc, char** argv)
 
 int main(int argc, char** argv)
 {
-    return app::WithApplication(argc, argv, [&](QApplication& application) { return Run(application, argc, argv); });
+    return app::WithApplication(
+        argc, argv, [&](QApplication& application) { return Run(application, argc, argv); });
 }

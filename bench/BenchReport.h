@@ -56,12 +56,13 @@ inline void PrintMemoryHeader()
 // were made, the bytes of their texts themselves, and what each row costs
 // beyond its texts against the greatest cost allowed. Returns whether the
 // cost is within the target.
-inline bool PrintMemoryFigure(const char* name, long n, double peakBytes, double textBytes, double targetPerRow)
+inline bool PrintMemoryFigure(
+    const char* name, long n, double peakBytes, double textBytes, double targetPerRow)
 {
     const double perRow = n > 0 ? (peakBytes - textBytes) / double(n) : 0;
     const bool ok = perRow <= targetPerRow;
-    std::printf("%-14s %8ld %11.0f %11.0f %7.1f %7.0f  %s\n", name, n, peakBytes / 1024, textBytes / 1024, perRow,
-        targetPerRow, ok ? "OK" : "OVER");
+    std::printf("%-14s %8ld %11.0f %11.0f %7.1f %7.0f  %s\n", name, n, peakBytes / 1024, textBytes / 1024,
+        perRow, targetPerRow, ok ? "OK" : "OVER");
     std::fflush(stdout);
     return ok;
 }
@@ -69,7 +70,8 @@ inline bool PrintMemoryFigure(const char* name, long n, double peakBytes, double
 // The column heads for PrintPeakFigure's lines.
 inline void PrintPeakHeader()
 {
-    std::printf("%-16s %10s %9s %9s %7s  %s\n", "name", "file_B", "peak_MiB", "limit_MiB", "shown", "verdict");
+    std::printf(
+        "%-16s %10s %9s %9s %7s  %s\n", "name", "file_B", "peak_MiB", "limit_MiB", "shown", "verdict");
 }
 
 // Prints one peak figure: the growth of the peak resident set while a file
@@ -87,12 +89,13 @@ inline bool PrintPeakFigure(const char* name, long fileBytes, double peakMiB, do
 // Prints one memory figure as a growth: the peak resident set of a run
 // against its baseline run, and the most it may grow. Returns whether the
 // growth is within the target.
-inline bool PrintGrowthFigure(const char* name, long n, double peakBytes, double baselineBytes, double targetBytes)
+inline bool PrintGrowthFigure(
+    const char* name, long n, double peakBytes, double baselineBytes, double targetBytes)
 {
     const double growth = peakBytes - baselineBytes;
     const bool ok = growth <= targetBytes;
-    std::printf("%-14s %8ld %8.0fKiB %8.0fKiB %+6.1fM %6.1fM  %s\n", name, n, peakBytes / 1024, baselineBytes / 1024,
-        growth / (1 << 20), targetBytes / (1 << 20), ok ? "OK" : "OVER");
+    std::printf("%-14s %8ld %8.0fKiB %8.0fKiB %+6.1fM %6.1fM  %s\n", name, n, peakBytes / 1024,
+        baselineBytes / 1024, growth / (1 << 20), targetBytes / (1 << 20), ok ? "OK" : "OVER");
     std::fflush(stdout);
     return ok;
 }

@@ -69,11 +69,11 @@ std::string NumberedName(int i)
 // that the collation, not the bytes, decides the order.
 std::string MixedName(std::mt19937& random)
 {
-    static const char* const Words[] = { "旅行", "京都", "花火大会", "運動会", "誕生日", "さくら", "ねこ", "スキャン",
-        "ｽｷｬﾝ", "写真", "家族", "結婚式", "卒業式", "紅葉", "海", "山登り", "北海道", "沖縄", "ランチ", "夜景",
-        "Kyoto", "tokyo", "Osaka", "Trip", "ﾃﾞｼﾞｶﾒ", "おまつり" };
-    static const char* const Cameras[] = { "IMG_", "img_", "DSC", "DSCF", "P", "PXL_", "GOPR", "MVI_", "Photo",
-        "Screenshot_" };
+    static const char* const Words[] = { "旅行", "京都", "花火大会", "運動会", "誕生日", "さくら", "ねこ",
+        "スキャン", "ｽｷｬﾝ", "写真", "家族", "結婚式", "卒業式", "紅葉", "海", "山登り", "北海道", "沖縄",
+        "ランチ", "夜景", "Kyoto", "tokyo", "Osaka", "Trip", "ﾃﾞｼﾞｶﾒ", "おまつり" };
+    static const char* const Cameras[]
+        = { "IMG_", "img_", "DSC", "DSCF", "P", "PXL_", "GOPR", "MVI_", "Photo", "Screenshot_" };
     static const char* const Extensions[] = { ".jpg", ".JPG", ".jpeg", ".png", ".HEIC", ".mp4" };
     static const char* const WideDigits[] = { "０", "１", "２", "３", "４", "５", "６", "７", "８", "９" };
     auto pick = [&](const auto& list) {
@@ -87,7 +87,8 @@ std::string MixedName(std::mt19937& random)
     };
     auto date = [&] {
         char text[16];
-        std::snprintf(text, sizeof text, "%04lu-%02lu-%02lu", 2005 + random() % 20, 1 + random() % 12, 1 + random() % 28);
+        std::snprintf(text, sizeof text, "%04lu-%02lu-%02lu", 2005 + random() % 20, 1 + random() % 12,
+            1 + random() % 28);
         return std::string(text);
     };
     switch (random() % 6) {
@@ -96,7 +97,8 @@ std::string MixedName(std::mt19937& random)
     case 1:
         return date() + " " + pick(Words) + " " + number(3) + pick(Extensions);
     case 2:
-        return pick(Words) + "_" + pick(Words) + "_" + number(1 + static_cast<int>(random() % 4)) + pick(Extensions);
+        return pick(Words) + "_" + pick(Words) + "_" + number(1 + static_cast<int>(random() % 4))
+            + pick(Extensions);
     case 3:
         return pick(Words) + " (" + number(1 + static_cast<int>(random() % 3)) + ")" + pick(Extensions);
     case 4: {
@@ -168,7 +170,8 @@ std::vector<std::string> ConvertedPaths(const testsupport::TempDir& dir, size_t 
 
 int RenameNoReplace(const std::string& from, const std::string& to)
 {
-    return static_cast<int>(::syscall(SYS_renameat2, AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE));
+    return static_cast<int>(
+        ::syscall(SYS_renameat2, AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE));
 }
 
 // A bare rename loop; exits on the first failure, which would spoil the figures.
@@ -266,7 +269,8 @@ bool BenchConvertAndUndo(const testsupport::TempDir& dir, const std::vector<std:
         convert.add(bench::TimeMs([&] { core::Convert(session.context(), panel); }));
         Require(session.dialogs.notices == 0, "the conversion refused");
         for (size_t i = 0; i < paths.size(); ++i)
-            Require(dir / session.table.cell(core::FileTable::Result, static_cast<int>(i) + 1) == converted[i],
+            Require(
+                dir / session.table.cell(core::FileTable::Result, static_cast<int>(i) + 1) == converted[i],
                 "the conversion made other names than the baseline");
         undo.add(bench::TimeMs([&] { core::UndoAll(session.context()); }));
         for (size_t i = 0; i < paths.size(); ++i)
@@ -276,10 +280,10 @@ bool BenchConvertAndUndo(const testsupport::TempDir& dir, const std::vector<std:
     if (journal)
         Require(testsupport::exists(journalFolder / core::Journal::FileName), "no journal was written");
     const long n = static_cast<long>(paths.size());
-    const bool convertOk = bench::PrintFigure(journal ? "convert+journal" : "convert", n, convert.ms(),
-        convertBaseline.ms(), journal ? 1.1 : 1.25);
-    const bool undoOk = bench::PrintFigure(journal ? "undo+journal" : "undo", n, undo.ms(), undoBaseline.ms(),
-        journal ? 1.1 : 1.25);
+    const bool convertOk = bench::PrintFigure(
+        journal ? "convert+journal" : "convert", n, convert.ms(), convertBaseline.ms(), journal ? 1.1 : 1.25);
+    const bool undoOk = bench::PrintFigure(
+        journal ? "undo+journal" : "undo", n, undo.ms(), undoBaseline.ms(), journal ? 1.1 : 1.25);
     return convertOk && undoOk;
 }
 
@@ -326,10 +330,11 @@ bool BenchSort(const std::vector<std::string>& paths, core::SortBy by)
         baseline.add(bench::TimeMs([&] { std::sort(texts.begin(), texts.end()); }));
         order.add(bench::TimeMs([&] { core::OrderRows(session.table, by); }));
         if (k == 0)
-            Require(InCollationOrder(SortTexts(session.table, by), texts), "the sort broke the collation's order");
+            Require(InCollationOrder(SortTexts(session.table, by), texts),
+                "the sort broke the collation's order");
     }
-    return bench::PrintFigure(by == core::SortBy::Date ? "date sort" : "name sort", static_cast<long>(paths.size()),
-        order.ms(), baseline.ms(), 3.0);
+    return bench::PrintFigure(by == core::SortBy::Date ? "date sort" : "name sort",
+        static_cast<long>(paths.size()), order.ms(), baseline.ms(), 3.0);
 }
 
 } // namespace

@@ -131,10 +131,11 @@ int main(int argc, char** argv)
 
     bool ok = true;
     bench::PrintMemoryHeader();
-    const Measure core = InChild([] { }, [&]() -> const core::FileTable& {
-        core::LoadCommandLine(table, hooks, paths);
-        return table;
-    });
+    const Measure core = InChild([] {},
+        [&]() -> const core::FileTable& {
+            core::LoadCommandLine(table, hooks, paths);
+            return table;
+        });
     ok &= bench::PrintMemoryFigure("rows, core", core.rows, core.peakGrowth, core.textBytes, TargetPerRow);
 
     // A window started with these arguments, less the same window started
@@ -149,8 +150,8 @@ int main(int argc, char** argv)
     };
     const Measure emptyWindow = startWith({});
     const Measure commandLine = startWith(paths);
-    ok &= bench::PrintMemoryFigure("rows, cmdline", commandLine.rows, commandLine.peakGrowth - emptyWindow.peakGrowth,
-        commandLine.textBytes, TargetPerRow);
+    ok &= bench::PrintMemoryFigure("rows, cmdline", commandLine.rows,
+        commandLine.peakGrowth - emptyWindow.peakGrowth, commandLine.textBytes, TargetPerRow);
 
     const bench::PlatformDrop drop(uriList);
     const Measure dropped = InChild(
@@ -165,7 +166,8 @@ int main(int argc, char** argv)
             QApplication::processEvents();
             return form->table();
         });
-    ok &= bench::PrintMemoryFigure("rows, drop", dropped.rows, dropped.peakGrowth, dropped.textBytes, TargetPerRow);
+    ok &= bench::PrintMemoryFigure(
+        "rows, drop", dropped.rows, dropped.peakGrowth, dropped.textBytes, TargetPerRow);
 
     for (const std::string& path : paths)
         ::unlink(path.c_str());

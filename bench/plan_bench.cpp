@@ -78,7 +78,8 @@ int main(int argc, char** argv)
     }
     // Names a plan of "img" with three digits takes, so the look on disk finds some.
     for (int i = 0; i < 1000; i += 3)
-        ::close(::open((folder + "/img" + std::to_string(1000 + i).substr(1) + ".jpg").c_str(), O_CREAT | O_WRONLY, 0644));
+        ::close(::open((folder + "/img" + std::to_string(1000 + i).substr(1) + ".jpg").c_str(),
+            O_CREAT | O_WRONLY, 0644));
     const bench::PlatformDrop drop(uriList);
 
     bench::AnswerYes dialogs;
@@ -111,7 +112,8 @@ int main(int argc, char** argv)
         form.plannedNames().setShown(true);
         view.repaint();
     });
-    std::printf("%-14s %8d %11.2f  (once per list: rows grouped by folder and extension)\n", "first showing", count, first);
+    std::printf("%-14s %8d %11.2f  (once per list: rows grouped by folder and extension)\n", "first showing",
+        count, first);
 
     ok &= Print("key, top", count, Measure(keystroke));
     scroll.setValue(scroll.maximum() / 2);

@@ -77,7 +77,8 @@ std::vector<unsigned char> PhotoPixels()
     for (int y = 0; y < Height; ++y)
         for (int x = 0; x < Width; ++x) {
             // Regions: tiles of varying size, each with its own colour.
-            const uint32_t tile = uint32_t(x / (37 + (y / 211) % 53)) * 2654435761u ^ uint32_t(y / (29 + (x / 173) % 41)) * 40503u;
+            const uint32_t tile = uint32_t(x / (37 + (y / 211) % 53)) * 2654435761u
+                ^ uint32_t(y / (29 + (x / 173) % 41)) * 40503u;
             const int texture = ((x * 7 + y * 3) % 23) - 11 + ((x ^ y) & 15);
             unsigned char* p = &rgb[(size_t(y) * Width + x) * 3];
             for (int c = 0; c < 3; ++c) {
@@ -118,7 +119,7 @@ public:
     void operator()(const std::string& path, int scale = 1)
     {
         const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        struct stat st {};
+        struct stat st { };
         if (fd < 0 || ::fstat(fd, &st) != 0)
             throw std::runtime_error("cannot open " + path);
         const size_t size = size_t(st.st_size);
@@ -137,8 +138,8 @@ public:
             m_output.reset(new unsigned char[pixels]);
             m_outputSize = pixels;
         }
-        if (tjDecompress2(m_decompressor, m_input.get(), size, m_output.get(), width / scale, 0, height / scale,
-                TJPF_BGR, 0)
+        if (tjDecompress2(m_decompressor, m_input.get(), size, m_output.get(), width / scale, 0,
+                height / scale, TJPF_BGR, 0)
             != 0)
             throw std::runtime_error("decode failed");
     }
@@ -192,8 +193,8 @@ void DecodePngAlone(const std::string& path)
 std::string HugeGif()
 {
     // Logical screen 16384 x 16384, a two-colour table, one 1 x 1 image.
-    const unsigned char gif[] = { 'G', 'I', 'F', '8', '9', 'a', 0x00, 0x40, 0x00, 0x40, 0x80, 0, 0, 0, 0, 0, 255,
-        255, 255, 0x2C, 0, 0, 0, 0, 1, 0, 1, 0, 0, 0x02, 0x02, 0x44, 0x01, 0x00, 0x3B };
+    const unsigned char gif[] = { 'G', 'I', 'F', '8', '9', 'a', 0x00, 0x40, 0x00, 0x40, 0x80, 0, 0, 0, 0, 0,
+        255, 255, 255, 0x2C, 0, 0, 0, 0, 1, 0, 1, 0, 0, 0x02, 0x02, 0x44, 0x01, 0x00, 0x3B };
     return std::string(reinterpret_cast<const char*>(gif), sizeof gif);
 }
 
@@ -245,8 +246,8 @@ void WriteHugePng(const std::string& path)
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
     png_init_io(png, out);
-    png_set_IHDR(png, info, Huge, Huge, 1, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-        PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, Huge, Huge, 1, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE,
+        PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_set_compression_level(png, 9);
     png_write_info(png, info);
     std::vector<png_byte> row(Huge / 8);
@@ -562,7 +563,7 @@ int main(int argc, char** argv)
     const std::string self = QCoreApplication::applicationFilePath().toLocal8Bit().toStdString();
     bench::PrintPeakHeader();
     for (const Peak& peak : peaks) {
-        struct stat st {};
+        struct stat st { };
         ::stat(peak.file.c_str(), &st);
         bool shown = false;
         const double mib = PeakMiB(self, peak.file, warmUp, shown);

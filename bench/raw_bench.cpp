@@ -111,7 +111,8 @@ public:
         SpiHandle header = nullptr;
         SpiHandle bits = nullptr;
         if (m_info(path.c_str(), 0, SPI_SOURCE_FILE, &info) != 0
-            || m_scaled(path.c_str(), 0, SPI_SOURCE_FILE, box.width(), box.height(), &header, &bits, nullptr, 0)
+            || m_scaled(
+                   path.c_str(), 0, SPI_SOURCE_FILE, box.width(), box.height(), &header, &bits, nullptr, 0)
                 != 0)
             throw std::runtime_error("the raw plug-in failed");
         std::free(header);
@@ -210,7 +211,8 @@ int main(int argc, char** argv)
             settle();
             best.add(bench::TimeMs(rowChange));
         }
-        ok &= bench::PrintFigure(("preview_raw_" + std::to_string(width)).c_str(), pixels, best.ms(), baseline, 1.2);
+        ok &= bench::PrintFigure(
+            ("preview_raw_" + std::to_string(width)).c_str(), pixels, best.ms(), baseline, 1.2);
     }
     return ok ? 0 : 2;
 }

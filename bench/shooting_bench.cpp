@@ -87,7 +87,8 @@ std::vector<std::string> MakePictures(const testsupport::TempDir& dir, int n)
     const std::string bytes = testsupport::readFile(model);
     ::unlink(model.c_str());
     const std::string date = "2024:05:01 10:00:00";
-    const size_t original = bytes.find(date + std::string(1, '\0') + date); // DateTimeOriginal, then Digitized
+    const size_t original
+        = bytes.find(date + std::string(1, '\0') + date); // DateTimeOriginal, then Digitized
     const size_t subSeconds = bytes.find(std::string("00\0", 3), original + 2 * (date.size() + 1));
     Require(original != std::string::npos && subSeconds != std::string::npos, "no date field to vary");
 
@@ -98,7 +99,8 @@ std::vector<std::string> MakePictures(const testsupport::TempDir& dir, int n)
     for (int i = 0; i < n; ++i) {
         const int second = (i / 3) % 86400; // three shots a second
         char stamp[32];
-        std::snprintf(stamp, sizeof stamp, "2024:05:01 %02d:%02d:%02d", second / 3600, second / 60 % 60, second % 60);
+        std::snprintf(
+            stamp, sizeof stamp, "2024:05:01 %02d:%02d:%02d", second / 3600, second / 60 % 60, second % 60);
         picture.replace(original, date.size(), stamp);
         picture.replace(original + date.size() + 1, date.size(), stamp);
         char hundredths[4];
@@ -147,7 +149,8 @@ bool BenchShootingSort(const std::vector<std::string>& paths)
             Require(table.cell(core::FileTable::Name, r - 1) < table.cell(core::FileTable::Name, r),
                 "the sort gave another order than the shots'");
     }
-    return bench::PrintFigure("shooting sort", static_cast<long>(paths.size()), sort.ms(), baseline.ms(), 1.5);
+    return bench::PrintFigure(
+        "shooting sort", static_cast<long>(paths.size()), sort.ms(), baseline.ms(), 1.5);
 }
 
 } // namespace

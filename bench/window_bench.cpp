@@ -120,7 +120,8 @@ int ConvertRun(int argc, char** argv)
     const int count = std::atoi(argv[4]);
     QByteArray uriList;
     for (int i = 0; i < count; ++i)
-        uriList += QUrl::fromLocalFile(QString::fromStdString(folder + "/img" + std::to_string(i) + ".jpg")).toEncoded()
+        uriList += QUrl::fromLocalFile(QString::fromStdString(folder + "/img" + std::to_string(i) + ".jpg"))
+                       .toEncoded()
             + "\r\n";
     window.form.WMDropFiles(bench::PlatformDrop(uriList));
     window.form.Edit1->setText("R");
@@ -140,7 +141,8 @@ int ConvertRun(int argc, char** argv)
 // Runs this program again with `arguments` inside `folder`; the numbers it printed.
 std::vector<double> RunInside(const std::string& folder, const std::string& arguments)
 {
-    const std::string command = "cd '" + folder + "' && exec '" + platform::ExecutablePath() + "' " + arguments;
+    const std::string command
+        = "cd '" + folder + "' && exec '" + platform::ExecutablePath() + "' " + arguments;
     std::vector<double> numbers;
     FILE* pipe = ::popen(command.c_str(), "r");
     if (!pipe)
@@ -177,7 +179,8 @@ bool FolderFigures(int count)
             }
         }
         const std::string convert = "--convert " + settings + " " + photos + " " + std::to_string(converted);
-        for (auto [folder, time] : { std::pair { photos, &convertInside }, std::pair { empty, &convertElsewhere } }) {
+        for (auto [folder, time] :
+            { std::pair { photos, &convertInside }, std::pair { empty, &convertElsewhere } }) {
             const std::vector<double> figures = RunInside(folder, convert);
             ran &= figures.size() == 1 && figures[0] >= 0;
             if (figures.size() == 1)
@@ -192,7 +195,8 @@ bool FolderFigures(int count)
     }
     bool ok = bench::PrintFigure("start inside", count, startLarge.ms(), startEmpty.ms(), StartTarget);
     ok &= bench::PrintGrowthFigure("start memory", count, peakLarge, peakEmpty, StartMemoryTarget);
-    ok &= bench::PrintFigure("convert inside", converted, convertInside.ms(), convertElsewhere.ms(), ConvertInsideTarget);
+    ok &= bench::PrintFigure(
+        "convert inside", converted, convertInside.ms(), convertElsewhere.ms(), ConvertInsideTarget);
     return ok;
 }
 
@@ -250,8 +254,9 @@ int main(int argc, char** argv)
     std::vector<std::string> input = paths; // the load takes its list over
     const double coreLoad = bench::TimeMs([&] { core::LoadDroppedPaths(list, std::move(input)); });
     ok &= bench::PrintFigure("load", count, windowMs([&] { form.WMDropFiles(drop); }), coreLoad, Target);
-    std::printf("  of which reading the dropped URLs: %.2f ms\n",
-        bench::TimeMs([&] { app::PathsFromUriList({ uriList.constData(), size_t(uriList.size()) }); }));
+    std::printf("  of which reading the dropped URLs: %.2f ms\n", bench::TimeMs([&] {
+        app::PathsFromUriList({ uriList.constData(), size_t(uriList.size()) });
+    }));
     const double coreName = bench::TimeMs([&] { core::SortByName(list); });
     ok &= bench::PrintFigure("name sort", count, windowMs([&] { form.KS2Click(); }), coreName, Target);
     const double coreDate = bench::TimeMs([&] { core::SortByDate(list); });
@@ -263,7 +268,8 @@ int main(int argc, char** argv)
     ok &= bench::PrintFigure("undo", count, windowMs([&] { form.KU1Click(); }), coreUndo, Target);
 
     // Both undos put every file back.
-    const bool restored = form.table().cell(core::FileTable::Result, 1).empty() && table.cell(core::FileTable::Result, 1).empty();
+    const bool restored = form.table().cell(core::FileTable::Result, 1).empty()
+        && table.cell(core::FileTable::Result, 1).empty();
     for (const auto& path : paths)
         ::unlink(path.c_str());
     ::rmdir(folder.c_str());

@@ -14,16 +14,16 @@ namespace core {
 
 namespace {
 
-constexpr UChar32 Replacement = 0xFFFD;
+    constexpr UChar32 Replacement = 0xFFFD;
 
-// Below this many texts one thread is quicker than starting others.
-constexpr size_t RowsPerThread = 4096;
-constexpr unsigned MaxThreads = 16;
+    // Below this many texts one thread is quicker than starting others.
+    constexpr size_t RowsPerThread = 4096;
+    constexpr unsigned MaxThreads = 16;
 
-[[noreturn]] void ThrowIcuError(const char* what, UErrorCode status)
-{
-    throw std::runtime_error(std::string(what) + ": " + u_errorName(status));
-}
+    [[noreturn]] void ThrowIcuError(const char* what, UErrorCode status)
+    {
+        throw std::runtime_error(std::string(what) + ": " + u_errorName(status));
+    }
 
 } // namespace
 
@@ -70,7 +70,8 @@ void SortKeyMaker::appendKey(std::string_view utf8, std::string& out)
     // letter: no conversion and no folding pass.
     if (std::all_of(utf8.begin(), utf8.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
         for (size_t i = 0; i < utf8.size(); ++i)
-            m_folded[i] = static_cast<char16_t>(utf8[i] >= 'A' && utf8[i] <= 'Z' ? utf8[i] + ('a' - 'A') : utf8[i]);
+            m_folded[i]
+                = static_cast<char16_t>(utf8[i] >= 'A' && utf8[i] <= 'Z' ? utf8[i] + ('a' - 'A') : utf8[i]);
         appendCollated(static_cast<int32_t>(utf8.size()), out);
         return;
     }

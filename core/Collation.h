@@ -45,7 +45,8 @@ private:
 // when the constructor returns.
 class SortKeyTable {
 public:
-    explicit SortKeyTable(const std::vector<std::string_view>& texts, const std::string& locale = CollationLocale());
+    explicit SortKeyTable(
+        const std::vector<std::string_view>& texts, const std::string& locale = CollationLocale());
 
     std::string_view operator[](size_t i) const { return m_keys[i]; }
     size_t size() const { return m_keys.size(); }

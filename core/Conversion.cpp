@@ -17,43 +17,43 @@ namespace core {
 
 namespace {
 
-// The path row r's file is renamed to; empty when the row is not renamed.
-std::string TargetOf(const RenamePlan& plan, int r, const std::string& newName)
-{
-    if (plan.table().cell(FileTable::Path, r).empty() || !IsNameInFolder(newName))
-        return std::string();
-    return plan.targetPath(r);
-}
+    // The path row r's file is renamed to; empty when the row is not renamed.
+    std::string TargetOf(const RenamePlan& plan, int r, const std::string& newName)
+    {
+        if (plan.table().cell(FileTable::Path, r).empty() || !IsNameInFolder(newName))
+            return std::string();
+        return plan.targetPath(r);
+    }
 
-// The plan as the journal keeps it: each row's file, its target and identity.
-// The identities are read folder by folder, so a large list costs a few
-// listings rather than one status call per file before the first rename.
-std::vector<PlannedRename> JournalPlan(const RenamePlan& names)
-{
-    const FileTable& table = names.table();
-    std::vector<PlannedRename> plan;
-    plan.reserve(static_cast<size_t>(names.dataRows()));
-    std::unordered_map<std::string, std::vector<size_t>> rowsOfFolder;
-    for (int r = 1; r < table.rowCount(); ++r) {
-        const std::string& from = table.cell(FileTable::Path, r);
-        plan.push_back({ from, TargetOf(names, r, names.newName(r)), {} });
-        if (!from.empty() && from.back() != '/')
-            rowsOfFolder[FolderPart(from)].push_back(plan.size() - 1);
-        else if (const auto id = platform::IdentityOf(from))
-            plan.back().id = { id->device, id->inode };
+    // The plan as the journal keeps it: each row's file, its target and identity.
+    // The identities are read folder by folder, so a large list costs a few
+    // listings rather than one status call per file before the first rename.
+    std::vector<PlannedRename> JournalPlan(const RenamePlan& names)
+    {
+        const FileTable& table = names.table();
+        std::vector<PlannedRename> plan;
+        plan.reserve(static_cast<size_t>(names.dataRows()));
+        std::unordered_map<std::string, std::vector<size_t>> rowsOfFolder;
+        for (int r = 1; r < table.rowCount(); ++r) {
+            const std::string& from = table.cell(FileTable::Path, r);
+            plan.push_back({ from, TargetOf(names, r, names.newName(r)), {} });
+            if (!from.empty() && from.back() != '/')
+                rowsOfFolder[FolderPart(from)].push_back(plan.size() - 1);
+            else if (const auto id = platform::IdentityOf(from))
+                plan.back().id = { id->device, id->inode };
+        }
+        for (const auto& [folder, rows] : rowsOfFolder) {
+            std::vector<std::string> entries;
+            entries.reserve(rows.size());
+            for (const size_t i : rows)
+                entries.push_back(NamePart(plan[i].from));
+            const auto ids = platform::IdentitiesIn(folder, entries);
+            for (size_t k = 0; k < rows.size(); ++k)
+                if (ids[k])
+                    plan[rows[k]].id = { ids[k]->device, ids[k]->inode };
+        }
+        return plan;
     }
-    for (const auto& [folder, rows] : rowsOfFolder) {
-        std::vector<std::string> entries;
-        entries.reserve(rows.size());
-        for (const size_t i : rows)
-            entries.push_back(NamePart(plan[i].from));
-        const auto ids = platform::IdentitiesIn(folder, entries);
-        for (size_t k = 0; k < rows.size(); ++k)
-            if (ids[k])
-                plan[rows[k]].id = { ids[k]->device, ids[k]->inode };
-    }
-    return plan;
-}
 
 } // namespace
 

@@ -11,16 +11,16 @@ namespace core {
 
 namespace {
 
-// A destination typed without its closing "/" that names a folder means that
-// folder: the file goes into it, never beside it under a glued name. One that
-// names no folder stays as typed, the front of the target's name.
-std::string DestinationFolder(std::string directory)
-{
-    std::error_code error;
-    if (!directory.empty() && directory.back() != '/' && std::filesystem::is_directory(directory, error))
-        directory += '/';
-    return directory;
-}
+    // A destination typed without its closing "/" that names a folder means that
+    // folder: the file goes into it, never beside it under a glued name. One that
+    // names no folder stays as typed, the front of the target's name.
+    std::string DestinationFolder(std::string directory)
+    {
+        std::error_code error;
+        if (!directory.empty() && directory.back() != '/' && std::filesystem::is_directory(directory, error))
+            directory += '/';
+        return directory;
+    }
 
 } // namespace
 
@@ -53,8 +53,8 @@ void MoveByKey(ListContext list, const Destinations& destinations, char key)
     if (result == platform::MoveResult::Cancelled)
         return;
     const std::optional<FailReason> failure = !source ? std::optional(FailReason::Unlocated)
-        : result == platform::MoveResult::Moved      ? std::nullopt
-                                                     : std::optional(ReasonOf(result));
+        : result == platform::MoveResult::Moved       ? std::nullopt
+                                                      : std::optional(ReasonOf(result));
     if (putBack) {
         table.setCell(FileTable::Result, row, std::string());
     } else if (failure) {

@@ -8,24 +8,33 @@ namespace core {
 
 namespace {
 
-struct MonthEntry {
-    std::string_view text;
-    std::string_view appended;
-};
+    struct MonthEntry {
+        std::string_view text;
+        std::string_view appended;
+    };
 
-constexpr std::array<MonthEntry, 12> MonthTable { {
-    { "Jan", "01/" }, { "Feb", "02/" }, { "Mar", "03/" }, { "Apr", "04/" },
-    { "May", "05/" }, { "Jun", "06/" }, { "Jul", "07/" }, { "Aug", "08/" },
-    { "Sep", "09/" }, { "Oct", "10/" }, { "Nov", "11/" }, { "Dec", "12/" },
-} };
+    constexpr std::array<MonthEntry, 12> MonthTable { {
+        { "Jan", "01/" },
+        { "Feb", "02/" },
+        { "Mar", "03/" },
+        { "Apr", "04/" },
+        { "May", "05/" },
+        { "Jun", "06/" },
+        { "Jul", "07/" },
+        { "Aug", "08/" },
+        { "Sep", "09/" },
+        { "Oct", "10/" },
+        { "Nov", "11/" },
+        { "Dec", "12/" },
+    } };
 
-// Characters `first` to `last` (counted from 1), cut short where the text is.
-std::string_view Characters(std::string_view text, size_t first, size_t last)
-{
-    if (first > text.size())
-        return {};
-    return text.substr(first - 1, last - first + 1);
-}
+    // Characters `first` to `last` (counted from 1), cut short where the text is.
+    std::string_view Characters(std::string_view text, size_t first, size_t last)
+    {
+        if (first > text.size())
+            return {};
+        return text.substr(first - 1, last - first + 1);
+    }
 
 } // namespace
 

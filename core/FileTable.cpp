@@ -7,21 +7,21 @@ namespace core {
 
 namespace {
 
-const std::string Blank;
+    const std::string Blank;
 
-// How many rows ahead a reordering asks for the row it will move.
-constexpr size_t ReorderLookahead = 6;
+    // How many rows ahead a reordering asks for the row it will move.
+    constexpr size_t ReorderLookahead = 6;
 
-void CheckColumn(int column)
-{
-    if (column < 0 || column >= FileTable::ColumnCount)
-        throw std::out_of_range("FileTable: no such column");
-}
+    void CheckColumn(int column)
+    {
+        if (column < 0 || column >= FileTable::ColumnCount)
+            throw std::out_of_range("FileTable: no such column");
+    }
 
 } // namespace
 
-FileTable::Row::Row(std::string_view handle, std::string name, std::string result, std::string path,
-    std::string dateKey)
+FileTable::Row::Row(
+    std::string_view handle, std::string name, std::string result, std::string path, std::string dateKey)
     : m_stored { std::move(name), std::move(result), std::move(path), std::move(dateKey) }
 {
     if (!handle.empty())
@@ -71,7 +71,8 @@ void FileTable::setFailed(int row, std::string_view mark, RowFailure failure)
 const RowFailure* FileTable::failure(int row) const
 {
     static_cast<void>(m_rows.at(row));
-    return static_cast<size_t>(row) < m_failures.size() ? m_failures[static_cast<size_t>(row)].get() : nullptr;
+    return static_cast<size_t>(row) < m_failures.size() ? m_failures[static_cast<size_t>(row)].get()
+                                                        : nullptr;
 }
 
 void FileTable::dropFailure(int row)

@@ -31,7 +31,8 @@ public:
     public:
         Row() = default;
         // The cells in column order; the handle cell must be blank.
-        Row(std::string_view handle, std::string name, std::string result, std::string path, std::string dateKey);
+        Row(std::string_view handle, std::string name, std::string result, std::string path,
+            std::string dateKey);
 
         // The text of a column; the handle column reads blank.
         const std::string& operator[](int column) const;

@@ -8,37 +8,38 @@ namespace core {
 
 namespace {
 
-std::string FolderOfFile(const std::string& path)
-{
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string(".") : path.substr(0, std::max<size_t>(slash, 1));
-}
+    std::string FolderOfFile(const std::string& path)
+    {
+        const size_t slash = path.rfind('/');
+        return slash == std::string::npos ? std::string(".") : path.substr(0, std::max<size_t>(slash, 1));
+    }
 
-uint64_t NewBatchId(uint64_t last)
-{
-    const auto now = std::chrono::system_clock::now().time_since_epoch();
-    const auto id = static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count());
-    return std::max(id, last + 1);
-}
+    uint64_t NewBatchId(uint64_t last)
+    {
+        const auto now = std::chrono::system_clock::now().time_since_epoch();
+        const auto id
+            = static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count());
+        return std::max(id, last + 1);
+    }
 
-std::vector<JournalBatch> ReadBatches(const std::string& path)
-{
-    const std::optional<std::string> bytes = platform::ReadWholeFile(path);
-    return bytes ? ReadJournal(*bytes) : std::vector<JournalBatch>();
-}
+    std::vector<JournalBatch> ReadBatches(const std::string& path)
+    {
+        const std::optional<std::string> bytes = platform::ReadWholeFile(path);
+        return bytes ? ReadJournal(*bytes) : std::vector<JournalBatch>();
+    }
 
-// Rewrites a journal with its last few batches when it holds more; a batch
-// nobody dealt with yet is always kept.
-void Trim(const std::string& path, const std::vector<JournalBatch>& batches)
-{
-    if (batches.size() <= Journal::KeepBatches)
-        return;
-    std::string bytes;
-    for (size_t i = 0; i < batches.size(); ++i)
-        if (i + Journal::KeepBatches >= batches.size() || batches[i].unfinished())
-            bytes += BatchRecords(batches[i]);
-    platform::RewriteDurably(path, bytes);
-}
+    // Rewrites a journal with its last few batches when it holds more; a batch
+    // nobody dealt with yet is always kept.
+    void Trim(const std::string& path, const std::vector<JournalBatch>& batches)
+    {
+        if (batches.size() <= Journal::KeepBatches)
+            return;
+        std::string bytes;
+        for (size_t i = 0; i < batches.size(); ++i)
+            if (i + Journal::KeepBatches >= batches.size() || batches[i].unfinished())
+                bytes += BatchRecords(batches[i]);
+        platform::RewriteDurably(path, bytes);
+    }
 
 } // namespace
 

@@ -12,47 +12,47 @@ namespace core {
 
 namespace {
 
-// Whether the name `path` stands for the planned file now.
-bool IsPlannedFile(const std::string& path, const FileId& id)
-{
-    if (path.empty() || id == FileId {})
-        return false;
-    const auto now = platform::IdentityOf(path);
-    return now && now->device == id.device && now->inode == id.inode;
-}
-
-// Writes the batch's rows into the table with blank results, the date key
-// read where each file is now.
-void EnterBatch(FileTable& table, const JournalBatch& batch)
-{
-    table.setRowCount(static_cast<int>(batch.plan.size()) + 1);
-    for (size_t i = 0; i < batch.plan.size(); ++i) {
-        const PlannedRename& row = batch.plan[i];
-        const std::string& where = IsPlannedFile(row.to, row.id) ? row.to : row.from;
-        table.setRow(static_cast<int>(i) + 1,
-            { std::string(), NamePart(row.from), std::string(), row.from, ReadDateKey(where) });
+    // Whether the name `path` stands for the planned file now.
+    bool IsPlannedFile(const std::string& path, const FileId& id)
+    {
+        if (path.empty() || id == FileId {})
+            return false;
+        const auto now = platform::IdentityOf(path);
+        return now && now->device == id.device && now->inode == id.inode;
     }
-    table.setCurrentRow(1);
-}
 
-void ShowBatch(ListContext list)
-{
-    list.hooks.tableChanged();
-    RefreshStatus(list.table, list.state, list.hooks);
-}
-
-// Puts one planned row's file back, as the undo would, and writes the outcome.
-void RestoreRow(FileTable& table, int r, const PlannedRename& row)
-{
-    if (IsPlannedFile(row.to, row.id)) {
-        if (const auto failure = PlaceFileFailure(row.to, row.from))
-            table.setFailed(r, UndoErrorMark, { *failure, row.to });
-        return;
+    // Writes the batch's rows into the table with blank results, the date key
+    // read where each file is now.
+    void EnterBatch(FileTable& table, const JournalBatch& batch)
+    {
+        table.setRowCount(static_cast<int>(batch.plan.size()) + 1);
+        for (size_t i = 0; i < batch.plan.size(); ++i) {
+            const PlannedRename& row = batch.plan[i];
+            const std::string& where = IsPlannedFile(row.to, row.id) ? row.to : row.from;
+            table.setRow(static_cast<int>(i) + 1,
+                { std::string(), NamePart(row.from), std::string(), row.from, ReadDateKey(where) });
+        }
+        table.setCurrentRow(1);
     }
-    // Never renamed, or the file moved on since and is left alone.
-    if (row.id != FileId {} && !IsPlannedFile(row.from, row.id))
-        table.setFailed(r, UndoErrorMark, { FailReason::FileGone, std::string() });
-}
+
+    void ShowBatch(ListContext list)
+    {
+        list.hooks.tableChanged();
+        RefreshStatus(list.table, list.state, list.hooks);
+    }
+
+    // Puts one planned row's file back, as the undo would, and writes the outcome.
+    void RestoreRow(FileTable& table, int r, const PlannedRename& row)
+    {
+        if (IsPlannedFile(row.to, row.id)) {
+            if (const auto failure = PlaceFileFailure(row.to, row.from))
+                table.setFailed(r, UndoErrorMark, { *failure, row.to });
+            return;
+        }
+        // Never renamed, or the file moved on since and is left alone.
+        if (row.id != FileId {} && !IsPlannedFile(row.from, row.id))
+            table.setFailed(r, UndoErrorMark, { FailReason::FileGone, std::string() });
+    }
 
 } // namespace
 

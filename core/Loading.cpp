@@ -12,56 +12,56 @@ namespace core {
 
 namespace {
 
-// Replaces the rows with one per path. Column 2 of every filled row is
-// blank, so a new list never inherits a mark of the old one.
-// A list handed over moves into the cells, so a large list is never held
-// twice; a borrowed one is copied path by path. Each file's status is read
-// (its date key), so a long list reports its progress; stopped there, the
-// list keeps the rows entered so far.
-template <typename Paths> void EnterPaths(FileTable& table, Progress& progress, Paths&& paths)
-{
-    const size_t total = paths.size();
-    table.setRowCount(static_cast<int>(total) + 1);
-    size_t entered = 0;
-    for (; entered < total && progress.step(entered, total); ++entered) {
-        const int r = static_cast<int>(entered) + 1;
-        if constexpr (std::is_rvalue_reference_v<Paths&&>)
-            FillRow(table, r, std::move(paths[entered]));
-        else
-            FillRow(table, r, paths[entered]);
+    // Replaces the rows with one per path. Column 2 of every filled row is
+    // blank, so a new list never inherits a mark of the old one.
+    // A list handed over moves into the cells, so a large list is never held
+    // twice; a borrowed one is copied path by path. Each file's status is read
+    // (its date key), so a long list reports its progress; stopped there, the
+    // list keeps the rows entered so far.
+    template <typename Paths> void EnterPaths(FileTable& table, Progress& progress, Paths&& paths)
+    {
+        const size_t total = paths.size();
+        table.setRowCount(static_cast<int>(total) + 1);
+        size_t entered = 0;
+        for (; entered < total && progress.step(entered, total); ++entered) {
+            const int r = static_cast<int>(entered) + 1;
+            if constexpr (std::is_rvalue_reference_v<Paths&&>)
+                FillRow(table, r, std::move(paths[entered]));
+            else
+                FillRow(table, r, paths[entered]);
+        }
+        progress.finish();
+        if (entered < total)
+            table.setRowCount(static_cast<int>(entered) + 1);
     }
-    progress.finish();
-    if (entered < total)
-        table.setRowCount(static_cast<int>(entered) + 1);
-}
 
-// The process's working folder, ending with "/"; blank when it cannot be
-// read (removed since the program started).
-std::string WorkingFolder()
-{
-    std::error_code error;
-    std::string folder = std::filesystem::current_path(error).native();
-    if (error || folder.empty())
-        return std::string();
-    if (!folder.ends_with('/'))
-        folder += '/';
-    return folder;
-}
-
-// A relative path put after the working folder, its bytes kept; a leading
-// "./" goes, as the shell's "./*.jpg" gives it. An empty path, an absolute
-// one, and any without a working folder stay as they are.
-std::string Absolute(const std::string& path, const std::string& workingFolder)
-{
-    if (path.empty() || path.front() == '/' || workingFolder.empty())
-        return path;
-    std::string_view relative = path;
-    while (relative.starts_with("./")) {
-        const size_t next = relative.find_first_not_of('/', 1);
-        relative = next == std::string_view::npos ? std::string_view() : relative.substr(next);
+    // The process's working folder, ending with "/"; blank when it cannot be
+    // read (removed since the program started).
+    std::string WorkingFolder()
+    {
+        std::error_code error;
+        std::string folder = std::filesystem::current_path(error).native();
+        if (error || folder.empty())
+            return std::string();
+        if (!folder.ends_with('/'))
+            folder += '/';
+        return folder;
     }
-    return workingFolder + std::string(relative);
-}
+
+    // A relative path put after the working folder, its bytes kept; a leading
+    // "./" goes, as the shell's "./*.jpg" gives it. An empty path, an absolute
+    // one, and any without a working folder stay as they are.
+    std::string Absolute(const std::string& path, const std::string& workingFolder)
+    {
+        if (path.empty() || path.front() == '/' || workingFolder.empty())
+            return path;
+        std::string_view relative = path;
+        while (relative.starts_with("./")) {
+            const size_t next = relative.find_first_not_of('/', 1);
+            relative = next == std::string_view::npos ? std::string_view() : relative.substr(next);
+        }
+        return workingFolder + std::string(relative);
+    }
 
 } // namespace
 

@@ -4,7 +4,8 @@
 
 namespace core {
 
-std::string MakeNewName(const std::string& fixed, int32_t number, int32_t digitCount, const std::string& oldName)
+std::string MakeNewName(
+    const std::string& fixed, int32_t number, int32_t digitCount, const std::string& oldName)
 {
     const std::string padded = "00000" + std::to_string(number);
     std::string digits;

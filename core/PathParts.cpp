@@ -4,37 +4,37 @@ namespace core {
 
 namespace {
 
-bool IsCp932LeadByte(unsigned char byte)
-{
-    return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
-}
-
-// Offset of the last separator, or npos. Also reports the last "." when
-// asked, under the same double-byte rule.
-size_t LastSeparator(std::string_view path, PathSyntax syntax, size_t* lastDot = nullptr)
-{
-    size_t separator = std::string_view::npos;
-    size_t dot = std::string_view::npos;
-    if (syntax == PathSyntax::Posix) {
-        separator = path.rfind('/');
-        dot = path.rfind('.');
-    } else {
-        for (size_t i = 0; i < path.size(); ++i) {
-            const auto byte = static_cast<unsigned char>(path[i]);
-            if (IsCp932LeadByte(byte) && i + 1 < path.size()) {
-                ++i; // the trail byte is part of the character
-                continue;
-            }
-            if (byte == '\\' || byte == ':')
-                separator = i;
-            else if (byte == '.')
-                dot = i;
-        }
+    bool IsCp932LeadByte(unsigned char byte)
+    {
+        return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
     }
-    if (lastDot)
-        *lastDot = dot;
-    return separator;
-}
+
+    // Offset of the last separator, or npos. Also reports the last "." when
+    // asked, under the same double-byte rule.
+    size_t LastSeparator(std::string_view path, PathSyntax syntax, size_t* lastDot = nullptr)
+    {
+        size_t separator = std::string_view::npos;
+        size_t dot = std::string_view::npos;
+        if (syntax == PathSyntax::Posix) {
+            separator = path.rfind('/');
+            dot = path.rfind('.');
+        } else {
+            for (size_t i = 0; i < path.size(); ++i) {
+                const auto byte = static_cast<unsigned char>(path[i]);
+                if (IsCp932LeadByte(byte) && i + 1 < path.size()) {
+                    ++i; // the trail byte is part of the character
+                    continue;
+                }
+                if (byte == '\\' || byte == ':')
+                    separator = i;
+                else if (byte == '.')
+                    dot = i;
+            }
+        }
+        if (lastDot)
+            *lastDot = dot;
+        return separator;
+    }
 
 } // namespace
 

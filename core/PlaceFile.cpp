@@ -6,13 +6,13 @@ namespace core {
 
 namespace {
 
-// The no-replace move would refuse a move onto the file's own path: the
-// target exists, being the file itself.
-bool IsThere(const std::string& path)
-{
-    std::error_code error;
-    return std::filesystem::exists(std::filesystem::symlink_status(path, error));
-}
+    // The no-replace move would refuse a move onto the file's own path: the
+    // target exists, being the file itself.
+    bool IsThere(const std::string& path)
+    {
+        std::error_code error;
+        return std::filesystem::exists(std::filesystem::symlink_status(path, error));
+    }
 
 } // namespace
 

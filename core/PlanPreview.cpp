@@ -12,47 +12,49 @@ namespace core {
 
 namespace {
 
-// Rows kept planned at most; a view shows a few dozen, scrolling adds more.
-constexpr size_t MaxPlannedRows = 4096;
+    // Rows kept planned at most; a view shows a few dozen, scrolling adds more.
+    constexpr size_t MaxPlannedRows = 4096;
 
-// The digits MakeNewName gives a number: two rows of one folder and one
-// extension get the same path exactly when their digits are equal.
-std::string Digits(int32_t number, int32_t digitCount)
-{
-    return MakeNewName(std::string(), number, digitCount, std::string());
-}
-
-int64_t FloorMod(int64_t a, int64_t m)
-{
-    const int64_t r = a % m;
-    return r < 0 ? r + m : r;
-}
-
-// Calls f(k) for each step k < count whose number m has m ≡ target (mod
-// period), until f returns true. The numbers of the steps run up from
-// `start` and wrap once past the top of the 32-bit range, so they form at
-// most two runs of consecutive numbers; each run is walked by the period.
-bool ForStepsWithResidue(int32_t start, uint64_t count, int64_t period, int64_t target, const std::function<bool(uint64_t)>& f)
-{
-    const uint64_t untilWrap = static_cast<uint64_t>(int64_t(INT32_MAX) - start + 1);
-    const struct {
-        int64_t firstNumber;
-        uint64_t firstStep;
-        uint64_t steps;
-    } runs[] = {
-        { start, 0, std::min(count, untilWrap) },
-        { INT32_MIN, untilWrap, count > untilWrap ? count - untilWrap : 0 },
-    };
-    for (const auto& run : runs) {
-        if (run.steps == 0)
-            continue;
-        const int64_t last = run.firstNumber + static_cast<int64_t>(run.steps) - 1;
-        for (int64_t m = run.firstNumber + FloorMod(target - run.firstNumber, period); m <= last; m += period)
-            if (f(run.firstStep + static_cast<uint64_t>(m - run.firstNumber)))
-                return true;
+    // The digits MakeNewName gives a number: two rows of one folder and one
+    // extension get the same path exactly when their digits are equal.
+    std::string Digits(int32_t number, int32_t digitCount)
+    {
+        return MakeNewName(std::string(), number, digitCount, std::string());
     }
-    return false;
-}
+
+    int64_t FloorMod(int64_t a, int64_t m)
+    {
+        const int64_t r = a % m;
+        return r < 0 ? r + m : r;
+    }
+
+    // Calls f(k) for each step k < count whose number m has m ≡ target (mod
+    // period), until f returns true. The numbers of the steps run up from
+    // `start` and wrap once past the top of the 32-bit range, so they form at
+    // most two runs of consecutive numbers; each run is walked by the period.
+    bool ForStepsWithResidue(
+        int32_t start, uint64_t count, int64_t period, int64_t target, const std::function<bool(uint64_t)>& f)
+    {
+        const uint64_t untilWrap = static_cast<uint64_t>(int64_t(INT32_MAX) - start + 1);
+        const struct {
+            int64_t firstNumber;
+            uint64_t firstStep;
+            uint64_t steps;
+        } runs[] = {
+            { start, 0, std::min(count, untilWrap) },
+            { INT32_MIN, untilWrap, count > untilWrap ? count - untilWrap : 0 },
+        };
+        for (const auto& run : runs) {
+            if (run.steps == 0)
+                continue;
+            const int64_t last = run.firstNumber + static_cast<int64_t>(run.steps) - 1;
+            for (int64_t m = run.firstNumber + FloorMod(target - run.firstNumber, period); m <= last;
+                 m += period)
+                if (f(run.firstStep + static_cast<uint64_t>(m - run.firstNumber)))
+                    return true;
+        }
+        return false;
+    }
 
 } // namespace
 
@@ -240,14 +242,16 @@ int PlanPreview::earlierRowWithSamePath(const RenamePlan& plan, int r)
     const auto sameDigitsEarlier = [&](uint64_t k) {
         const auto step = static_cast<uint32_t>(k);
         return plan.steps().anyRowOf(step, plan.dataRows(), [&](int s) {
-            if (s >= r || idx.groupOf(s) != group || Digits(NumberOfStep(plan.scheme().start, step), digitCount) != digits)
+            if (s >= r || idx.groupOf(s) != group
+                || Digits(NumberOfStep(plan.scheme().start, step), digitCount) != digits)
                 return false;
             found = s;
             return true;
         });
     };
     for (const int64_t target : { int64_t(number), -int64_t(number) })
-        if (ForStepsWithResidue(plan.scheme().start, steps, period, FloorMod(target, period), sameDigitsEarlier))
+        if (ForStepsWithResidue(
+                plan.scheme().start, steps, period, FloorMod(target, period), sameDigitsEarlier))
             return found;
     return 0;
 }

@@ -33,7 +33,8 @@ uint32_t NumberSteps::count(int dataRows) const
     return static_cast<uint32_t>(m_firstOfStep.size() - 1);
 }
 
-std::optional<NamingScheme> SchemeOfFields(std::string fixed, const std::string& start, const std::string& digits)
+std::optional<NamingScheme> SchemeOfFields(
+    std::string fixed, const std::string& start, const std::string& digits)
 {
     const std::optional<int32_t> digitCount = ParseInt32(digits);
     if (!digitCount)
@@ -54,11 +55,11 @@ int32_t NumberOfStep(int32_t start, uint32_t k)
 
 namespace {
 
-const NumberSteps& PlainSteps()
-{
-    static const NumberSteps plain;
-    return plain;
-}
+    const NumberSteps& PlainSteps()
+    {
+        static const NumberSteps plain;
+        return plain;
+    }
 
 } // namespace
 

@@ -20,7 +20,8 @@ struct NamingScheme {
 // number that is not an integer (an empty field included) counts as 1; a
 // digit count that is not an integer gives no scheme (the conversion stops
 // with an error there).
-std::optional<NamingScheme> SchemeOfFields(std::string fixed, const std::string& start, const std::string& digits);
+std::optional<NamingScheme> SchemeOfFields(
+    std::string fixed, const std::string& start, const std::string& digits);
 
 // Which step of the numbering each data row takes. Plain numbering gives
 // row r step r - 1, so the numbers run start, start + 1, ... down the table.
@@ -36,15 +37,17 @@ public:
     bool isPlain() const { return m_stepOfRow.empty(); }
 
     // The step of data row r (1 to dataRows).
-    uint32_t of(int r) const { return isPlain() ? static_cast<uint32_t>(r - 1) : m_stepOfRow[static_cast<size_t>(r - 1)]; }
+    uint32_t of(int r) const
+    {
+        return isPlain() ? static_cast<uint32_t>(r - 1) : m_stepOfRow[static_cast<size_t>(r - 1)];
+    }
 
     // One more than the highest step in use among `dataRows` rows.
     uint32_t count(int dataRows) const;
 
     // Calls f(r) for every data row r of step k until f returns true;
     // returns whether it did.
-    template <class F>
-    bool anyRowOf(uint32_t k, int dataRows, F f) const
+    template <class F> bool anyRowOf(uint32_t k, int dataRows, F f) const
     {
         if (isPlain())
             return k < static_cast<uint32_t>(dataRows) && f(static_cast<int>(k) + 1);

@@ -15,84 +15,85 @@ namespace core {
 
 namespace {
 
-struct TimedRow {
-    platform::Instant time;
-    uint32_t row; // index among the data rows
-};
+    struct TimedRow {
+        platform::Instant time;
+        uint32_t row; // index among the data rows
+    };
 
-// A date key as a moment in local time; the earliest moment of all for a
-// cell that holds no key, which the date sort would put first as well.
-platform::Instant DateKeyMoment(std::string_view key)
-{
-    if (const std::optional<platform::CivilTime> civil = ParseDateKey(key))
-        if (const std::optional<int64_t> seconds = platform::LocalSeconds(*civil))
-            return { *seconds, 0 };
-    return { std::numeric_limits<int64_t>::min(), 0 };
-}
-
-// Orders each run of rows with equal moments by name, as the name sort
-// does. Only the rows of such runs are given sort keys.
-void OrderTiesByName(std::vector<TimedRow>& rows, const std::vector<FileTable::Row>::iterator first)
-{
-    std::vector<std::pair<size_t, size_t>> runs;
-    std::vector<std::string_view> names;
-    for (size_t begin = 0, end; begin < rows.size(); begin = end) {
-        end = begin + 1;
-        while (end < rows.size() && rows[end].time == rows[begin].time)
-            ++end;
-        if (end - begin < 2)
-            continue;
-        runs.emplace_back(begin, end);
-        for (size_t i = begin; i < end; ++i)
-            names.push_back(first[rows[i].row][FileTable::Name]);
+    // A date key as a moment in local time; the earliest moment of all for a
+    // cell that holds no key, which the date sort would put first as well.
+    platform::Instant DateKeyMoment(std::string_view key)
+    {
+        if (const std::optional<platform::CivilTime> civil = ParseDateKey(key))
+            if (const std::optional<int64_t> seconds = platform::LocalSeconds(*civil))
+                return { *seconds, 0 };
+        return { std::numeric_limits<int64_t>::min(), 0 };
     }
-    if (runs.empty())
-        return;
-    const SortKeyTable keys(names);
-    size_t keyed = 0;
-    for (const auto& [begin, end] : runs) {
-        struct Named {
-            std::string_view key, name;
-            TimedRow row;
-        };
-        std::vector<Named> run;
-        for (size_t i = begin; i < end; ++i, ++keyed)
-            run.push_back({ keys[keyed], names[keyed], rows[i] });
-        std::sort(run.begin(), run.end(), [](const Named& a, const Named& b) {
-            if (const int byKey = a.key.compare(b.key))
-                return byKey < 0;
-            if (const int byName = a.name.compare(b.name))
-                return byName < 0;
-            return a.row.row < b.row.row;
+
+    // Orders each run of rows with equal moments by name, as the name sort
+    // does. Only the rows of such runs are given sort keys.
+    void OrderTiesByName(std::vector<TimedRow>& rows, const std::vector<FileTable::Row>::iterator first)
+    {
+        std::vector<std::pair<size_t, size_t>> runs;
+        std::vector<std::string_view> names;
+        for (size_t begin = 0, end; begin < rows.size(); begin = end) {
+            end = begin + 1;
+            while (end < rows.size() && rows[end].time == rows[begin].time)
+                ++end;
+            if (end - begin < 2)
+                continue;
+            runs.emplace_back(begin, end);
+            for (size_t i = begin; i < end; ++i)
+                names.push_back(first[rows[i].row][FileTable::Name]);
+        }
+        if (runs.empty())
+            return;
+        const SortKeyTable keys(names);
+        size_t keyed = 0;
+        for (const auto& [begin, end] : runs) {
+            struct Named {
+                std::string_view key, name;
+                TimedRow row;
+            };
+            std::vector<Named> run;
+            for (size_t i = begin; i < end; ++i, ++keyed)
+                run.push_back({ keys[keyed], names[keyed], rows[i] });
+            std::sort(run.begin(), run.end(), [](const Named& a, const Named& b) {
+                if (const int byKey = a.key.compare(b.key))
+                    return byKey < 0;
+                if (const int byName = a.name.compare(b.name))
+                    return byName < 0;
+                return a.row.row < b.row.row;
+            });
+            for (size_t i = begin; i < end; ++i)
+                rows[i] = run[i - begin].row;
+        }
+    }
+
+    // The new places of the data rows: entry i is the data row that goes to
+    // place i.
+    std::vector<uint32_t> ShootingOrder(FileTable& table, const ShotTimes& times)
+    {
+        const auto first = table.dataBegin();
+        const auto count = static_cast<size_t>(table.dataEnd() - first);
+        std::vector<TimedRow> rows;
+        rows.reserve(count);
+        for (size_t i = 0; i < count; ++i) {
+            const platform::Instant time
+                = i < times.size() && times[i] ? *times[i] : DateKeyMoment(first[i][FileTable::DateKey]);
+            rows.push_back({ time, static_cast<uint32_t>(i) });
+        }
+        std::sort(rows.begin(), rows.end(), [](const TimedRow& a, const TimedRow& b) {
+            return a.time != b.time ? a.time < b.time : a.row < b.row;
         });
-        for (size_t i = begin; i < end; ++i)
-            rows[i] = run[i - begin].row;
-    }
-}
+        OrderTiesByName(rows, first);
 
-// The new places of the data rows: entry i is the data row that goes to
-// place i.
-std::vector<uint32_t> ShootingOrder(FileTable& table, const ShotTimes& times)
-{
-    const auto first = table.dataBegin();
-    const auto count = static_cast<size_t>(table.dataEnd() - first);
-    std::vector<TimedRow> rows;
-    rows.reserve(count);
-    for (size_t i = 0; i < count; ++i) {
-        const platform::Instant time
-            = i < times.size() && times[i] ? *times[i] : DateKeyMoment(first[i][FileTable::DateKey]);
-        rows.push_back({ time, static_cast<uint32_t>(i) });
+        std::vector<uint32_t> order;
+        order.reserve(count);
+        for (const TimedRow& row : rows)
+            order.push_back(row.row);
+        return order;
     }
-    std::sort(rows.begin(), rows.end(),
-        [](const TimedRow& a, const TimedRow& b) { return a.time != b.time ? a.time < b.time : a.row < b.row; });
-    OrderTiesByName(rows, first);
-
-    std::vector<uint32_t> order;
-    order.reserve(count);
-    for (const TimedRow& row : rows)
-        order.push_back(row.row);
-    return order;
-}
 
 } // namespace
 

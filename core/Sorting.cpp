@@ -14,92 +14,92 @@ namespace core {
 
 namespace {
 
-// What the sort moves: small, so that most comparisons read one record.
-struct SortEntry {
-    uint64_t date; // DateNumber of the row's date key when dates lead, else 0
-    // The key's first 16 bytes, big-endian, 0-padded: most comparisons end
-    // here (keys hold no 0 byte, so a shorter key still sorts first).
-    uint64_t prefix[2];
-    uint32_t row; // index among the data rows
-};
+    // What the sort moves: small, so that most comparisons read one record.
+    struct SortEntry {
+        uint64_t date; // DateNumber of the row's date key when dates lead, else 0
+        // The key's first 16 bytes, big-endian, 0-padded: most comparisons end
+        // here (keys hold no 0 byte, so a shorter key still sorts first).
+        uint64_t prefix[2];
+        uint32_t row; // index among the data rows
+    };
 
-uint64_t Prefix(std::string_view key)
-{
-    uint64_t prefix = 0;
-    for (size_t i = 0; i < 8; ++i)
-        prefix = (prefix << 8) | (i < key.size() ? static_cast<unsigned char>(key[i]) : 0u);
-    return prefix;
-}
+    uint64_t Prefix(std::string_view key)
+    {
+        uint64_t prefix = 0;
+        for (size_t i = 0; i < 8; ++i)
+            prefix = (prefix << 8) | (i < key.size() ? static_cast<unsigned char>(key[i]) : 0u);
+        return prefix;
+    }
 
-// A date key in its one form, yyyy/MM/dd hh:mm:ss, as its fourteen digits
-// read as one number; nothing for any other text. Such keys collate as these
-// numbers order: digits collate in their own order under every locale, the
-// separators stand at the same places in every key, and each character is
-// one collation element, so the first difference between two keys is
-// between two digits, and equal keys leave the rest of the texts to decide.
-std::optional<uint64_t> DateNumber(std::string_view key)
-{
-    static constexpr std::string_view Form = "0000/00/00 00:00:00";
-    if (key.size() != Form.size())
-        return std::nullopt;
-    uint64_t number = 0;
-    for (size_t i = 0; i < Form.size(); ++i) {
-        if (Form[i] != '0') {
-            if (key[i] != Form[i])
-                return std::nullopt;
-        } else if (key[i] < '0' || key[i] > '9') {
+    // A date key in its one form, yyyy/MM/dd hh:mm:ss, as its fourteen digits
+    // read as one number; nothing for any other text. Such keys collate as these
+    // numbers order: digits collate in their own order under every locale, the
+    // separators stand at the same places in every key, and each character is
+    // one collation element, so the first difference between two keys is
+    // between two digits, and equal keys leave the rest of the texts to decide.
+    std::optional<uint64_t> DateNumber(std::string_view key)
+    {
+        static constexpr std::string_view Form = "0000/00/00 00:00:00";
+        if (key.size() != Form.size())
             return std::nullopt;
-        } else {
-            number = number * 10 + static_cast<uint64_t>(key[i] - '0');
+        uint64_t number = 0;
+        for (size_t i = 0; i < Form.size(); ++i) {
+            if (Form[i] != '0') {
+                if (key[i] != Form[i])
+                    return std::nullopt;
+            } else if (key[i] < '0' || key[i] > '9') {
+                return std::nullopt;
+            } else {
+                number = number * 10 + static_cast<uint64_t>(key[i] - '0');
+            }
         }
+        return number;
     }
-    return number;
-}
 
-// The order of the entries: date, key and the raw sort text (for ties),
-// the rest of each key and the texts by row.
-class Before {
-public:
-    Before(const std::vector<std::string_view>& rests, const std::vector<std::string_view>& texts)
-        : m_rests(rests)
-        , m_texts(texts)
+    // The order of the entries: date, key and the raw sort text (for ties),
+    // the rest of each key and the texts by row.
+    class Before {
+    public:
+        Before(const std::vector<std::string_view>& rests, const std::vector<std::string_view>& texts)
+            : m_rests(rests)
+            , m_texts(texts)
+        {
+        }
+
+        bool operator()(const SortEntry& a, const SortEntry& b) const
+        {
+            if (a.date != b.date)
+                return a.date < b.date;
+            if (a.prefix[0] != b.prefix[0])
+                return a.prefix[0] < b.prefix[0];
+            if (a.prefix[1] != b.prefix[1])
+                return a.prefix[1] < b.prefix[1];
+            if (const int byKey = m_rests[a.row].compare(m_rests[b.row]))
+                return byKey < 0;
+            if (const int byText = m_texts[a.row].compare(m_texts[b.row]))
+                return byText < 0;
+            return a.row < b.row;
+        }
+
+    private:
+        const std::vector<std::string_view>& m_rests;
+        const std::vector<std::string_view>& m_texts;
+    };
+
+    void SortRows(ListContext list, SortBy by)
     {
+        FileTable& table = list.table;
+        OrderRows(table, by);
+        for (int r = 1; r < table.rowCount(); ++r) {
+            if (table.cell(FileTable::Path, r).empty())
+                continue;
+            // A file that a DarkSide key moved is read at its new place.
+            const std::string path = CurrentLocation(table, r).value_or(table.cell(FileTable::Path, r));
+            table.setCell(FileTable::DateKey, r, ReadDateKey(path));
+        }
+        list.hooks.tableChanged();
+        RefreshStatus(table, list.state, list.hooks);
     }
-
-    bool operator()(const SortEntry& a, const SortEntry& b) const
-    {
-        if (a.date != b.date)
-            return a.date < b.date;
-        if (a.prefix[0] != b.prefix[0])
-            return a.prefix[0] < b.prefix[0];
-        if (a.prefix[1] != b.prefix[1])
-            return a.prefix[1] < b.prefix[1];
-        if (const int byKey = m_rests[a.row].compare(m_rests[b.row]))
-            return byKey < 0;
-        if (const int byText = m_texts[a.row].compare(m_texts[b.row]))
-            return byText < 0;
-        return a.row < b.row;
-    }
-
-private:
-    const std::vector<std::string_view>& m_rests;
-    const std::vector<std::string_view>& m_texts;
-};
-
-void SortRows(ListContext list, SortBy by)
-{
-    FileTable& table = list.table;
-    OrderRows(table, by);
-    for (int r = 1; r < table.rowCount(); ++r) {
-        if (table.cell(FileTable::Path, r).empty())
-            continue;
-        // A file that a DarkSide key moved is read at its new place.
-        const std::string path = CurrentLocation(table, r).value_or(table.cell(FileTable::Path, r));
-        table.setCell(FileTable::DateKey, r, ReadDateKey(path));
-    }
-    list.hooks.tableChanged();
-    RefreshStatus(table, list.state, list.hooks);
-}
 
 } // namespace
 
@@ -154,8 +154,9 @@ void OrderRows(FileTable& table, SortBy by)
     // skipping it lets the prefixes decide more comparisons.
     size_t common = count > 0 ? keys[0].size() : 0;
     for (size_t i = 1; i < count && common > 0; ++i)
-        common = static_cast<size_t>(
-            std::mismatch(keys[0].begin(), keys[0].begin() + std::min(common, keys[i].size()), keys[i].begin()).first
+        common = static_cast<size_t>(std::mismatch(keys[0].begin(),
+                                         keys[0].begin() + std::min(common, keys[i].size()), keys[i].begin())
+                                         .first
             - keys[0].begin());
     std::vector<SortEntry> entries;
     std::vector<std::string_view> rests;
@@ -164,7 +165,8 @@ void OrderRows(FileTable& table, SortBy by)
     for (size_t i = 0; i < count; ++i) {
         const std::string_view rest = keys[i].substr(common);
         const std::string_view second = rest.substr(std::min<size_t>(rest.size(), 8));
-        entries.push_back({ datesLead ? dates[i] : 0, { Prefix(rest), Prefix(second) }, static_cast<uint32_t>(i) });
+        entries.push_back(
+            { datesLead ? dates[i] : 0, { Prefix(rest), Prefix(second) }, static_cast<uint32_t>(i) });
         rests.push_back(second.substr(std::min<size_t>(second.size(), 8)));
     }
     std::sort(entries.begin(), entries.end(), Before(rests, texts));

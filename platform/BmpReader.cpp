@@ -6,7 +6,7 @@ namespace platform {
 
 namespace {
 
-constexpr size_t FileHeaderBytes = 14;
+    constexpr size_t FileHeaderBytes = 14;
 
 } // namespace
 
@@ -18,8 +18,8 @@ Bitmap ReadBmp(Bytes file)
         ThrowInvalidBitmap();
     if (file.size() < FileHeaderBytes)
         ThrowStreamReadError();
-    const size_t pixelOffset = size_t(file[10]) | size_t(file[11]) << 8 | size_t(file[12]) << 16
-        | size_t(file[13]) << 24;
+    const size_t pixelOffset
+        = size_t(file[10]) | size_t(file[11]) << 8 | size_t(file[12]) << 16 | size_t(file[13]) << 24;
     DibLayout layout;
     if (DibError error = ReadDibLayout(file.subspan(FileHeaderBytes), layout); error != DibError::None)
         ThrowDibError(error);

@@ -7,213 +7,232 @@ namespace platform {
 
 namespace {
 
-constexpr uint32_t OpaqueBlack = 0xFF000000u;
+    constexpr uint32_t OpaqueBlack = 0xFF000000u;
 
-enum Compression : uint32_t { Rgb = 0, Rle8 = 1, Rle4 = 2, BitFields = 3, AlphaBitFields = 6 };
+    enum Compression : uint32_t { Rgb = 0, Rle8 = 1, Rle4 = 2, BitFields = 3, AlphaBitFields = 6 };
 
-uint16_t U16(Bytes b, size_t at) { return uint16_t(b[at] | b[at + 1] << 8); }
-uint32_t U32(Bytes b, size_t at)
-{
-    return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 | uint32_t(b[at + 3]) << 24;
-}
-
-bool KnownInfoHeaderSize(uint32_t size)
-{
-    return size == 40 || size == 52 || size == 56 || size == 108 || size == 124;
-}
-
-bool Contiguous(uint32_t mask)
-{
-    if (mask == 0)
-        return true;
-    const uint32_t shifted = mask >> std::countr_zero(mask);
-    return (shifted & (shifted + 1)) == 0;
-}
-
-DibError CheckMasks(const std::array<uint32_t, 4>& masks, uint16_t bitCount)
-{
-    uint32_t seen = 0;
-    for (uint32_t mask : masks) {
-        if (!Contiguous(mask) || (seen & mask) != 0)
-            return DibError::BadMasks;
-        if (bitCount == 16 && (mask >> 16) != 0)
-            return DibError::BadMasks;
-        seen |= mask;
-    }
-    return DibError::None;
-}
-
-// One colour channel of a bit-field pixel, brought to eight bits.
-struct Channel {
-    uint32_t mask = 0;
-    int shift = 0;
-    uint32_t max = 0;
-
-    explicit Channel(uint32_t m)
-        : mask(m)
-        , shift(m ? std::countr_zero(m) : 0)
-        , max(m >> shift)
+    uint16_t U16(Bytes b, size_t at)
     {
+        return uint16_t(b[at] | b[at + 1] << 8);
     }
-    uint32_t operator()(uint32_t pixel, uint32_t absent) const
+    uint32_t U32(Bytes b, size_t at)
     {
-        if (max == 0)
-            return absent;
-        const uint32_t value = (pixel & mask) >> shift;
-        if (max >= 255)
-            return value >> (std::bit_width(max) - 8);
-        return (value * 255 + max / 2) / max;
-    }
-};
-
-class RowDecoder {
-public:
-    explicit RowDecoder(const DibLayout& layout)
-        : m_layout(layout)
-        , m_red(layout.masks[0])
-        , m_green(layout.masks[1])
-        , m_blue(layout.masks[2])
-        , m_alpha(layout.masks[3])
-    {
+        return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16
+            | uint32_t(b[at + 3]) << 24;
     }
 
-    uint32_t colour(unsigned index) const
+    bool KnownInfoHeaderSize(uint32_t size)
     {
-        return int(index) < m_layout.paletteSize ? m_layout.palette[index] : OpaqueBlack;
+        return size == 40 || size == 52 || size == 56 || size == 108 || size == 124;
     }
 
-    // Decodes the first `count` pixels of one stored row; the row holds at
-    // least the bytes those pixels need.
-    void decode(const uint8_t* row, uint32_t* out, int count) const
+    bool Contiguous(uint32_t mask)
     {
-        switch (m_layout.bitCount) {
-        case 1:
-            for (int x = 0; x < count; ++x)
-                out[x] = colour((row[x >> 3] >> (7 - (x & 7))) & 1);
-            break;
-        case 4:
-            for (int x = 0; x < count; ++x)
-                out[x] = colour((x & 1) ? row[x >> 1] & 0x0F : row[x >> 1] >> 4);
-            break;
-        case 8:
-            for (int x = 0; x < count; ++x)
-                out[x] = colour(row[x]);
-            break;
-        case 16:
-            for (int x = 0; x < count; ++x)
-                out[x] = masked(uint32_t(row[2 * x] | row[2 * x + 1] << 8));
-            break;
-        case 24:
-            for (int x = 0; x < count; ++x) {
-                const uint8_t* p = row + 3 * x;
-                out[x] = OpaqueBlack | uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
-            }
-            break;
-        case 32:
-            for (int x = 0; x < count; ++x) {
-                const uint8_t* p = row + 4 * x;
-                out[x] = masked(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
-            }
-            break;
+        if (mask == 0)
+            return true;
+        const uint32_t shifted = mask >> std::countr_zero(mask);
+        return (shifted & (shifted + 1)) == 0;
+    }
+
+    DibError CheckMasks(const std::array<uint32_t, 4>& masks, uint16_t bitCount)
+    {
+        uint32_t seen = 0;
+        for (uint32_t mask : masks) {
+            if (!Contiguous(mask) || (seen & mask) != 0)
+                return DibError::BadMasks;
+            if (bitCount == 16 && (mask >> 16) != 0)
+                return DibError::BadMasks;
+            seen |= mask;
         }
+        return DibError::None;
     }
 
-private:
-    uint32_t masked(uint32_t pixel) const
-    {
-        return m_alpha(pixel, 255) << 24 | m_red(pixel, 0) << 16 | m_green(pixel, 0) << 8 | m_blue(pixel, 0);
-    }
+    // One colour channel of a bit-field pixel, brought to eight bits.
+    struct Channel {
+        uint32_t mask = 0;
+        int shift = 0;
+        uint32_t max = 0;
 
-    const DibLayout& m_layout;
-    Channel m_red, m_green, m_blue, m_alpha;
-};
-
-DibError DecodeRows(const DibLayout& layout, Bytes bits, PixelView target)
-{
-    const RowDecoder decoder(layout);
-    for (int r = 0; r < target.height; ++r) {
-        const int y = layout.topDown ? r : target.height - 1 - r;
-        decoder.decode(bits.data() + size_t(r) * layout.stride, target.pixels + size_t(y) * target.stride,
-            target.width);
-    }
-    return DibError::None;
-}
-
-// RLE streams are bottom-up; y counts stored scan lines from the bottom.
-DibError DecodeRle(const DibLayout& layout, Bytes bits, PixelView target)
-{
-    const RowDecoder decoder(layout);
-    const bool rle8 = layout.compression == Rle8;
-    const int width = layout.width;
-    const size_t n = bits.size();
-    auto put = [&](int x, int y, unsigned index) {
-        if (x < target.width)
-            target.pixels[size_t(target.height - 1 - y) * target.stride + size_t(x)] = decoder.colour(index);
+        explicit Channel(uint32_t m)
+            : mask(m)
+            , shift(m ? std::countr_zero(m) : 0)
+            , max(m >> shift)
+        {
+        }
+        uint32_t operator()(uint32_t pixel, uint32_t absent) const
+        {
+            if (max == 0)
+                return absent;
+            const uint32_t value = (pixel & mask) >> shift;
+            if (max >= 255)
+                return value >> (std::bit_width(max) - 8);
+            return (value * 255 + max / 2) / max;
+        }
     };
-    int x = 0;
-    int y = 0;
-    size_t i = 0;
-    while (y < target.height) {
-        if (n - i < 2)
-            return DibError::PixelsTruncated;
-        const uint8_t count = bits[i];
-        const uint8_t value = bits[i + 1];
-        i += 2;
-        if (count > 0) { // encoded run: one index, or two alternating nibbles
-            if (x + count > width)
-                return DibError::BadRle;
-            for (int k = 0; k < count; ++k)
-                put(x + k, y, rle8 ? value : (k & 1) ? value & 0x0F : value >> 4);
-            x += count;
-        } else if (value == 0) { // end of line
-            x = 0;
-            ++y;
-        } else if (value == 1) { // end of bitmap
-            break;
-        } else if (value == 2) { // delta
+
+    class RowDecoder {
+    public:
+        explicit RowDecoder(const DibLayout& layout)
+            : m_layout(layout)
+            , m_red(layout.masks[0])
+            , m_green(layout.masks[1])
+            , m_blue(layout.masks[2])
+            , m_alpha(layout.masks[3])
+        {
+        }
+
+        uint32_t colour(unsigned index) const
+        {
+            return int(index) < m_layout.paletteSize ? m_layout.palette[index] : OpaqueBlack;
+        }
+
+        // Decodes the first `count` pixels of one stored row; the row holds at
+        // least the bytes those pixels need.
+        void decode(const uint8_t* row, uint32_t* out, int count) const
+        {
+            switch (m_layout.bitCount) {
+            case 1:
+                for (int x = 0; x < count; ++x)
+                    out[x] = colour((row[x >> 3] >> (7 - (x & 7))) & 1);
+                break;
+            case 4:
+                for (int x = 0; x < count; ++x)
+                    out[x] = colour((x & 1) ? row[x >> 1] & 0x0F : row[x >> 1] >> 4);
+                break;
+            case 8:
+                for (int x = 0; x < count; ++x)
+                    out[x] = colour(row[x]);
+                break;
+            case 16:
+                for (int x = 0; x < count; ++x)
+                    out[x] = masked(uint32_t(row[2 * x] | row[2 * x + 1] << 8));
+                break;
+            case 24:
+                for (int x = 0; x < count; ++x) {
+                    const uint8_t* p = row + 3 * x;
+                    out[x] = OpaqueBlack | uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
+                }
+                break;
+            case 32:
+                for (int x = 0; x < count; ++x) {
+                    const uint8_t* p = row + 4 * x;
+                    out[x] = masked(
+                        uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
+                }
+                break;
+            }
+        }
+
+    private:
+        uint32_t masked(uint32_t pixel) const
+        {
+            return m_alpha(pixel, 255) << 24 | m_red(pixel, 0) << 16 | m_green(pixel, 0) << 8
+                | m_blue(pixel, 0);
+        }
+
+        const DibLayout& m_layout;
+        Channel m_red, m_green, m_blue, m_alpha;
+    };
+
+    DibError DecodeRows(const DibLayout& layout, Bytes bits, PixelView target)
+    {
+        const RowDecoder decoder(layout);
+        for (int r = 0; r < target.height; ++r) {
+            const int y = layout.topDown ? r : target.height - 1 - r;
+            decoder.decode(bits.data() + size_t(r) * layout.stride, target.pixels + size_t(y) * target.stride,
+                target.width);
+        }
+        return DibError::None;
+    }
+
+    // RLE streams are bottom-up; y counts stored scan lines from the bottom.
+    DibError DecodeRle(const DibLayout& layout, Bytes bits, PixelView target)
+    {
+        const RowDecoder decoder(layout);
+        const bool rle8 = layout.compression == Rle8;
+        const int width = layout.width;
+        const size_t n = bits.size();
+        auto put = [&](int x, int y, unsigned index) {
+            if (x < target.width)
+                target.pixels[size_t(target.height - 1 - y) * target.stride + size_t(x)]
+                    = decoder.colour(index);
+        };
+        int x = 0;
+        int y = 0;
+        size_t i = 0;
+        while (y < target.height) {
             if (n - i < 2)
                 return DibError::PixelsTruncated;
-            const int dx = bits[i];
-            const int dy = bits[i + 1];
+            const uint8_t count = bits[i];
+            const uint8_t value = bits[i + 1];
             i += 2;
-            if (x + dx > width)
-                return DibError::BadRle;
-            x += dx;
-            y += dy;
-        } else { // absolute run of `value` indices, padded to a 16-bit boundary
-            const size_t bytes = rle8 ? value : (value + 1u) / 2;
-            if (x + value > width)
-                return DibError::BadRle;
-            if (n - i < bytes)
-                return DibError::PixelsTruncated;
-            for (int k = 0; k < value; ++k) {
-                const uint8_t b = bits[i + size_t(rle8 ? k : k / 2)];
-                put(x + k, y, rle8 ? b : (k & 1) ? b & 0x0F : b >> 4);
+            if (count > 0) { // encoded run: one index, or two alternating nibbles
+                if (x + count > width)
+                    return DibError::BadRle;
+                for (int k = 0; k < count; ++k)
+                    put(x + k, y, rle8 ? value : (k & 1) ? value & 0x0F : value >> 4);
+                x += count;
+            } else if (value == 0) { // end of line
+                x = 0;
+                ++y;
+            } else if (value == 1) { // end of bitmap
+                break;
+            } else if (value == 2) { // delta
+                if (n - i < 2)
+                    return DibError::PixelsTruncated;
+                const int dx = bits[i];
+                const int dy = bits[i + 1];
+                i += 2;
+                if (x + dx > width)
+                    return DibError::BadRle;
+                x += dx;
+                y += dy;
+            } else { // absolute run of `value` indices, padded to a 16-bit boundary
+                const size_t bytes = rle8 ? value : (value + 1u) / 2;
+                if (x + value > width)
+                    return DibError::BadRle;
+                if (n - i < bytes)
+                    return DibError::PixelsTruncated;
+                for (int k = 0; k < value; ++k) {
+                    const uint8_t b = bits[i + size_t(rle8 ? k : k / 2)];
+                    put(x + k, y, rle8 ? b : (k & 1) ? b & 0x0F : b >> 4);
+                }
+                x += value;
+                i += std::min(n - i, (bytes + 1) & ~size_t(1));
             }
-            x += value;
-            i += std::min(n - i, (bytes + 1) & ~size_t(1));
         }
+        return DibError::None;
     }
-    return DibError::None;
-}
 
 } // namespace
 
 const char* DescribeDibError(DibError error)
 {
     switch (error) {
-    case DibError::None: return "no error";
-    case DibError::HeaderTruncated: return "header block shorter than its header";
-    case DibError::BadHeaderSize: return "unknown header size";
-    case DibError::BadDimensions: return "width or height not positive";
-    case DibError::TooLarge: return "too many pixels";
-    case DibError::BadBitCount: return "unsupported bit count";
-    case DibError::BadCompression: return "unsupported compression";
-    case DibError::BadMasks: return "bad bit fields";
-    case DibError::PaletteTruncated: return "header block ends inside the bit fields or colour table";
-    case DibError::PixelsTruncated: return "pixel block too short";
-    case DibError::BadRle: return "RLE data runs past its row";
-    case DibError::DoesNotFit: return "target larger than the bitmap";
+    case DibError::None:
+        return "no error";
+    case DibError::HeaderTruncated:
+        return "header block shorter than its header";
+    case DibError::BadHeaderSize:
+        return "unknown header size";
+    case DibError::BadDimensions:
+        return "width or height not positive";
+    case DibError::TooLarge:
+        return "too many pixels";
+    case DibError::BadBitCount:
+        return "unsupported bit count";
+    case DibError::BadCompression:
+        return "unsupported compression";
+    case DibError::BadMasks:
+        return "bad bit fields";
+    case DibError::PaletteTruncated:
+        return "header block ends inside the bit fields or colour table";
+    case DibError::PixelsTruncated:
+        return "pixel block too short";
+    case DibError::BadRle:
+        return "RLE data runs past its row";
+    case DibError::DoesNotFit:
+        return "target larger than the bitmap";
     }
     return "unknown error";
 }
@@ -265,7 +284,8 @@ DibError ReadDibLayout(Bytes header, DibLayout& layout)
     if (core && (bpp == 16 || bpp == 32))
         return DibError::BadBitCount;
     switch (layout.compression) {
-    case Rgb: break;
+    case Rgb:
+        break;
     case Rle8:
         if (bpp != 8 || layout.topDown)
             return DibError::BadCompression;
@@ -279,7 +299,8 @@ DibError ReadDibLayout(Bytes header, DibLayout& layout)
         if (bpp != 16 && bpp != 32)
             return DibError::BadCompression;
         break;
-    default: return DibError::BadCompression;
+    default:
+        return DibError::BadCompression;
     }
 
     size_t at = size;
@@ -311,8 +332,8 @@ DibError ReadDibLayout(Bytes header, DibLayout& layout)
         if ((header.size() - at) / entry < count)
             return DibError::PaletteTruncated;
         for (uint32_t c = 0; c < count; ++c, at += entry)
-            layout.palette[c] = OpaqueBlack | uint32_t(header[at + 2]) << 16 | uint32_t(header[at + 1]) << 8
-                | header[at];
+            layout.palette[c]
+                = OpaqueBlack | uint32_t(header[at + 2]) << 16 | uint32_t(header[at + 1]) << 8 | header[at];
         layout.paletteSize = int(count);
     }
     layout.headerBytes = at;
@@ -340,8 +361,8 @@ DibError CheckPixelBlock(const DibLayout& layout, Bytes bits, int rows)
 
 DibError DecodeDibPixels(const DibLayout& layout, Bytes bits, PixelView target)
 {
-    if (target.width <= 0 || target.width > layout.width || target.height <= 0 || target.height > layout.height
-        || target.stride < size_t(target.width) || !target.pixels)
+    if (target.width <= 0 || target.width > layout.width || target.height <= 0
+        || target.height > layout.height || target.stride < size_t(target.width) || !target.pixels)
         return DibError::DoesNotFit;
     if (DibError error = CheckPixelBlock(layout, bits, target.height); error != DibError::None)
         return error;

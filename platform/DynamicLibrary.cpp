@@ -5,7 +5,10 @@
 
 namespace platform {
 
-DynamicLibrary::~DynamicLibrary() { close(); }
+DynamicLibrary::~DynamicLibrary()
+{
+    close();
+}
 
 DynamicLibrary::DynamicLibrary(DynamicLibrary&& other) noexcept
     : m_handle(std::exchange(other.m_handle, nullptr))
@@ -28,7 +31,10 @@ bool DynamicLibrary::open(const std::string& path)
     return m_handle != nullptr;
 }
 
-void* DynamicLibrary::symbol(const char* name) const { return m_handle ? ::dlsym(m_handle, name) : nullptr; }
+void* DynamicLibrary::symbol(const char* name) const
+{
+    return m_handle ? ::dlsym(m_handle, name) : nullptr;
+}
 
 void DynamicLibrary::close()
 {

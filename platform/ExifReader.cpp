@@ -20,52 +20,51 @@ namespace platform {
 
 namespace {
 
-// exiv2's global set-up, done once before any thread reads: its XMP parser
-// must be initialised before concurrent use, its warnings about damaged
-// files are not ours to print, and HEIF, AVIF and CR3 (ISO media files) are
-// read only once switched on.
-void PrepareExiv2()
-{
-    static std::once_flag once;
-    std::call_once(once, [] {
-        Exiv2::LogMsg::setLevel(Exiv2::LogMsg::mute);
-        Exiv2::XmpParser::initialize();
-        Exiv2::enableBMFF(true);
-    });
-}
-
-std::optional<Instant> ShootingTimeOf(Exiv2::Image::AutoPtr image)
-{
-    if (!image.get())
-        return std::nullopt;
-    image->readMetadata();
-    // One pass by tag number, cheaper than a lookup by key name for each;
-    // the group is asked only of the few that match (maker notes reuse
-    // numbers).
-    std::string date, subSeconds, offset;
-    for (const Exiv2::Exifdatum& datum : image->exifData()) {
-        const uint16_t tag = datum.tag();
-        std::string* field = tag == 0x9003 ? &date // DateTimeOriginal
-            : tag == 0x9291                ? &subSeconds // SubSecTimeOriginal
-            : tag == 0x9011                ? &offset // OffsetTimeOriginal
-                                           : nullptr;
-        if (field && datum.groupName() == "Photo")
-            *field = datum.toString();
+    // exiv2's global set-up, done once before any thread reads: its XMP parser
+    // must be initialised before concurrent use, its warnings about damaged
+    // files are not ours to print, and HEIF, AVIF and CR3 (ISO media files) are
+    // read only once switched on.
+    void PrepareExiv2()
+    {
+        static std::once_flag once;
+        std::call_once(once, [] {
+            Exiv2::LogMsg::setLevel(Exiv2::LogMsg::mute);
+            Exiv2::XmpParser::initialize();
+            Exiv2::enableBMFF(true);
+        });
     }
-    return ShootingInstant(date, subSeconds, offset);
-}
 
-// Runs one exiv2 read; anything it throws means "no date".
-template <typename Open>
-std::optional<Instant> Guarded(Open open)
-{
-    try {
-        PrepareExiv2();
-        return ShootingTimeOf(open());
-    } catch (...) {
-        return std::nullopt;
+    std::optional<Instant> ShootingTimeOf(Exiv2::Image::AutoPtr image)
+    {
+        if (!image.get())
+            return std::nullopt;
+        image->readMetadata();
+        // One pass by tag number, cheaper than a lookup by key name for each;
+        // the group is asked only of the few that match (maker notes reuse
+        // numbers).
+        std::string date, subSeconds, offset;
+        for (const Exiv2::Exifdatum& datum : image->exifData()) {
+            const uint16_t tag = datum.tag();
+            std::string* field = tag == 0x9003 ? &date // DateTimeOriginal
+                : tag == 0x9291                ? &subSeconds // SubSecTimeOriginal
+                : tag == 0x9011                ? &offset // OffsetTimeOriginal
+                                               : nullptr;
+            if (field && datum.groupName() == "Photo")
+                *field = datum.toString();
+        }
+        return ShootingInstant(date, subSeconds, offset);
     }
-}
+
+    // Runs one exiv2 read; anything it throws means "no date".
+    template <typename Open> std::optional<Instant> Guarded(Open open)
+    {
+        try {
+            PrepareExiv2();
+            return ShootingTimeOf(open());
+        } catch (...) {
+            return std::nullopt;
+        }
+    }
 
 } // namespace
 
@@ -106,7 +105,8 @@ std::optional<Instant> ReadShootingTime(int fd, const std::string& path, uint64_
         return std::nullopt; // that was the whole file
     // A file of its own, never a name that exiv2 would take for a web
     // address or standard input.
-    return Guarded([&] { return Exiv2::ImageFactory::open(Exiv2::BasicIo::AutoPtr(new Exiv2::FileIo(path))); });
+    return Guarded(
+        [&] { return Exiv2::ImageFactory::open(Exiv2::BasicIo::AutoPtr(new Exiv2::FileIo(path))); });
 }
 
 } // namespace platform

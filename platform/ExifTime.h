@@ -34,6 +34,7 @@ std::optional<int64_t> LocalSeconds(const CivilTime& time);
 // makes the moment exact; without one the time is local time. Trailing blanks
 // and NULs are ignored. A date that is blank, zero or malformed gives nothing;
 // a malformed sub-second or offset field is left out, the date still counts.
-std::optional<Instant> ShootingInstant(std::string_view dateTime, std::string_view subSeconds, std::string_view offset);
+std::optional<Instant> ShootingInstant(
+    std::string_view dateTime, std::string_view subSeconds, std::string_view offset);
 
 } // namespace platform

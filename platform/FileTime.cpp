@@ -7,15 +7,15 @@ namespace platform {
 
 namespace {
 
-// Writes `value` as `width` decimal digits, padded with "0".
-char* PutDigits(char* out, int value, int width)
-{
-    for (int i = width - 1; i >= 0; --i) {
-        out[i] = static_cast<char>('0' + value % 10);
-        value /= 10;
+    // Writes `value` as `width` decimal digits, padded with "0".
+    char* PutDigits(char* out, int value, int width)
+    {
+        for (int i = width - 1; i >= 0; --i) {
+            out[i] = static_cast<char>('0' + value % 10);
+            value /= 10;
+        }
+        return out + width;
     }
-    return out + width;
-}
 
 } // namespace
 

@@ -12,82 +12,91 @@ namespace platform {
 
 namespace {
 
-uint16_t U16(Bytes b, size_t at) { return uint16_t(b[at] | b[at + 1] << 8); }
-uint32_t U32(Bytes b, size_t at) { return uint32_t(U16(b, at)) | uint32_t(U16(b, at + 2)) << 16; }
-
-constexpr size_t DirectoryBytes = 6;
-constexpr size_t EntryBytes = 16;
-constexpr uint8_t PngSignature[8] = { 0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n' };
-
-Bitmap DecodePng(Bytes data)
-{
-    png_image image {};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_memory(&image, data.data(), data.size()))
-        ThrowInvalidBitmap();
-    if (image.width == 0 || image.height == 0 || image.width > MaxIconPngSide || image.height > MaxIconPngSide) {
-        png_image_free(&image);
-        ThrowInvalidBitmap();
+    uint16_t U16(Bytes b, size_t at)
+    {
+        return uint16_t(b[at] | b[at + 1] << 8);
     }
-    image.format = PNG_FORMAT_BGRA; // little-endian 0xAARRGGBB words
-    Bitmap bitmap;
-    bitmap.width = int(image.width);
-    bitmap.height = int(image.height);
-    bitmap.hasAlpha = true;
-    bitmap.pixels.resize(size_t(image.width) * image.height);
-    if (!png_image_finish_read(&image, nullptr, bitmap.pixels.data(), 0, nullptr)) {
-        png_image_free(&image);
-        ThrowInvalidBitmap();
+    uint32_t U32(Bytes b, size_t at)
+    {
+        return uint32_t(U16(b, at)) | uint32_t(U16(b, at + 2)) << 16;
     }
-    return bitmap;
-}
 
-// An icon's DIB header gives twice the picture's height: the colour rows are
-// followed by a 1-bit mask of the same size, 1 marking a transparent pixel.
-Bitmap DecodeIconDib(Bytes data)
-{
-    DibLayout layout;
-    if (DibError error = ReadDibLayout(data, layout); error != DibError::None)
-        ThrowDibError(error);
-    if (layout.isRle() || layout.height < 2)
-        ThrowInvalidBitmap();
-    DibLayout colour = layout;
-    colour.height = layout.height / 2;
-    const bool alphaBytes = colour.bitCount == 32 && colour.compression == 0;
-    if (alphaBytes)
-        colour.masks[3] = 0xFF000000; // the fourth byte of a 32-bit icon is its alpha
-    const Bytes bits = data.subspan(layout.headerBytes);
-    Bitmap bitmap;
-    if (DibError error = DecodeDibBitmap(colour, bits, bitmap); error != DibError::None)
-        ThrowDibError(error);
-    bitmap.hasAlpha = true;
+    constexpr size_t DirectoryBytes = 6;
+    constexpr size_t EntryBytes = 16;
+    constexpr uint8_t PngSignature[8] = { 0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n' };
 
-    // A 32-bit icon whose alpha bytes are all zero was made for the mask alone.
-    const bool useAlpha = alphaBytes
-        && std::any_of(bitmap.pixels.begin(), bitmap.pixels.end(), [](uint32_t p) { return p >> 24 != 0; });
-    if (useAlpha)
+    Bitmap DecodePng(Bytes data)
+    {
+        png_image image {};
+        image.version = PNG_IMAGE_VERSION;
+        if (!png_image_begin_read_from_memory(&image, data.data(), data.size()))
+            ThrowInvalidBitmap();
+        if (image.width == 0 || image.height == 0 || image.width > MaxIconPngSide
+            || image.height > MaxIconPngSide) {
+            png_image_free(&image);
+            ThrowInvalidBitmap();
+        }
+        image.format = PNG_FORMAT_BGRA; // little-endian 0xAARRGGBB words
+        Bitmap bitmap;
+        bitmap.width = int(image.width);
+        bitmap.height = int(image.height);
+        bitmap.hasAlpha = true;
+        bitmap.pixels.resize(size_t(image.width) * image.height);
+        if (!png_image_finish_read(&image, nullptr, bitmap.pixels.data(), 0, nullptr)) {
+            png_image_free(&image);
+            ThrowInvalidBitmap();
+        }
         return bitmap;
-    for (uint32_t& pixel : bitmap.pixels)
-        pixel |= 0xFF000000;
-
-    DibLayout mask = colour;
-    mask.bitCount = 1;
-    mask.compression = 0;
-    mask.masks = {};
-    mask.palette[0] = 0;
-    mask.palette[1] = 1;
-    mask.paletteSize = 2;
-    mask.stride = (uint64_t(mask.width) + 31) / 32 * 4;
-    const uint64_t colourBytes = colour.stride * uint64_t(colour.height);
-    Bitmap transparent;
-    // An icon without its mask (cut short after the colour rows) stays opaque.
-    if (colourBytes <= bits.size() && DecodeDibBitmap(mask, bits.subspan(size_t(colourBytes)), transparent) == DibError::None) {
-        for (size_t i = 0; i < bitmap.pixels.size(); ++i)
-            if (transparent.pixels[i] == 1)
-                bitmap.pixels[i] = 0;
     }
-    return bitmap;
-}
+
+    // An icon's DIB header gives twice the picture's height: the colour rows are
+    // followed by a 1-bit mask of the same size, 1 marking a transparent pixel.
+    Bitmap DecodeIconDib(Bytes data)
+    {
+        DibLayout layout;
+        if (DibError error = ReadDibLayout(data, layout); error != DibError::None)
+            ThrowDibError(error);
+        if (layout.isRle() || layout.height < 2)
+            ThrowInvalidBitmap();
+        DibLayout colour = layout;
+        colour.height = layout.height / 2;
+        const bool alphaBytes = colour.bitCount == 32 && colour.compression == 0;
+        if (alphaBytes)
+            colour.masks[3] = 0xFF000000; // the fourth byte of a 32-bit icon is its alpha
+        const Bytes bits = data.subspan(layout.headerBytes);
+        Bitmap bitmap;
+        if (DibError error = DecodeDibBitmap(colour, bits, bitmap); error != DibError::None)
+            ThrowDibError(error);
+        bitmap.hasAlpha = true;
+
+        // A 32-bit icon whose alpha bytes are all zero was made for the mask alone.
+        const bool useAlpha = alphaBytes
+            && std::any_of(
+                bitmap.pixels.begin(), bitmap.pixels.end(), [](uint32_t p) { return p >> 24 != 0; });
+        if (useAlpha)
+            return bitmap;
+        for (uint32_t& pixel : bitmap.pixels)
+            pixel |= 0xFF000000;
+
+        DibLayout mask = colour;
+        mask.bitCount = 1;
+        mask.compression = 0;
+        mask.masks = {};
+        mask.palette[0] = 0;
+        mask.palette[1] = 1;
+        mask.paletteSize = 2;
+        mask.stride = (uint64_t(mask.width) + 31) / 32 * 4;
+        const uint64_t colourBytes = colour.stride * uint64_t(colour.height);
+        Bitmap transparent;
+        // An icon without its mask (cut short after the colour rows) stays opaque.
+        if (colourBytes <= bits.size()
+            && DecodeDibBitmap(mask, bits.subspan(size_t(colourBytes)), transparent) == DibError::None) {
+            for (size_t i = 0; i < bitmap.pixels.size(); ++i)
+                if (transparent.pixels[i] == 1)
+                    bitmap.pixels[i] = 0;
+        }
+        return bitmap;
+    }
 
 } // namespace
 
@@ -125,7 +134,8 @@ Bitmap ReadIco(Bytes file)
     if (offset > file.size() || length > file.size() - offset)
         ThrowStreamReadError();
     const Bytes data = file.subspan(offset, length);
-    if (data.size() >= sizeof PngSignature && std::memcmp(data.data(), PngSignature, sizeof PngSignature) == 0)
+    if (data.size() >= sizeof PngSignature
+        && std::memcmp(data.data(), PngSignature, sizeof PngSignature) == 0)
         return DecodePng(data);
     return DecodeIconDib(data);
 }

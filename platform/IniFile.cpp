@@ -1,7 +1,7 @@
 #include "IniFile.h"
 
-#include "IntegerText.h"
 #include "IniText.h"
+#include "IntegerText.h"
 
 #include <cerrno>
 #include <climits>
@@ -16,111 +16,111 @@ namespace platform {
 
 namespace {
 
-constexpr size_t MaxValueBytes = 1023;
+    constexpr size_t MaxValueBytes = 1023;
 
-// The whole file; an empty text when it does not exist; nothing when it
-// exists but cannot be read.
-std::optional<std::string> ReadWhole(const std::string& path)
-{
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return errno == ENOENT ? std::optional<std::string>(std::string()) : std::nullopt;
-    std::string text;
-    char buffer[16384];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            ::close(fd);
-            return std::nullopt;
+    // The whole file; an empty text when it does not exist; nothing when it
+    // exists but cannot be read.
+    std::optional<std::string> ReadWhole(const std::string& path)
+    {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return errno == ENOENT ? std::optional<std::string>(std::string()) : std::nullopt;
+        std::string text;
+        char buffer[16384];
+        for (;;) {
+            const ssize_t n = ::read(fd, buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0) {
+                ::close(fd);
+                return std::nullopt;
+            }
+            if (n == 0)
+                break;
+            text.append(buffer, static_cast<size_t>(n));
         }
-        if (n == 0)
-            break;
-        text.append(buffer, static_cast<size_t>(n));
+        ::close(fd);
+        return text;
     }
-    ::close(fd);
-    return text;
-}
 
-bool WriteAll(int fd, const std::string& text)
-{
-    size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
+    bool WriteAll(int fd, const std::string& text)
+    {
+        size_t done = 0;
+        while (done < text.size()) {
+            const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return false;
+            done += static_cast<size_t>(n);
+        }
+        return true;
+    }
+
+    std::string FolderOf(const std::string& path)
+    {
+        const size_t slash = path.rfind('/');
+        if (slash == std::string::npos)
+            return ".";
+        return slash == 0 ? "/" : path.substr(0, slash);
+    }
+
+    bool HasWriteBit(mode_t mode)
+    {
+        return (mode & 0222) != 0;
+    }
+
+    // A fresh file beside the target, created so that the umask applies to its
+    // mode, or -1.
+    int CreateTemporary(const std::string& target, std::string& name)
+    {
+        static std::minstd_rand random(static_cast<unsigned>(::getpid()) ^ std::random_device {}());
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            name = target + ".tmp" + std::to_string(random());
+            const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+            if (fd >= 0 || errno != EEXIST)
+                return fd;
+        }
+        return -1;
+    }
+
+    // Writes the text as the whole new content of target: temporary file,
+    // flush, old permissions and owner, rename over the old file.
+    bool ReplaceFile(const std::string& target, const struct stat* old, const std::string& text)
+    {
+        std::string temporary;
+        const int fd = CreateTemporary(target, temporary);
+        if (fd < 0)
             return false;
-        done += static_cast<size_t>(n);
+        bool ok = WriteAll(fd, text);
+        if (ok && old) {
+            // The owner first: changing it may clear set-id bits that fchmod then restores.
+            [[maybe_unused]] const int ignored = ::fchown(fd, old->st_uid, old->st_gid);
+            ok = ::fchmod(fd, old->st_mode & 07777) == 0;
+        }
+        ok = ok && ::fsync(fd) == 0;
+        ok = ::close(fd) == 0 && ok;
+        ok = ok && ::rename(temporary.c_str(), target.c_str()) == 0;
+        if (!ok) {
+            ::unlink(temporary.c_str());
+            return false;
+        }
+        // Make the rename itself durable; the new file is in place either way.
+        const int folder = ::open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (folder >= 0) {
+            ::fsync(folder);
+            ::close(folder);
+        }
+        return true;
     }
-    return true;
-}
 
-std::string FolderOf(const std::string& path)
-{
-    const size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-bool HasWriteBit(mode_t mode)
-{
-    return (mode & 0222) != 0;
-}
-
-// A fresh file beside the target, created so that the umask applies to its
-// mode, or -1.
-int CreateTemporary(const std::string& target, std::string& name)
-{
-    static std::minstd_rand random(static_cast<unsigned>(::getpid()) ^ std::random_device {}());
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        name = target + ".tmp" + std::to_string(random());
-        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-        if (fd >= 0 || errno != EEXIST)
-            return fd;
+    std::string OneLine(std::string value)
+    {
+        for (char& c : value)
+            if (c == '\n' || c == '\r')
+                c = ' ';
+        return value;
     }
-    return -1;
-}
-
-// Writes the text as the whole new content of target: temporary file,
-// flush, old permissions and owner, rename over the old file.
-bool ReplaceFile(const std::string& target, const struct stat* old, const std::string& text)
-{
-    std::string temporary;
-    const int fd = CreateTemporary(target, temporary);
-    if (fd < 0)
-        return false;
-    bool ok = WriteAll(fd, text);
-    if (ok && old) {
-        // The owner first: changing it may clear set-id bits that fchmod then restores.
-        [[maybe_unused]] const int ignored = ::fchown(fd, old->st_uid, old->st_gid);
-        ok = ::fchmod(fd, old->st_mode & 07777) == 0;
-    }
-    ok = ok && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    ok = ok && ::rename(temporary.c_str(), target.c_str()) == 0;
-    if (!ok) {
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    // Make the rename itself durable; the new file is in place either way.
-    const int folder = ::open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder >= 0) {
-        ::fsync(folder);
-        ::close(folder);
-    }
-    return true;
-}
-
-std::string OneLine(std::string value)
-{
-    for (char& c : value)
-        if (c == '\n' || c == '\r')
-            c = ' ';
-    return value;
-}
 
 } // namespace
 
@@ -129,8 +129,8 @@ IniFile::IniFile(std::string path)
 {
 }
 
-std::string IniFile::readString(const std::string& section, const std::string& key,
-                                const std::string& defaultValue) const
+std::string IniFile::readString(
+    const std::string& section, const std::string& key, const std::string& defaultValue) const
 {
     const std::optional<std::string> text = ReadWhole(m_path);
     if (!text)

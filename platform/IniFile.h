@@ -19,8 +19,8 @@ public:
     // The key's value, trimmed of blanks and cut to its first 1023 bytes; the
     // default when the file, the section or the key is missing. A present key
     // with an empty value gives the empty text. Reading never creates the file.
-    std::string readString(const std::string& section, const std::string& key,
-                           const std::string& defaultValue) const;
+    std::string readString(
+        const std::string& section, const std::string& key, const std::string& defaultValue) const;
 
     // The key's value as a whole decimal integer (platform::ParseInt32); the
     // default when it is missing, empty or no such integer.

@@ -19,15 +19,15 @@ namespace platform::ini {
 
 // The trimmed value of the key, or nothing when the section or the key is
 // missing. A key with nothing after "=" gives the empty text.
-std::optional<std::string_view> FindValue(std::string_view text, std::string_view section,
-                                          std::string_view key);
+std::optional<std::string_view> FindValue(
+    std::string_view text, std::string_view section, std::string_view key);
 
 // The text with the key set to the value. Only the value bytes of the key's
 // line change; a new key goes after the last key line of its section (right
 // after the header when it has none), a new section at the end of the text.
 // New lines take the line end of the text's first line (LF when it has none).
 // The value must not hold a line break.
-std::string WithValue(std::string_view text, std::string_view section, std::string_view key,
-                      std::string_view value);
+std::string WithValue(
+    std::string_view text, std::string_view section, std::string_view key, std::string_view value);
 
 } // namespace platform::ini

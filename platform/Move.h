@@ -10,13 +10,13 @@ namespace platform {
 // were before the call.
 enum class MoveResult {
     Moved,
-    TargetExists,        // something already has the target name
-    SourceMissing,       // nothing has the source name
+    TargetExists, // something already has the target name
+    SourceMissing, // nothing has the source name
     TargetFolderMissing, // the folder of the target name does not exist
-    AccessDenied,        // the system refused (permissions, read-only)
-    CrossDeviceFolder,   // a folder cannot move to another file system
-    Cancelled,           // the copy across file systems was stopped by its caller
-    Failed,              // anything else (I/O error, no space, ...)
+    AccessDenied, // the system refused (permissions, read-only)
+    CrossDeviceFolder, // a folder cannot move to another file system
+    Cancelled, // the copy across file systems was stopped by its caller
+    Failed, // anything else (I/O error, no space, ...)
 };
 
 // Told how far a copy across file systems is, between chunks of a few
@@ -46,19 +46,19 @@ MoveResult MoveNoReplace(const std::string& from, const std::string& to, const C
 
 namespace detail {
 
-// The steps of a move across file systems that a test can make fail.
-enum class MoveStep { None, CreateTemp, Copy, Flush, Link, RemoveSource };
+    // The steps of a move across file systems that a test can make fail.
+    enum class MoveStep { None, CreateTemp, Copy, Flush, Link, RemoveSource };
 
-// Faults a test injects to reach paths a healthy local disk never takes.
-struct MoveFaults {
-    bool refuseNoReplace = false;     // act as a file system without RENAME_NOREPLACE
-    bool noAnonymousTemp = false;     // act as a file system without O_TMPFILE
-    MoveStep failAt = MoveStep::None; // this step fails (RemoveSource with EACCES, others EIO)
-    uint64_t copyChunk = 0;           // bytes per copied chunk, 0 for the usual size
-};
+    // Faults a test injects to reach paths a healthy local disk never takes.
+    struct MoveFaults {
+        bool refuseNoReplace = false; // act as a file system without RENAME_NOREPLACE
+        bool noAnonymousTemp = false; // act as a file system without O_TMPFILE
+        MoveStep failAt = MoveStep::None; // this step fails (RemoveSource with EACCES, others EIO)
+        uint64_t copyChunk = 0; // bytes per copied chunk, 0 for the usual size
+    };
 
-// Sets the faults for moves made by the calling thread; {} clears them.
-void SetMoveFaults(const MoveFaults& faults);
+    // Sets the faults for moves made by the calling thread; {} clears them.
+    void SetMoveFaults(const MoveFaults& faults);
 
 } // namespace detail
 

@@ -12,11 +12,20 @@
 
 namespace platform {
 
-void ThrowInvalidBitmap() { throw UserError("ﾋﾞｯﾄﾏｯﾌﾟｲﾒｰｼﾞが不正です"); }
+void ThrowInvalidBitmap()
+{
+    throw UserError("ﾋﾞｯﾄﾏｯﾌﾟｲﾒｰｼﾞが不正です");
+}
 
-void ThrowStreamReadError() { throw UserError("ｽﾄﾘｰﾑからの読み込みｴﾗｰ"); }
+void ThrowStreamReadError()
+{
+    throw UserError("ｽﾄﾘｰﾑからの読み込みｴﾗｰ");
+}
 
-void ThrowCannotOpen(const std::string& path) { throw UserError("ﾌｧｲﾙ " + path + " は開けません"); }
+void ThrowCannotOpen(const std::string& path)
+{
+    throw UserError("ﾌｧｲﾙ " + path + " は開けません");
+}
 
 void ThrowDibError(DibError error)
 {
@@ -36,7 +45,8 @@ std::vector<uint8_t> ReadPictureFile(const std::string& path)
     data.reserve(std::min<size_t>(size_t(st.st_size), MaxPictureFileBytes));
     uint8_t chunk[65536];
     while (data.size() < MaxPictureFileBytes) {
-        const ssize_t got = ::read(fd.get(), chunk, std::min(sizeof chunk, MaxPictureFileBytes - data.size()));
+        const ssize_t got
+            = ::read(fd.get(), chunk, std::min(sizeof chunk, MaxPictureFileBytes - data.size()));
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)

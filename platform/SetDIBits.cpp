@@ -18,7 +18,8 @@ DibError CheckDIBits(int width, int lines, Bytes bits, Bytes header, DibLayout* 
 int SetDIBits(PixelView target, int lines, Bytes bits, Bytes header, DibError* reason)
 {
     DibLayout layout;
-    DibError error = lines > target.height ? DibError::DoesNotFit : CheckDIBits(target.width, lines, bits, header, &layout);
+    DibError error = lines > target.height ? DibError::DoesNotFit
+                                           : CheckDIBits(target.width, lines, bits, header, &layout);
     if (error == DibError::None) {
         PixelView part = target;
         part.height = lines;

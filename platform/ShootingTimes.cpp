@@ -14,12 +14,12 @@ namespace platform {
 
 namespace {
 
-// Below this many files per thread, starting threads costs more than it saves.
-constexpr size_t FilesPerThread = 32;
+    // Below this many files per thread, starting threads costs more than it saves.
+    constexpr size_t FilesPerThread = 32;
 
-// A bound on what one session keeps: past it the cache starts afresh, which
-// costs a second read of each file and nothing else.
-constexpr size_t MaxEntries = 1'000'000;
+    // A bound on what one session keeps: past it the cache starts afresh, which
+    // costs a second read of each file and nothing else.
+    constexpr size_t MaxEntries = 1'000'000;
 
 } // namespace
 

@@ -49,14 +49,22 @@ namespace {
         const ptrdiff_t right = ptrdiff_t(w - 1) * pixel;
         const ptrdiff_t bottom = ptrdiff_t(h - 1) * line;
         switch (orientation) {
-        case 2: return { right, line, -pixel };
-        case 3: return { bottom + right, -line, -pixel };
-        case 4: return { bottom, -line, pixel };
-        case 5: return { 0, pixel, line };
-        case 6: return { bottom, pixel, -line };
-        case 7: return { bottom + right, -pixel, -line };
-        case 8: return { right, -pixel, line };
-        default: return { 0, line, pixel };
+        case 2:
+            return { right, line, -pixel };
+        case 3:
+            return { bottom + right, -line, -pixel };
+        case 4:
+            return { bottom, -line, pixel };
+        case 5:
+            return { 0, pixel, line };
+        case 6:
+            return { bottom, pixel, -line };
+        case 7:
+            return { bottom + right, -pixel, -line };
+        case 8:
+            return { right, -pixel, line };
+        default:
+            return { 0, line, pixel };
         }
     }
 
@@ -105,7 +113,8 @@ namespace {
     {
         const libraw_image_sizes_t& s = lr.imgdata.sizes;
         const int64_t perSite = lr.imgdata.idata.filters ? 2 : 8;
-        const int64_t working = int64_t(s.raw_width) * s.raw_height * perSite + int64_t(s.iwidth) * s.iheight * 8;
+        const int64_t working
+            = int64_t(s.raw_width) * s.raw_height * perSite + int64_t(s.iwidth) * s.iheight * 8;
         return checkBudget(0, working, width, height);
     }
 
@@ -126,8 +135,8 @@ namespace {
     bool jpegSize(void* tj, const uint8_t* data, size_t size, int& width, int& height)
     {
         int subsampling = 0, colourspace = 0;
-        return tjDecompressHeader3(tj, data, static_cast<unsigned long>(size), &width, &height, &subsampling,
-                   &colourspace)
+        return tjDecompressHeader3(
+                   tj, data, static_cast<unsigned long>(size), &width, &height, &subsampling, &colourspace)
             == 0
             && sizeAllowed(width, height);
     }
@@ -178,7 +187,8 @@ namespace {
         if (!p.jpeg || !box)
             return { 1, 1 };
         for (int n = 1; n < 8; ++n)
-            if (n * int64_t(p.width) >= 8 * int64_t(box->width) || n * int64_t(p.height) >= 8 * int64_t(box->height))
+            if (n * int64_t(p.width) >= 8 * int64_t(box->width)
+                || n * int64_t(p.height) >= 8 * int64_t(box->height))
                 return { n, 8 };
         return { 1, 1 };
     }
@@ -188,7 +198,8 @@ namespace {
     bool previewCovers(const Preview& p, Box box, const LibRaw& lr)
     {
         const libraw_image_sizes_t& s = lr.imgdata.sizes;
-        return p.width >= box.width || p.height >= box.height || (p.width >= s.iwidth && p.height >= s.iheight);
+        return p.width >= box.width || p.height >= box.height
+            || (p.width >= s.iwidth && p.height >= s.iheight);
     }
 
     // The box in the preview's stored orientation.
@@ -217,7 +228,8 @@ namespace {
         const int orientation = orientationOf(raw.lr->imgdata.sizes.flip);
         // LibRaw's copy of the preview, and the unturned picture where it is turned.
         const size_t bytes = size_t(w) * size_t(h) * 3;
-        if (const Result r = checkBudget(int64_t(p.size), orientation == 1 ? 0 : int64_t(bytes), w, h); r != Ok)
+        if (const Result r = checkBudget(int64_t(p.size), orientation == 1 ? 0 : int64_t(bytes), w, h);
+            r != Ok)
             return r;
         if (const Result r = dib.allocate(raw.swaps ? h : w, raw.swaps ? w : h); r != Ok)
             return r;

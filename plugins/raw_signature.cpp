@@ -71,7 +71,8 @@ namespace {
             const unsigned shortValue = t.get16(e + 8);
             if (tag == TagDngVersion)
                 facts.raw = true;
-            else if (tag == TagPhotometric && (shortValue == PhotometricCfa || shortValue == PhotometricLinearRaw))
+            else if (tag == TagPhotometric
+                && (shortValue == PhotometricCfa || shortValue == PhotometricLinearRaw))
                 facts.raw = true;
             else if (tag == TagCompression && type == 3 && rawCompression(shortValue))
                 facts.raw = true;

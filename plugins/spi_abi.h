@@ -41,7 +41,7 @@ typedef int32_t (*SpiGetPictureInfo)(const char* buf, intptr_t len, uint32_t fla
  * followed by its colour table, *bits the pixel rows it describes. On failure
  * neither is set. */
 typedef int32_t (*SpiGetPicture)(const char* buf, intptr_t len, uint32_t flag, SpiHandle* bitmapInfo,
-                                 SpiHandle* bits, SpiProgress progress, intptr_t data);
+    SpiHandle* bits, SpiProgress progress, intptr_t data);
 
 /* Optional, exported as "GetPictureScaled": GetPicture for a host that
  * shows the picture within a box of maxWidth x maxHeight pixels (each at
@@ -55,8 +55,7 @@ typedef int32_t (*SpiGetPicture)(const char* buf, intptr_t len, uint32_t flag, S
  * that cannot be made within it fails, before any pixel is allocated.
  * A host looks this up and falls back to GetPicture when it is missing. */
 typedef int32_t (*SpiGetPictureScaled)(const char* buf, intptr_t len, uint32_t flag, int32_t maxWidth,
-                                       int32_t maxHeight, SpiHandle* bitmapInfo, SpiHandle* bits,
-                                       SpiProgress progress, intptr_t data);
+    int32_t maxHeight, SpiHandle* bitmapInfo, SpiHandle* bits, SpiProgress progress, intptr_t data);
 
 /* The most memory one decode may take, in the plug-in and in the host that
  * turns its result into a picture: the file's bytes, the decoder's working

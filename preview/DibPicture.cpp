@@ -13,7 +13,8 @@ QImage NewPicture(int width, int height, bool alpha)
     void* pixels = spi::AllocateLargeBlock(size_t(bytesPerLine) * size_t(height));
     if (!pixels)
         return {};
-    QImage image(static_cast<uchar*>(pixels), width, height, bytesPerLine,
+    QImage image(
+        static_cast<uchar*>(pixels), width, height, bytesPerLine,
         alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32, [](void* block) { std::free(block); }, pixels);
     if (image.isNull())
         std::free(pixels);
@@ -27,7 +28,8 @@ QSize ReducedSize(QSize picture, int factor)
 
 namespace {
 
-QImage FullPicture(int width, int lines, platform::Bytes bits, platform::Bytes header, const platform::DibLayout& layout)
+QImage FullPicture(
+    int width, int lines, platform::Bytes bits, platform::Bytes header, const platform::DibLayout& layout)
 {
     QImage image = NewPicture(width, lines, layout.hasAlpha());
     if (image.isNull())
@@ -76,8 +78,8 @@ QImage Reduce(const QImage& full, int factor)
     for (int oy = 0; oy < size.height(); ++oy) {
         const int y0 = oy * factor;
         const int rows = std::min(full.height(), y0 + factor) - y0;
-        AverageRows(reinterpret_cast<const uint32_t*>(full.constScanLine(y0)), full.width(), rows, stride, factor,
-            reinterpret_cast<uint32_t*>(out.scanLine(oy)));
+        AverageRows(reinterpret_cast<const uint32_t*>(full.constScanLine(y0)), full.width(), rows, stride,
+            factor, reinterpret_cast<uint32_t*>(out.scanLine(oy)));
     }
     return out;
 }
@@ -87,7 +89,8 @@ QImage Reduce(const QImage& full, int factor)
 QImage DibPicture(int width, int lines, platform::Bytes bits, platform::Bytes header, int factor)
 {
     platform::DibLayout layout;
-    if (width <= 0 || lines <= 0 || platform::CheckDIBits(width, lines, bits, header, &layout) != platform::DibError::None)
+    if (width <= 0 || lines <= 0
+        || platform::CheckDIBits(width, lines, bits, header, &layout) != platform::DibError::None)
         return {};
     if (factor <= 1)
         return FullPicture(width, lines, bits, header, layout);
@@ -111,7 +114,8 @@ QImage DibPicture(int width, int lines, platform::Bytes bits, platform::Bytes he
         const platform::PixelView view { band.data(), width, y1 - y0, size_t(width) };
         if (platform::DecodeDibPixels(part, bits.subspan(first * stride), view) != platform::DibError::None)
             return {};
-        AverageRows(band.data(), width, y1 - y0, size_t(width), factor, reinterpret_cast<uint32_t*>(out.scanLine(oy)));
+        AverageRows(band.data(), width, y1 - y0, size_t(width), factor,
+            reinterpret_cast<uint32_t*>(out.scanLine(oy)));
     }
     return out;
 }

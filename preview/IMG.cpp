@@ -116,8 +116,7 @@ void TForm3::WaitForRequest()
     m_waitLoop = &loop;
     // exec() gives 0 when FinishRequest quits it; once the program is
     // quitting it returns at once with -1, and nothing more is awaited.
-    while (m_awaiting && loop.exec() == 0) {
-    }
+    while (m_awaiting && loop.exec() == 0) { }
     m_waitLoop = nullptr;
 }
 

@@ -103,7 +103,8 @@ void ImagePreview::ShowSelectedImage(const core::FileTable& table, bool darkSide
         // nothing in the window has changed before they return.
         const bool loadedPicture = m_source.SetFile(*path) && m_source.LoadPicture();
         m_form.CancelRequest();
-        const DecodedPicture picture { loadedPicture ? m_source.Picture() : QImage(), m_source.PictureSize() };
+        const DecodedPicture picture { loadedPicture ? m_source.Picture() : QImage(),
+            m_source.PictureSize() };
         Show(m_form, *path, picture, nullptr);
         if (!around.empty())
             m_source.LoaderFor(around.front())->ReadAhead(around, box);
@@ -118,15 +119,16 @@ void ImagePreview::ShowSelectedImage(const core::FileTable& table, bool darkSide
         return;
     }
     QPointer<TForm3> form(&m_form);
-    loader->Want(*path, box, [form, request, path = *path, around, box, loader](const DecodedPicture& picture) {
-        // Delivered from the event loop: a handler of its own.
-        app::Guard([&] {
-            if (!form || form->request() != request)
-                return; // a newer row change has taken over
-            Show(*form, path, picture, loader);
-            loader->ReadAhead(around, box);
+    loader->Want(
+        *path, box, [form, request, path = *path, around, box, loader](const DecodedPicture& picture) {
+            // Delivered from the event loop: a handler of its own.
+            app::Guard([&] {
+                if (!form || form->request() != request)
+                    return; // a newer row change has taken over
+                Show(*form, path, picture, loader);
+                loader->ReadAhead(around, box);
+            });
         });
-    });
     m_form.WaitForRequest();
 }
 

@@ -22,7 +22,10 @@ uint32_t Le(const uint8_t* at, int bytes)
     return v;
 }
 
-uint64_t Side(const uint8_t* at) { return uint64_t(std::llabs(int64_t(int32_t(Le(at, 4))))); }
+uint64_t Side(const uint8_t* at)
+{
+    return uint64_t(std::llabs(int64_t(int32_t(Le(at, 4)))));
+}
 
 // The pixels a BMP's header declares (file header, then the DIB header).
 uint64_t BmpPixels(const uint8_t* head)
@@ -43,7 +46,8 @@ uint64_t IconPixels(int fd, const uint8_t* head)
     uint64_t most = 0;
     for (uint32_t i = 0; i < count; ++i) {
         uint8_t image[12] = {};
-        if (::pread(fd, image, sizeof image, off_t(Le(&directory[size_t(i) * 16 + 12], 4))) != ssize_t(sizeof image))
+        if (::pread(fd, image, sizeof image, off_t(Le(&directory[size_t(i) * 16 + 12], 4)))
+            != ssize_t(sizeof image))
             continue;
         const bool png = image[0] == 0x89 && image[1] == 'P';
         const uint64_t pixels = png ? uint64_t(platform::MaxIconPngSide) * platform::MaxIconPngSide
@@ -61,9 +65,10 @@ bool NativeFitsBudget(const std::string& path)
     if (fd < 0)
         return true;
     uint8_t head[26] = {};
-    struct stat st {};
+    struct stat st { };
     uint64_t pixels = 0;
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::pread(fd, head, sizeof head, 0) == ssize_t(sizeof head)) {
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)
+        && ::pread(fd, head, sizeof head, 0) == ssize_t(sizeof head)) {
         if (head[0] == 'B' && head[1] == 'M')
             pixels = BmpPixels(head);
         else if (Le(head, 2) == 0 && (Le(head + 2, 2) == 1 || Le(head + 2, 2) == 2))

@@ -9,7 +9,8 @@ QSize Fitted(QSize picture, QSize box)
 {
     if (picture.isEmpty() || box.isEmpty())
         return picture;
-    const double scale = std::min({ 1.0, double(box.width()) / picture.width(), double(box.height()) / picture.height() });
+    const double scale
+        = std::min({ 1.0, double(box.width()) / picture.width(), double(box.height()) / picture.height() });
     // Rounded up, so that a reduced picture of this size never falls short by a pixel.
     const auto side = [scale](int length) { return std::max(1, int(std::ceil(length * scale - 1e-9))); };
     return { side(picture.width()), side(picture.height()) };

@@ -19,8 +19,7 @@
 
 namespace {
 
-template <typename Entry>
-Entry Bind(const platform::DynamicLibrary& library, const char* name)
+template <typename Entry> Entry Bind(const platform::DynamicLibrary& library, const char* name)
 {
     return reinterpret_cast<Entry>(library.symbol(name));
 }
@@ -51,8 +50,9 @@ QImage ToImage(platform::Bitmap&& bitmap)
     if (bitmap.empty())
         return {};
     auto* pixels = new std::vector<uint32_t>(std::move(bitmap.pixels));
-    QImage image(reinterpret_cast<uchar*>(pixels->data()), bitmap.width, bitmap.height,
-        qsizetype(bitmap.width) * 4, bitmap.hasAlpha ? QImage::Format_ARGB32 : QImage::Format_RGB32,
+    QImage image(
+        reinterpret_cast<uchar*>(pixels->data()), bitmap.width, bitmap.height, qsizetype(bitmap.width) * 4,
+        bitmap.hasAlpha ? QImage::Format_ARGB32 : QImage::Format_RGB32,
         [](void* owned) { delete static_cast<std::vector<uint32_t>*>(owned); }, pixels);
     if (image.isNull())
         delete pixels;
@@ -85,7 +85,8 @@ public:
 bool WithinBudget(uint64_t blockBytes, QSize dib, QSize box)
 {
     const QSize out = ReducedSize(dib, picturefit::ReductionFactor(dib, box));
-    return blockBytes + uint64_t(out.width()) * uint64_t(out.height()) * 4 <= uint64_t(SPI_DECODE_BUDGET_BYTES);
+    return blockBytes + uint64_t(out.width()) * uint64_t(out.height()) * 4
+        <= uint64_t(SPI_DECODE_BUDGET_BYTES);
 }
 
 // The block a plug-in's GetPicture will hand over for a picture of this
@@ -252,8 +253,8 @@ DecodedPicture TSpiload::DecodeWith(const TSpi_plugin& plugin, const std::string
     int dibWidth = width;
     int lines = height;
     if (plugin.GetPictureScaled && !box.isEmpty()) {
-        if (plugin.GetPictureScaled(path.c_str(), 0, SPI_SOURCE_FILE, box.width(), box.height(), &blocks.header,
-                &blocks.bits, nullptr, 0)
+        if (plugin.GetPictureScaled(path.c_str(), 0, SPI_SOURCE_FILE, box.width(), box.height(),
+                &blocks.header, &blocks.bits, nullptr, 0)
             != 0) {
             blocks.header = blocks.bits = nullptr; // a failed call hands nothing over
             return {};
@@ -271,7 +272,8 @@ DecodedPicture TSpiload::DecodeWith(const TSpi_plugin& plugin, const std::string
         // Refused before the plug-in sets aside a single pixel.
         if (!WithinBudget(ExpectedBlockBytes(width, height, info.colorDepth), { width, height }, box))
             return {};
-        if (plugin.GetPicture(path.c_str(), 0, SPI_SOURCE_FILE, &blocks.header, &blocks.bits, nullptr, 0) != 0) {
+        if (plugin.GetPicture(path.c_str(), 0, SPI_SOURCE_FILE, &blocks.header, &blocks.bits, nullptr, 0)
+            != 0) {
             blocks.header = blocks.bits = nullptr;
             return {};
         }

@@ -19,7 +19,8 @@ public:
     void SetBox(QSize box) override { m_host.SetBox(box); }
     PictureLoader* LoaderFor(const std::string& path) override
     {
-        return TSpiload::IsNativeExtension(core::UpperAscii(core::ExtensionPart(path))) ? nullptr : &m_host.loader();
+        return TSpiload::IsNativeExtension(core::UpperAscii(core::ExtensionPart(path))) ? nullptr
+                                                                                        : &m_host.loader();
     }
     void NameFile(const std::string& path) override { m_host.NameFile(path); }
 

@@ -20,8 +20,7 @@ void ShowErrorBox(const std::string& what);
 // there and is shown in the standard error box; the program goes on and
 // what the handler did before the error keeps its effect. Qt never sees
 // the exception. Returns false when the handler ended by an error.
-template <class Handler>
-bool Guard(Handler&& handler) noexcept
+template <class Handler> bool Guard(Handler&& handler) noexcept
 {
     try {
         try {

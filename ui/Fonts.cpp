@@ -7,17 +7,18 @@ namespace app {
 
 namespace {
 
-QString JapaneseSansFace()
-{
-    const QStringList families = QFontDatabase::families(QFontDatabase::Japanese);
-    for (const char* preferred : { "IPAPGothic", "IPAGothic" })
-        if (families.contains(QString::fromLatin1(preferred)))
-            return QString::fromLatin1(preferred);
-    for (const QString& family : families)
-        if (family.contains("Gothic", Qt::CaseInsensitive) || family.contains("Sans", Qt::CaseInsensitive))
-            return family;
-    return families.isEmpty() ? QString() : families.first();
-}
+    QString JapaneseSansFace()
+    {
+        const QStringList families = QFontDatabase::families(QFontDatabase::Japanese);
+        for (const char* preferred : { "IPAPGothic", "IPAGothic" })
+            if (families.contains(QString::fromLatin1(preferred)))
+                return QString::fromLatin1(preferred);
+        for (const QString& family : families)
+            if (family.contains("Gothic", Qt::CaseInsensitive)
+                || family.contains("Sans", Qt::CaseInsensitive))
+                return family;
+        return families.isEmpty() ? QString() : families.first();
+    }
 
 } // namespace
 

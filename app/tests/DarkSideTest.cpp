@@ -89,10 +89,7 @@ protected:
         return form->K2->isEnabled();
     }
 
-    std::string lastNotice()
-    {
-        return dialogs.asked.empty() ? std::string() : dialogs.asked.back().text;
-    }
+    std::string lastNotice() { return dialogs.asked.empty() ? std::string() : dialogs.asked.back().text; }
 };
 
 const Names Untouched = { "/a.jpg: a.jpg", "/b.jpg: b.jpg", "/c.jpg: c.jpg", "/d2/b.jpg: resident" };
@@ -112,26 +109,27 @@ TEST_F(DarkSideTest, KeysTypedIntoTheTable)
             { "/b.jpg: b.jpg", "/c.jpg: c.jpg", "/d2/a.jpg: a.jpg", "/d2/b.jpg: resident" } },
         { "the numeric pad's digit", { { 1, Qt::Key_2, Qt::KeypadModifier } }, { "/d2/a.jpg", "", "" }, 2,
             { "/b.jpg: b.jpg", "/c.jpg: c.jpg", "/d2/a.jpg: a.jpg", "/d2/b.jpg: resident" } },
-        { "a second digit moves the file on", { { 1, Qt::Key_2 }, { 1, Qt::Key_3 } }, { "/d3/a.jpg", "", "" }, 2,
-            { "/b.jpg: b.jpg", "/c.jpg: c.jpg", "/d2/b.jpg: resident", "/d3/a.jpg: a.jpg" } },
+        { "a second digit moves the file on", { { 1, Qt::Key_2 }, { 1, Qt::Key_3 } }, { "/d3/a.jpg", "", "" },
+            2, { "/b.jpg: b.jpg", "/c.jpg: c.jpg", "/d2/b.jpg: resident", "/d3/a.jpg: a.jpg" } },
         { "a directory without a closing separator", { { 1, Qt::Key_4 } }, { "/d3/ca.jpg", "", "" }, 2,
             { "/b.jpg: b.jpg", "/c.jpg: c.jpg", "/d2/b.jpg: resident", "/d3/ca.jpg: a.jpg" } },
         { "a folder typed without its closing separator", { { 1, Qt::Key_6 } }, { "/d3/a.jpg", "", "" }, 2,
             { "/b.jpg: b.jpg", "/c.jpg: c.jpg", "/d2/b.jpg: resident", "/d3/a.jpg: a.jpg" } },
-        { "an existing target fails and the selection moves on", { { 2, Qt::Key_2 } }, { "", "移動エラー", "" }, 3,
+        { "an existing target fails and the selection moves on", { { 2, Qt::Key_2 } },
+            { "", "移動エラー", "" }, 3, Untouched },
+        { "minus brings a moved file back", { { 1, Qt::Key_3 }, { 1, Qt::Key_Minus } }, { "", "", "" }, 2,
             Untouched },
-        { "minus brings a moved file back", { { 1, Qt::Key_3 }, { 1, Qt::Key_Minus } }, { "", "", "" }, 2, Untouched },
-        { "the numeric pad's minus", { { 1, Qt::Key_2 }, { 1, Qt::Key_Minus, Qt::KeypadModifier } }, { "", "", "" }, 2,
-            Untouched },
+        { "the numeric pad's minus", { { 1, Qt::Key_2 }, { 1, Qt::Key_Minus, Qt::KeypadModifier } },
+            { "", "", "" }, 2, Untouched },
         { "minus on a row never moved", { { 1, Qt::Key_Minus } }, { "", "", "" }, 2, Untouched },
         { "keys without a destination",
-            { { 1, Qt::Key_5 }, { 1, Qt::Key_0 }, { 1, Qt::Key_A }, { 1, Qt::Key_Return }, { 1, Qt::Key_Enter },
-                { 1, Qt::Key_Space } },
+            { { 1, Qt::Key_5 }, { 1, Qt::Key_0 }, { 1, Qt::Key_A }, { 1, Qt::Key_Return },
+                { 1, Qt::Key_Enter }, { 1, Qt::Key_Space } },
             { "", "", "" }, 1, Untouched },
         { "the last row keeps the selection", { { 3, Qt::Key_3 } }, { "", "", "/d3/c.jpg" }, 3,
             { "/a.jpg: a.jpg", "/b.jpg: b.jpg", "/d2/b.jpg: resident", "/d3/c.jpg: c.jpg" } },
-        { "an arrow key moves the cursor, the next digit acts there", { { 1, Qt::Key_Down }, { 0, Qt::Key_3 } },
-            { "", "/d3/b.jpg", "" }, 3,
+        { "an arrow key moves the cursor, the next digit acts there",
+            { { 1, Qt::Key_Down }, { 0, Qt::Key_3 } }, { "", "/d3/b.jpg", "" }, 3,
             { "/a.jpg: a.jpg", "/c.jpg: c.jpg", "/d2/b.jpg: resident", "/d3/b.jpg: b.jpg" } },
         { "DarkSide off", { { 1, Qt::Key_2 }, { 1, Qt::Key_3 } }, { "", "", "" }, 1, Untouched, false },
     };

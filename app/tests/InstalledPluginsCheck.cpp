@@ -35,7 +35,8 @@ int main(int argc, char** argv)
         return 1;
     }
     if (!host.SetFile(jpeg) || !host.LoadPicture()) {
-        std::fprintf(stderr, "the plug-ins of %s do not read %s\n", layout.pluginFolder.c_str(), jpeg.c_str());
+        std::fprintf(
+            stderr, "the plug-ins of %s do not read %s\n", layout.pluginFolder.c_str(), jpeg.c_str());
         return 1;
     }
     const QSize expected = QImageReader(QString::fromLocal8Bit(jpeg.c_str())).size();

@@ -39,7 +39,7 @@ TEST_F(JournalWindowTest, TheStartAsksFirstAboutABatchCutShort)
         std::vector<std::string> paths = files({ "a.jpg", "b.jpg" });
         std::vector<core::PlannedRename> plan;
         for (const std::string& path : paths) {
-            struct stat st {};
+            struct stat st { };
             ::lstat(path.c_str(), &st);
             plan.push_back({ path, dir / ("P00" + std::to_string(plan.size() + 1) + ".jpg"),
                 { uint64_t(st.st_dev), uint64_t(st.st_ino) } });

@@ -12,15 +12,15 @@
 #include "TempDir.h"
 
 #include <QApplication>
+#include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QPushButton>
-#include <QDropEvent>
 #include <QMessageBox>
 #include <QMimeData>
-#include <QUrl>
+#include <QPushButton>
 #include <QTimer>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -65,7 +65,8 @@ private:
         seen.text = box->text();
         seen.icon = box->icon();
         seen.buttons = box->standardButtons();
-        seen.defaultButton = box->defaultButton() ? box->standardButton(box->defaultButton()) : QMessageBox::NoButton;
+        seen.defaultButton
+            = box->defaultButton() ? box->standardButton(box->defaultButton()) : QMessageBox::NoButton;
         m_seen = seen;
         box->button(answer)->click();
     }
@@ -75,7 +76,7 @@ private:
 
 // What the open dialog showed when it came up.
 struct SeenFileDialog {
-    QString name;       // its object name
+    QString name; // its object name
     std::string folder; // the folder it opened in, bytes, ending with "/"
     bool parentedToMainWindow = false;
 };

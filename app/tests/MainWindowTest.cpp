@@ -168,7 +168,8 @@ TEST_F(MainWindowTest, ConvertRenamesAfterYesAndTouchesNothingAfterNo)
     dialogs.answers = { true };
     QSignalSpy changes(&form->model(), &QAbstractItemModel::dataChanged);
     form->Button2->click();
-    EXPECT_EQ(column(core::FileTable::Result), (std::vector<std::string> { "P09.txt", "P10.jpg", "P11.JPG" }));
+    EXPECT_EQ(
+        column(core::FileTable::Result), (std::vector<std::string> { "P09.txt", "P10.jpg", "P11.JPG" }));
     EXPECT_EQ(testsupport::readFile(dir / "P10.jpg"), "a.jpg");
     EXPECT_FALSE(testsupport::exists(paths[1]));
     EXPECT_EQ(form->model().index(2, 2).data().toString(), "P11.JPG");
@@ -197,7 +198,8 @@ TEST_F(MainWindowTest, ConvertRefusals)
         { "empty", false, false, false, "変換対象を選択してください。" },
         { "empty in DarkSide", false, false, true, "変換対象を選択してください。" },
         { "converted", true, true, false, "既に変換済みです。\n新しく変換対象を選択してください。" },
-        { "converted in DarkSide", true, true, true, "既に変換済みです。\n新しく変換対象を選択してください。" },
+        { "converted in DarkSide", true, true, true,
+            "既に変換済みです。\n新しく変換対象を選択してください。" },
         { "DarkSide", true, false, true, "ダークサイド中は変換できません。" },
     };
     const auto paths = files({ "a.jpg" });
@@ -263,8 +265,8 @@ TEST_F(MainWindowTest, ShootingTimeSortThroughBothMenus)
 {
     // Listed and written in one order, taken in another.
     std::vector<std::string> paths;
-    for (const auto& [name, taken] : { std::pair { "a.jpg", "2024:05:01 12:00:00" }, { "b.jpg", "2024:05:01 10:00:00" },
-             { "c.jpg", "2024:05:01 11:00:00" } }) {
+    for (const auto& [name, taken] : { std::pair { "a.jpg", "2024:05:01 12:00:00" },
+             { "b.jpg", "2024:05:01 10:00:00" }, { "c.jpg", "2024:05:01 11:00:00" } }) {
         paths.push_back(dir / name);
         testsupport::WritePicture(paths.back(), testsupport::PictureKind::Jpeg, testsupport::ShotAt(taken));
     }
@@ -289,8 +291,8 @@ TEST_F(MainWindowTest, ProgramAndKeyboardMoveTheCurrentRow)
     form->hooks().currentRowSelected();
     EXPECT_EQ(form->SG1->currentTableRow(), 3);
 
-    QTest::mouseClick(form->SG1->viewport(), Qt::LeftButton, {},
-        form->SG1->visualRect(form->model().index(0, 1)).center());
+    QTest::mouseClick(
+        form->SG1->viewport(), Qt::LeftButton, {}, form->SG1->visualRect(form->model().index(0, 1)).center());
     EXPECT_EQ(table().currentRow(), 1);
 }
 
@@ -348,23 +350,28 @@ TEST_F(MainWindowTest, DraggingARowByItsHandleMovesAllFiveCells)
     start(paths);
     const core::FileTable::Row moved = table().row(1);
     QWidget* viewport = form->SG1->viewport();
-    const auto handleOf = [&](int modelRow) { return form->SG1->visualRect(form->model().index(modelRow, 0)).center(); };
+    const auto handleOf
+        = [&](int modelRow) { return form->SG1->visualRect(form->model().index(modelRow, 0)).center(); };
 
     QTest::mousePress(viewport, Qt::LeftButton, {}, handleOf(0));
     QTest::mouseMove(viewport, handleOf(2));
     QTest::mouseRelease(viewport, Qt::LeftButton, {}, handleOf(2));
 
     EXPECT_EQ(table().row(3), moved);
-    EXPECT_EQ(column(core::FileTable::Name), (std::vector<std::string> { "b.jpg", "c.jpg", "a.jpg", "d.jpg" }));
-    EXPECT_EQ(column(core::FileTable::Path), (std::vector<std::string> { paths[1], paths[2], paths[0], paths[3] }));
+    EXPECT_EQ(
+        column(core::FileTable::Name), (std::vector<std::string> { "b.jpg", "c.jpg", "a.jpg", "d.jpg" }));
+    EXPECT_EQ(
+        column(core::FileTable::Path), (std::vector<std::string> { paths[1], paths[2], paths[0], paths[3] }));
     EXPECT_EQ(form->model().index(2, 1).data().toString(), "a.jpg");
     EXPECT_EQ(table().currentRow(), 3);
 
     // A press in a name cell selects and drags nothing.
-    const auto nameOf = [&](int modelRow) { return form->SG1->visualRect(form->model().index(modelRow, 1)).center(); };
+    const auto nameOf
+        = [&](int modelRow) { return form->SG1->visualRect(form->model().index(modelRow, 1)).center(); };
     QTest::mousePress(viewport, Qt::LeftButton, {}, nameOf(0));
     QTest::mouseRelease(viewport, Qt::LeftButton, {}, nameOf(3));
-    EXPECT_EQ(column(core::FileTable::Name), (std::vector<std::string> { "b.jpg", "c.jpg", "a.jpg", "d.jpg" }));
+    EXPECT_EQ(
+        column(core::FileTable::Name), (std::vector<std::string> { "b.jpg", "c.jpg", "a.jpg", "d.jpg" }));
 }
 
 TEST_F(MainWindowTest, LargeLoadTellsTheViewOnce)

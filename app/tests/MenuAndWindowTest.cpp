@@ -36,11 +36,11 @@ MenuState PopupState(TForm1& form)
     for (QAction* item : { form.KD1, form.K3, form.K5, form.ShootingSort2 })
         item->setEnabled(!form.KD1->isEnabled());
     form.PM1->popup(form.SG1->mapToGlobal(QPoint(10, 10)));
-    const MenuState state {
-        form.KD1->isEnabled() && form.K3->isEnabled() && form.K5->isEnabled() && form.ShootingSort2->isEnabled(), true
-    };
-    const bool anyEnabled
-        = form.KD1->isEnabled() || form.K3->isEnabled() || form.K5->isEnabled() || form.ShootingSort2->isEnabled();
+    const MenuState state { form.KD1->isEnabled() && form.K3->isEnabled() && form.K5->isEnabled()
+            && form.ShootingSort2->isEnabled(),
+        true };
+    const bool anyEnabled = form.KD1->isEnabled() || form.K3->isEnabled() || form.K5->isEnabled()
+        || form.ShootingSort2->isEnabled();
     form.PM1->hide();
     EXPECT_EQ(state.rowItems, anyEnabled) << "the popup's items differ";
     return state;
@@ -245,8 +245,8 @@ TEST_F(MainWindowTest, ComponentsAsDesigned)
             next = next->nextInFocusChain();
         order.push_back(next);
     }
-    const std::vector<QWidget*> designed { form->Button1, form->Edit1, form->Edit2, form->Edit3, form->Button2,
-        form->BitBtn1, form->UpDown1 };
+    const std::vector<QWidget*> designed { form->Button1, form->Edit1, form->Edit2, form->Edit3,
+        form->Button2, form->BitBtn1, form->UpDown1 };
     EXPECT_EQ(order, designed);
 
     // The menus: every caption and mnemonic.
@@ -259,9 +259,10 @@ TEST_F(MainWindowTest, ComponentsAsDesigned)
     for (QAction* item : form->PM1->actions())
         captions << (item->isSeparator() ? "-" : item->text());
     EXPECT_EQ(captions,
-        QStringList({ "ﾌｧｲﾙ(&F)", "選択(&S)", "前回の変換を開く(&O)", "-", "終了(&X)", "編集(&E)", "全て元に戻す(&U)", "一行削除(&D)",
-            "名前ソート(&S)", "日付ソート(&T)", "撮影日ソート(&P)", "拡張子違いは同番号(&R)", "表示(&V)", "イメージ表示(&I)", "変換予定表示(&P)", "-",
-            "DarkSide(&D)", "ﾍﾙﾌﾟ(&H)", "目次(&C)", "-", "SUSIE Plug-in Dir(&S)", "ﾊﾞｰｼﾞｮﾝ情報(&A)", "一行削除", "-",
+        QStringList({ "ﾌｧｲﾙ(&F)", "選択(&S)", "前回の変換を開く(&O)", "-", "終了(&X)", "編集(&E)",
+            "全て元に戻す(&U)", "一行削除(&D)", "名前ソート(&S)", "日付ソート(&T)", "撮影日ソート(&P)",
+            "拡張子違いは同番号(&R)", "表示(&V)", "イメージ表示(&I)", "変換予定表示(&P)", "-", "DarkSide(&D)",
+            "ﾍﾙﾌﾟ(&H)", "目次(&C)", "-", "SUSIE Plug-in Dir(&S)", "ﾊﾞｰｼﾞｮﾝ情報(&A)", "一行削除", "-",
             "名前ソート", "日付ソート", "撮影日ソート" }));
     EXPECT_TRUE(form->K4->isChecked());
 }

@@ -1,8 +1,8 @@
 // The real message boxes: texts, captions, icons, buttons and defaults,
 // Qt's own texts in Japanese, and the error guard.
+#include "MessageBoxes.h"
 #include "ErrorGuard.h"
 #include "Fonts.h"
-#include "MessageBoxes.h"
 #include "StartUp.h"
 
 #include "Errors.h"
@@ -11,10 +11,10 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
-#include <QPushButton>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QMessageBox>
+#include <QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -78,12 +78,12 @@ TEST(MessageBoxes, CaptionsIconsButtonsAndDefaults)
     BoxCase cases[] = {
         { "notice", app::MakeNoticeBox("変換対象を選択してください。", "確認", nullptr), "確認",
             QMessageBox::Information, QMessageBox::Ok, QMessageBox::NoButton },
-        { "question", app::MakeQuestionBox("よろしいですか？", "最終確認", nullptr), "最終確認", QMessageBox::Warning,
-            QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes },
+        { "question", app::MakeQuestionBox("よろしいですか？", "最終確認", nullptr), "最終確認",
+            QMessageBox::Warning, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes },
         { "simple", app::MakeSimpleBox("ヘルプ", nullptr), "ファイル名一括変更ツール", QMessageBox::NoIcon,
             QMessageBox::Ok, QMessageBox::NoButton },
-        { "error", app::MakeErrorBox("'a' は整数ではありません"), "ファイル名一括変更ツール", QMessageBox::Critical,
-            QMessageBox::Ok, QMessageBox::NoButton },
+        { "error", app::MakeErrorBox("'a' は整数ではありません"), "ファイル名一括変更ツール",
+            QMessageBox::Critical, QMessageBox::Ok, QMessageBox::NoButton },
     };
     for (BoxCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -102,7 +102,8 @@ TEST(MessageBoxes, ConfirmIsTrueOnlyForYes)
 {
     QWidget parent;
     app::MessageBoxes boxes(parent);
-    for (const auto& [answer, expected] : { std::pair { QMessageBox::Yes, true }, std::pair { QMessageBox::No, false } }) {
+    for (const auto& [answer, expected] :
+        { std::pair { QMessageBox::Yes, true }, std::pair { QMessageBox::No, false } }) {
         apptest::BoxAnswerer answerer(answer);
         EXPECT_EQ(boxes.confirm("全ての変更を元に戻します。よろしいですか？", "アンドゥ"), expected);
         ASSERT_TRUE(answerer.seen());
@@ -126,7 +127,8 @@ TEST(StartUp, QtSpeaksJapaneseAndTheDesignFaceIsJapanese)
 
     ASSERT_FALSE(QFontDatabase::families(QFontDatabase::Japanese).isEmpty()) << "no Japanese font installed";
     const QFontInfo face(app::DesignFont(13));
-    EXPECT_TRUE(QFontDatabase::families(QFontDatabase::Japanese).contains(face.family())) << face.family().toStdString();
+    EXPECT_TRUE(QFontDatabase::families(QFontDatabase::Japanese).contains(face.family()))
+        << face.family().toStdString();
 }
 
 TEST(ErrorGuard, ShowsTheErrorAndGoesOn)

@@ -43,8 +43,8 @@ TEST_F(PlanViewTest, ShowsThePlannedNamesAndTheRenamesThatWillFail)
     } cases[] = {
         { "a name taken outside the list", { "a.jpg", "b.jpg" }, { "IMG002.jpg" }, "IMG", "1", "3",
             { "IMG001.jpg", "IMG002.jpg" }, { "", "同じ名前のファイルがあります" } },
-        { "digits wrapping around", { "a.jpg", "b.jpg", "c.jpg" }, {}, "P", "9", "1", { "P9.jpg", "P0.jpg", "P1.jpg" },
-            { "", "", "" } },
+        { "digits wrapping around", { "a.jpg", "b.jpg", "c.jpg" }, {}, "P", "9", "1",
+            { "P9.jpg", "P0.jpg", "P1.jpg" }, { "", "", "" } },
         { "digits wrapping onto an earlier name", { "a.jpg", "b.jpg", "c.jpg" }, {}, "P", "", "0",
             { "P.jpg", "P.jpg", "P.jpg" }, { "", "1行目と同じ名前になります", "1行目と同じ名前になります" } },
         { "a name a later row still has", { "x.jpg", "Q01.jpg" }, {}, "Q", "1", "2", { "Q01.jpg", "Q02.jpg" },
@@ -66,7 +66,8 @@ TEST_F(PlanViewTest, ShowsThePlannedNamesAndTheRenamesThatWillFail)
             SCOPED_TRACE(r);
             EXPECT_EQ(shown(r).toString(), c.names[i]);
             EXPECT_EQ(shown(r, Qt::ToolTipRole).toString(), c.reasons[i]);
-            EXPECT_EQ(shown(r, Qt::ForegroundRole).value<QColor>() == QColor(128, 128, 128), c.reasons[i].isEmpty());
+            EXPECT_EQ(shown(r, Qt::ForegroundRole).value<QColor>() == QColor(128, 128, 128),
+                c.reasons[i].isEmpty());
             EXPECT_EQ(cell(FileTable::Result, r), "");
         }
         EXPECT_FALSE(table().isConverted());
@@ -120,14 +121,16 @@ TEST_F(PlanViewTest, IsOffByDefaultAndRemembered)
     start();
     item()->trigger();
     form->close();
-    EXPECT_NE(testsupport::readFile(settingsDir / "Renumbra.ini").find("[PLAN VIEW]\nSHOW=1"), std::string::npos);
+    EXPECT_NE(
+        testsupport::readFile(settingsDir / "Renumbra.ini").find("[PLAN VIEW]\nSHOW=1"), std::string::npos);
     start();
     EXPECT_TRUE(item()->isChecked());
     EXPECT_TRUE(form->plannedNames().isShown());
 
     item()->trigger();
     form->close();
-    EXPECT_NE(testsupport::readFile(settingsDir / "Renumbra.ini").find("[PLAN VIEW]\nSHOW=0"), std::string::npos);
+    EXPECT_NE(
+        testsupport::readFile(settingsDir / "Renumbra.ini").find("[PLAN VIEW]\nSHOW=0"), std::string::npos);
     start();
     EXPECT_FALSE(item()->isChecked());
 }
@@ -161,7 +164,8 @@ TEST_F(PlanViewTest, CancellingALongLoadKeepsTheRowsLoaded)
     bool modal = false, planHidden = false;
     QString label;
     QObject::connect(&runner, &app::ProgressRunner::dialogShown, [&](QProgressDialog* dialog) {
-        modal = QApplication::activeModalWidget() == dialog || dialog->windowModality() == Qt::ApplicationModal;
+        modal
+            = QApplication::activeModalWidget() == dialog || dialog->windowModality() == Qt::ApplicationModal;
         planHidden = !shown(1).isValid() || shown(1).toString().isEmpty();
         label = dialog->labelText();
         QPushButton* cancel = dialog->findChild<QPushButton*>();

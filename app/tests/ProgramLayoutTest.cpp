@@ -20,18 +20,18 @@ struct Case {
     const char* name;
     const char* executableFolder; // below root
     std::vector<const char*> files; // below root; a name ending in "/" is a folder
-    const char* configHome;         // "" for unset; "<root>" is replaced
+    const char* configHome; // "" for unset; "<root>" is replaced
     bool installed;
-    const char* pluginFolder;  // below root
-    const char* settingsFile;  // below root
+    const char* pluginFolder; // below root
+    const char* settingsFile; // below root
     const char* chooserFolder; // below root
 };
 
 const Case Cases[] = {
     { "a build's bin folder is portable", "build/bin/", { "build/bin/jpeg.spi" }, "<root>/config/", false,
         "build/bin/", "build/bin/Renumbra.ini", "build/bin/" },
-    { "a bare copy of the program is portable", "copy/", {}, "<root>/config/", false, "copy/", "copy/Renumbra.ini",
-        "copy/" },
+    { "a bare copy of the program is portable", "copy/", {}, "<root>/config/", false, "copy/",
+        "copy/Renumbra.ini", "copy/" },
     { "an installed program keeps its settings in the configuration folder", "usr/bin/",
         { "usr/lib/renumbra/plugins/jpeg.spi" }, "<root>/config", true, "usr/lib/renumbra/plugins/",
         "config/Renumbra/Renumbra.ini", "home/" },

@@ -39,7 +39,8 @@ TEST_F(SameNumberTest, PlannedNamesAndTheConversionFollowTheOption)
 
     dialogs.answers = { true };
     form->Button2->click();
-    EXPECT_EQ(column(FileTable::Result), (std::vector<std::string> { "旅001.JPG", "旅002.CR2", "旅002.JPG" }));
+    EXPECT_EQ(
+        column(FileTable::Result), (std::vector<std::string> { "旅001.JPG", "旅002.CR2", "旅002.JPG" }));
     EXPECT_TRUE(testsupport::exists(dir / "旅002.CR2"));
 }
 

@@ -32,7 +32,7 @@ protected:
         ino_t inode;
     };
     std::vector<File> byName; // IMG_000000.jpg first
-    std::vector<int> byDate;  // indexes into byName, oldest first
+    std::vector<int> byDate; // indexes into byName, oldest first
 
     // Empty files whose last-write times follow a shuffled order unlike
     // their names'; returned in a third, shuffled order for the drop.
@@ -109,7 +109,8 @@ TEST_F(ScaleTest, HundredThousandFilesThroughEveryCommand)
         char expected[32];
         std::snprintf(expected, sizeof expected, "R%06d.jpg", r);
         const File& file = byName[size_t(byDate[size_t(r - 1)])];
-        if (cell(FileTable::Result, r) != expected || InodeOf(dir / expected) != file.inode || testsupport::exists(file.path))
+        if (cell(FileTable::Result, r) != expected || InodeOf(dir / expected) != file.inode
+            || testsupport::exists(file.path))
             ++wrong;
     }
     EXPECT_EQ(wrong, 0) << "rows whose new name or file is not as expected";
@@ -135,7 +136,8 @@ TEST_F(ScaleTest, HundredThousandFilesThroughEveryCommand)
     EXPECT_EQ(mismatches(dateOrder), "");
     EXPECT_EQ(form->model().rowCount(), Count - 1);
     EXPECT_EQ(panel(1).toStdString(), std::to_string(Count - 1) + "ﾌｧｲﾙ");
-    EXPECT_TRUE(testsupport::exists(byName[size_t(byDate[size_t(middle - 1)])].path)) << "deleting a row touches no file";
+    EXPECT_TRUE(testsupport::exists(byName[size_t(byDate[size_t(middle - 1)])].path))
+        << "deleting a row touches no file";
 }
 
 } // namespace

@@ -78,10 +78,16 @@ TEST_F(SettingsTest, AFirstStartTakesEveryDefaultAndCreatesNothing)
     EXPECT_FALSE(targets.preview);
     EXPECT_EQ(targets.digitCount, "3");
     const std::map<WindowPlace, int> expected {
-        { WindowPlace::MainLeft, 200 }, { WindowPlace::MainTop, 200 },
-        { WindowPlace::MainClientHeight, 295 }, { WindowPlace::MainClientWidth, 410 },
-        { WindowPlace::PreviewLeft, 100 }, { WindowPlace::PreviewTop, 100 }, { WindowPlace::PreviewWidth, 418 },
-        { WindowPlace::DarkSideLeft, 300 }, { WindowPlace::DarkSideTop, 300 }, { WindowPlace::DarkSideWidth, 418 },
+        { WindowPlace::MainLeft, 200 },
+        { WindowPlace::MainTop, 200 },
+        { WindowPlace::MainClientHeight, 295 },
+        { WindowPlace::MainClientWidth, 410 },
+        { WindowPlace::PreviewLeft, 100 },
+        { WindowPlace::PreviewTop, 100 },
+        { WindowPlace::PreviewWidth, 418 },
+        { WindowPlace::DarkSideLeft, 300 },
+        { WindowPlace::DarkSideTop, 300 },
+        { WindowPlace::DarkSideWidth, 418 },
     };
     EXPECT_EQ(targets.places, expected);
     for (int row = 1; row <= 9; ++row)
@@ -98,12 +104,13 @@ TEST_F(SettingsTest, AFirstRunWritesTheWholeFile)
     targets.destinations[2] = { "/photos/dogs/", "" };
     targets.firstRow = "/camera/IMG_0001.JPG";
     EXPECT_EQ(saveMessage(targets), "");
-    EXPECT_EQ(readFile(iniPath()), "[IMG VIEW]\nIMGFLG=1\n"
-                                   "[SCALE]\nSCALE=3\n"
-                                   "[LOCATE]\nMAINX=200\nMAINY=200\nMAINH=295\nMAINW=410\n"
-                                   "IMGX=100\nIMGY=100\nIMGW=418\nDIRX=300\nDIRY=300\nDIRW=418\n"
-                                   "[DIR]\n1=/photos/cats/,ねこ\n2=/photos/dogs/,\n3=\n4=\n5=\n6=\n7=\n8=\n9=\n"
-                                   "[LAST DIR]\nDIR=/camera/\n");
+    EXPECT_EQ(readFile(iniPath()),
+        "[IMG VIEW]\nIMGFLG=1\n"
+        "[SCALE]\nSCALE=3\n"
+        "[LOCATE]\nMAINX=200\nMAINY=200\nMAINH=295\nMAINW=410\n"
+        "IMGX=100\nIMGY=100\nIMGW=418\nDIRX=300\nDIRY=300\nDIRW=418\n"
+        "[DIR]\n1=/photos/cats/,ねこ\n2=/photos/dogs/,\n3=\n4=\n5=\n6=\n7=\n8=\n9=\n"
+        "[LAST DIR]\nDIR=/camera/\n");
 }
 
 TEST_F(SettingsTest, ReadsFlagsAndIntegersAsTheFileHoldsThem)
@@ -142,15 +149,16 @@ TEST_F(SettingsTest, PlacesAreTakenAsTheyStandAndWidthsDefaultToTheMainWindow)
 
 TEST_F(SettingsTest, DestinationsSplitAtTheFirstComma)
 {
-    dir.write("Renumbra.ini", "[DIR]\n"
-                              "1=/a/,x,y\n"
-                              "2=/a/\n"
-                              "3=,memo\n"
-                              "4=/a,b/,old\n"
-                              "5=/a/,\n"
-                              "6=/写真/猫/,ねこ\n"
-                              "7=\x95\x5c\\,\x83\x5c\x83\x74\x83\x67\n"
-                              "8=\n");
+    dir.write("Renumbra.ini",
+        "[DIR]\n"
+        "1=/a/,x,y\n"
+        "2=/a/\n"
+        "3=,memo\n"
+        "4=/a,b/,old\n"
+        "5=/a/,\n"
+        "6=/写真/猫/,ねこ\n"
+        "7=\x95\x5c\\,\x83\x5c\x83\x74\x83\x67\n"
+        "8=\n");
     const struct {
         int row;
         bool set;
@@ -202,7 +210,7 @@ TEST_F(SettingsTest, HandWrittenSectionsAndKeysSurviveASave)
     EXPECT_EQ(saveMessage(targets), "");
     const std::string saved = readFile(iniPath());
     for (const char* kept : { "; my settings\r\n[SPI PASS]\r\nPASS=/opt/susie/\r\n[LOCATE]\r\nMAINX=1\r\n",
-                              "COLOR=blue\r\n", "[MINE]\r\nx=1\r\n" })
+             "COLOR=blue\r\n", "[MINE]\r\nx=1\r\n" })
         EXPECT_NE(saved.find(kept), std::string::npos) << kept;
     EXPECT_EQ(saved.find("[SPI PASS]", 20), std::string::npos) << "the plug-in folder is never written";
 

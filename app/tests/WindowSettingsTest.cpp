@@ -261,10 +261,10 @@ TEST_F(WindowSettingsTest, PlacesFromTheFileAreKeptWithinTheScreen)
             area.left(), area.top() },
         { "a screen that is gone", "MAINX=" + right + "\nMAINY=" + bottom + "\nIMGX=-3000\nDIRY=5000\n",
             RightEdge, Anywhere },
-        { "a window that fits stays where it was", "MAINX=" + std::to_string(area.right() + 1 - 500) + "\nMAINY=0\n",
-            area.right() + 1 - 500, 0 },
-        { "a window over the edge comes back just so far", "MAINX=" + std::to_string(area.right() - 100) + "\n",
-            RightEdge, 200 },
+        { "a window that fits stays where it was",
+            "MAINX=" + std::to_string(area.right() + 1 - 500) + "\nMAINY=0\n", area.right() + 1 - 500, 0 },
+        { "a window over the edge comes back just so far",
+            "MAINX=" + std::to_string(area.right() - 100) + "\n", RightEdge, 200 },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

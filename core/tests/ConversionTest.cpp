@@ -1,5 +1,5 @@
-#include "CommandTest.h"
 #include "Conversion.h"
+#include "CommandTest.h"
 #include "Errors.h"
 #include "PathParts.h"
 
@@ -45,8 +45,10 @@ TEST_F(ConversionTest, RefusesInOrderEmptyThenConvertedThenDarkSide)
         const char* notice;
     } cases[] = {
         { "empty, DarkSide on", {}, "", "変換対象を選択してください。" },
-        { "converted, DarkSide on", { "a.jpg" }, "/elsewhere/a.jpg", "既に変換済みです。\n新しく変換対象を選択してください。" },
-        { "all rows failed", { "a.jpg" }, "変換エラー", "既に変換済みです。\n新しく変換対象を選択してください。" },
+        { "converted, DarkSide on", { "a.jpg" }, "/elsewhere/a.jpg",
+            "既に変換済みです。\n新しく変換対象を選択してください。" },
+        { "all rows failed", { "a.jpg" }, "変換エラー",
+            "既に変換済みです。\n新しく変換対象を選択してください。" },
         { "DarkSide on", { "a.jpg" }, "", "ダークサイド中は変換できません。" },
     };
     for (const auto& c : cases) {
@@ -91,7 +93,8 @@ TEST_F(ConversionTest, StartNumberFieldFallsBackToOne)
         SCOPED_TRACE(c.start);
         testsupport::TempDir folder;
         table = FileTable();
-        core::LoadCommandLine(table, hooks, { folder.write("a.txt"), folder.write("b.txt"), folder.write("c.txt") });
+        core::LoadCommandLine(
+            table, hooks, { folder.write("a.txt"), folder.write("b.txt"), folder.write("c.txt") });
         dialogs.answers = { true };
         Panel panel("P", c.start, "2");
         core::Convert(list(), panel);
@@ -150,7 +153,8 @@ TEST_F(ConversionTest, TakenTargetFailsThatRowOnly)
     core::Convert(list(), panel);
 
     EXPECT_EQ(column(FileTable::Result), (Names { "P01.jpg", "変換エラー", "P03.jpg" }));
-    EXPECT_EQ(contentsIn(), (Names { "P01.jpg: a.jpg", "P02.jpg: unrelated", "P03.jpg: c.jpg", "b.jpg: b.jpg" }));
+    EXPECT_EQ(
+        contentsIn(), (Names { "P01.jpg: a.jpg", "P02.jpg: unrelated", "P03.jpg: c.jpg", "b.jpg: b.jpg" }));
 }
 
 TEST_F(ConversionTest, NewNameThatIsNotANameInTheFolderIsNotUsed)
@@ -219,8 +223,16 @@ TEST_F(ConversionTest, ShiftJisNamesKeepTheirBytes)
     Panel panel("\x95\x5C", "1", "2");
     dialogs.answers = { true };
     core::Convert(list(), panel);
-    EXPECT_EQ(column(FileTable::Result), (Names { "\x95\x5C" "01.jpg", "\x95\x5C" "02.tar.gz" }));
-    EXPECT_EQ(filesIn(), (Names { "\x95\x5C" "01.jpg", "\x95\x5C" "02.tar.gz" }));
+    EXPECT_EQ(column(FileTable::Result),
+        (Names { "\x95\x5C"
+                 "01.jpg",
+            "\x95\x5C"
+            "02.tar.gz" }));
+    EXPECT_EQ(filesIn(),
+        (Names { "\x95\x5C"
+                 "01.jpg",
+            "\x95\x5C"
+            "02.tar.gz" }));
 }
 
 } // namespace

@@ -1,6 +1,6 @@
+#include "DarkSideMove.h"
 #include "CommandTest.h"
 #include "CurrentFolder.h"
-#include "DarkSideMove.h"
 #include "Marks.h"
 #include "Undo.h"
 
@@ -149,7 +149,8 @@ TEST_F(DarkSideMoveTest, RowWithAMarkMovesNothing)
     // current folder and in the destination's folder, must stay untouched.
     testsupport::TempDir elsewhere(dir.path());
     coretest::CurrentFolder cwd(elsewhere.path());
-    for (const std::string_view mark : { core::ConversionErrorMark, core::UndoErrorMark, core::MoveErrorMark }) {
+    for (const std::string_view mark :
+        { core::ConversionErrorMark, core::UndoErrorMark, core::MoveErrorMark }) {
         SCOPED_TRACE(std::string(mark));
         table = FileTable();
         loadOn({ "a.jpg" });

@@ -11,7 +11,8 @@ namespace {
 
 TEST(MakeDateKey, MapsEveryMonth)
 {
-    const char* months[] = { "Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec" };
+    const char* months[]
+        = { "Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec" };
     for (int m = 0; m < 12; ++m) {
         const std::string text = std::string("Wed ") + months[m] + " 05 14:22:07 1997\n";
         char expected[32];

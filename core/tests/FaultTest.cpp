@@ -101,7 +101,8 @@ TEST_F(FaultTest, NameThatAppearsDuringTheConversionFailsThatRowOnly)
     core::Convert({ table, state, hooks, intruding }, panel);
 
     EXPECT_EQ(column(FileTable::Result), (Names { "P001.jpg", Conversion, "P003.jpg" }));
-    EXPECT_EQ(contentsIn(), (Names { "P001.jpg: a.jpg", "P002.jpg: intruder", "P003.jpg: c.jpg", "b.jpg: b.jpg" }));
+    EXPECT_EQ(
+        contentsIn(), (Names { "P001.jpg: a.jpg", "P002.jpg: intruder", "P003.jpg: c.jpg", "b.jpg: b.jpg" }));
 
     undo();
     // Row 2 never moved: its file is at its loaded path, which is all the undo asks.
@@ -193,7 +194,8 @@ int RunUnprivileged(const std::function<void()>& checks)
             const passwd* nobody = ::getpwnam("nobody");
             const uid_t uid = nobody ? nobody->pw_uid : 65534;
             const gid_t gid = nobody ? nobody->pw_gid : 65534;
-            if (::setgroups(0, nullptr) != 0 || ::setresgid(gid, gid, gid) != 0 || ::setresuid(uid, uid, uid) != 0)
+            if (::setgroups(0, nullptr) != 0 || ::setresgid(gid, gid, gid) != 0
+                || ::setresuid(uid, uid, uid) != 0)
                 ::_exit(77);
         }
         {
@@ -218,7 +220,8 @@ TEST_F(FaultTest, FoldersThatRefuseChangesLeaveEveryFileInPlace)
         // The folders belong to the unprivileged user; /tmp lets anyone make one.
         testsupport::TempDir first("/tmp"), second("/tmp"), third("/tmp"), shelf("/tmp");
         destinations.dirs[1] = shelf.path() + "/";
-        const auto readOnly = [](const testsupport::TempDir& folder) { ::chmod(folder.path().c_str(), 0555); };
+        const auto readOnly
+            = [](const testsupport::TempDir& folder) { ::chmod(folder.path().c_str(), 0555); };
 
         // A conversion in a folder that refuses renames.
         loadInto(first, { "a.jpg", "b.jpg" });

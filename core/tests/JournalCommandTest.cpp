@@ -85,7 +85,7 @@ protected:
     core::JournalBatch lastBatch() { return core::Journal({ journalDir.path() }).lastFinished().value(); }
     static ino_t inode(const std::string& path)
     {
-        struct stat st {};
+        struct stat st { };
         return ::lstat(path.c_str(), &st) == 0 ? st.st_ino : 0;
     }
 };
@@ -101,10 +101,12 @@ TEST_F(JournalCommandTest, FailedConversionIsUndoneWhereItStandsAndConvertsAgain
     } cases[] = {
         { "a name already taken", "P", "3", [](auto& d) { d.write("P002.jpg", "resident"); },
             { "P001.jpg", Conversion, "P003.jpg" }, { std::nullopt, FailReason::NameTaken, std::nullopt } },
-        { "a separator in the fixed string", "sub/", "3", [](auto&) { },
-            { Conversion, Conversion, Conversion }, { FailReason::BadName, FailReason::BadName, FailReason::BadName } },
-        { "numbers that wrap onto a name of the same run", "P", "0", [](auto&) { },
-            { "P.jpg", Conversion, Conversion }, { std::nullopt, FailReason::NameTaken, FailReason::NameTaken } },
+        { "a separator in the fixed string", "sub/", "3", [](auto&) {},
+            { Conversion, Conversion, Conversion },
+            { FailReason::BadName, FailReason::BadName, FailReason::BadName } },
+        { "numbers that wrap onto a name of the same run", "P", "0", [](auto&) {},
+            { "P.jpg", Conversion, Conversion },
+            { std::nullopt, FailReason::NameTaken, FailReason::NameTaken } },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
@@ -205,7 +207,8 @@ TEST_F(JournalCommandTest, StopBetweenTwoFilesLeavesEveryRowTruthful)
         // The journal holds the done rows and the rows never reached.
         const core::JournalBatch batch = lastBatch();
         for (size_t i = 0; i < names.size(); ++i)
-            EXPECT_EQ(batch.outcomes[i], c.results[i].empty() ? RowOutcome::NotReached : RowOutcome::Done) << i;
+            EXPECT_EQ(batch.outcomes[i], c.results[i].empty() ? RowOutcome::NotReached : RowOutcome::Done)
+                << i;
 
         withJournal.scripted = ScriptedProgress();
         undo();
@@ -247,7 +250,7 @@ protected:
             std::snprintf(name, sizeof name, "P%03zu.jpg", i + 1);
             const std::string from = dir / names[i];
             plan.push_back({ from, dir / name, { 0, 0 } });
-            struct stat st {};
+            struct stat st { };
             ::lstat(from.c_str(), &st);
             plan.back().id = { uint64_t(st.st_dev), uint64_t(st.st_ino) };
         }
@@ -268,10 +271,12 @@ TEST_F(UnfinishedBatchTest, YesPutsBackOnlyTheSameFilesAndNoLeavesThemBe)
         Names results;
     } cases[] = {
         { "yes", true,
-            { "P002.jpg: stranger", "a.jpg: a.jpg", "b.jpg: b.jpg", "c.jpg: newcomer", "d.jpg: d.jpg", "moved.jpg: c.jpg" },
+            { "P002.jpg: stranger", "a.jpg: a.jpg", "b.jpg: b.jpg", "c.jpg: newcomer", "d.jpg: d.jpg",
+                "moved.jpg: c.jpg" },
             { "", "", UndoError, "" } },
         { "no", false,
-            { "P001.jpg: a.jpg", "P002.jpg: stranger", "b.jpg: b.jpg", "c.jpg: newcomer", "d.jpg: d.jpg", "moved.jpg: c.jpg" },
+            { "P001.jpg: a.jpg", "P002.jpg: stranger", "b.jpg: b.jpg", "c.jpg: newcomer", "d.jpg: d.jpg",
+                "moved.jpg: c.jpg" },
             { "" } },
     };
     for (const auto& c : cases) {
@@ -294,7 +299,8 @@ TEST_F(UnfinishedBatchTest, YesPutsBackOnlyTheSameFilesAndNoLeavesThemBe)
         EXPECT_EQ(contentsIn(), c.disk);
         EXPECT_EQ(column(FileTable::Result), c.results);
         if (c.answer) {
-            EXPECT_EQ(column(FileTable::Path), (Names { dir / "a.jpg", dir / "b.jpg", dir / "c.jpg", dir / "d.jpg" }));
+            EXPECT_EQ(column(FileTable::Path),
+                (Names { dir / "a.jpg", dir / "b.jpg", dir / "c.jpg", dir / "d.jpg" }));
             EXPECT_EQ(reason(3), FailReason::FileGone);
         }
 
@@ -324,8 +330,8 @@ TEST_F(UnfinishedBatchTest, KilledInTheMiddleOfALargeConversionEveryNameComesBac
         // The program: converts, and says when it is half-way.
         ::close(signal[0]);
         withJournal.scripted.onStep = [&](size_t done) {
-            if (done == Files / 2)
-                [[maybe_unused]] const ssize_t n = ::write(signal[1], "!", 1);
+            if (done == Files / 2) [[maybe_unused]]
+                const ssize_t n = ::write(signal[1], "!", 1);
         };
         convert();
         ::_exit(0);
@@ -401,7 +407,8 @@ TEST_F(JournalCommandTest, ReopenRefusesWithoutABatchInDarkSideAndOnNo)
     } cases[] = {
         { "no batch yet", false, false, true, "開ける変換の記録がありません。" },
         { "DarkSide on", true, true, true, "ダークサイド中は開けません。" },
-        { "No to clearing the table", true, false, false, "現在の選択ファイルをクリアしてもよろしいですか？" },
+        { "No to clearing the table", true, false, false,
+            "現在の選択ファイルをクリアしてもよろしいですか？" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);

@@ -1,8 +1,8 @@
 // The journal's records and its file: bytes kept as bytes, a record cut
 // short at any point never read as a plan, folders to fall back on, and a
 // journal that stays bounded.
-#include "Journal.h"
 #include "JournalRecords.h"
+#include "Journal.h"
 
 #include "DurableFile.h"
 #include "TempDir.h"
@@ -32,9 +32,11 @@ const std::vector<PlannedRename> AwkwardPlan {
 std::string Journal()
 {
     return core::PlanRecord(7, AwkwardPlan)
-        + core::CloseRecord(7, { RowOutcome::Done, RowOutcome::Failed, RowOutcome::NotReached, RowOutcome::Failed })
-        + core::UndoRecord(7, { { "/in/a\nb.jpg", RowOutcome::Done } }) + core::PlanRecord(8, { AwkwardPlan[0] })
-        + core::ForgetRecord(8) + core::PlanRecord(9, { AwkwardPlan[1] });
+        + core::CloseRecord(
+            7, { RowOutcome::Done, RowOutcome::Failed, RowOutcome::NotReached, RowOutcome::Failed })
+        + core::UndoRecord(7, { { "/in/a\nb.jpg", RowOutcome::Done } })
+        + core::PlanRecord(8, { AwkwardPlan[0] }) + core::ForgetRecord(8)
+        + core::PlanRecord(9, { AwkwardPlan[1] });
 }
 
 TEST(JournalRecords, EveryBatchReadsBackAsWritten)
@@ -99,7 +101,8 @@ TEST_F(JournalFileTest, FoldersAreBesideTheSettingsThenTheStateFolder)
     } cases[] = {
         { "state home set", "/s/state", "/s/state/Renumbra" },
         { "state home unset", nullptr, std::string(std::getenv("HOME")) + "/.local/state/Renumbra" },
-        { "state home relative (ignored)", "rel", std::string(std::getenv("HOME")) + "/.local/state/Renumbra" },
+        { "state home relative (ignored)", "rel",
+            std::string(std::getenv("HOME")) + "/.local/state/Renumbra" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
@@ -107,7 +110,8 @@ TEST_F(JournalFileTest, FoldersAreBesideTheSettingsThenTheStateFolder)
             setenv("XDG_STATE_HOME", c.stateHome, 1);
         else
             unsetenv("XDG_STATE_HOME");
-        EXPECT_EQ(core::JournalFolders("/opt/app/Renumbra.ini"), (std::vector<std::string> { "/opt/app", c.second }));
+        EXPECT_EQ(core::JournalFolders("/opt/app/Renumbra.ini"),
+            (std::vector<std::string> { "/opt/app", c.second }));
     }
 }
 
@@ -171,7 +175,8 @@ TEST_F(JournalFileTest, ARecordLeftHalfWrittenCostsOnlyItself)
         core::Journal journal({ dir.path() });
         journal.begin({ AwkwardPlan[0] });
         journal.close({ RowOutcome::Done });
-        const std::vector<JournalBatch> batches = core::ReadJournal(*platform::ReadWholeFile(journalIn(dir.path())));
+        const std::vector<JournalBatch> batches
+            = core::ReadJournal(*platform::ReadWholeFile(journalIn(dir.path())));
         ASSERT_EQ(batches.size(), 1u);
         EXPECT_TRUE(batches[0].closed);
         EXPECT_EQ(batches[0].plan[0].from, AwkwardPlan[0].from);

@@ -1,6 +1,6 @@
+#include "Loading.h"
 #include "CurrentFolder.h"
 #include "DateKey.h"
-#include "Loading.h"
 #include "ScriptedDialogs.h"
 #include "TempDir.h"
 
@@ -127,18 +127,16 @@ TEST_F(LoadingTest, CommandLineEntersArgumentsWithoutRefresh)
 TEST_F(LoadingTest, RelativeCommandLinePathsAreMadeAbsoluteAgainstTheWorkingFolder)
 {
     const std::string file = dir.write("a.jpg");
-    const std::string here = std::filesystem::canonical(dir.path()).string() + "/"; // as the working folder reads
+    const std::string here
+        = std::filesystem::canonical(dir.path()).string() + "/"; // as the working folder reads
     const struct {
         std::string argument;
         std::string path; // relative ones below the working folder
     } cases[] = {
-        { "a.jpg", here + "a.jpg" },
-        { "./a.jpg", here + "a.jpg" },
-        { ".//./a.jpg", here + "a.jpg" },
+        { "a.jpg", here + "a.jpg" }, { "./a.jpg", here + "a.jpg" }, { ".//./a.jpg", here + "a.jpg" },
         { "sub/../a.jpg", here + "sub/../a.jpg" }, // ".." is the kernel's to resolve
         { "\x95\x5C/\x83\x5C.jpg", here + "\x95\x5C/\x83\x5C.jpg" }, // bytes kept
-        { ".hidden.jpg", here + ".hidden.jpg" },
-        { file, file },
+        { ".hidden.jpg", here + ".hidden.jpg" }, { file, file },
         { "", "" }, // names nothing wherever the program stands
     };
     std::vector<std::string> arguments, expected;

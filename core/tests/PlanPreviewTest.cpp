@@ -106,13 +106,14 @@ TEST_F(PlanPreviewTest, ForeseesEachWayARenameFails)
             { "P.jpg: none", "P.jpg: same as earlier row 1", "P.png: none" } },
         { "digits wrap onto earlier names", Numbered("f", 12, ".jpg"), {}, { "P", 5, 1 },
             { "P5.jpg: none", "P6.jpg: none", "P7.jpg: none", "P8.jpg: none", "P9.jpg: none", "P0.jpg: none",
-                "P1.jpg: none", "P2.jpg: none", "P3.jpg: none", "P4.jpg: none", "P5.jpg: same as earlier row 1",
-                "P6.jpg: same as earlier row 2" } },
-        { "a wrapped name in another folder or extension is free", { "a.jpg", "b.jpg", "c.png", "d/e.jpg" }, {},
-            { "P", 1, 1 }, { "P1.jpg: none", "P2.jpg: none", "P3.png: none", "P4.jpg: none" } },
-        { "negative numbers share digits with positive ones", { "a.jpg", "b.jpg", "c.jpg" }, {}, { "N", -1, 1 },
-            { "N1.jpg: none", "N0.jpg: none", "N1.jpg: same as earlier row 1" } },
-        { "the running number wraps at the 32-bit end", Numbered("f", 4, ".jpg"), {}, { "W", INT32_MAX - 1, 1 },
+                "P1.jpg: none", "P2.jpg: none", "P3.jpg: none", "P4.jpg: none",
+                "P5.jpg: same as earlier row 1", "P6.jpg: same as earlier row 2" } },
+        { "a wrapped name in another folder or extension is free", { "a.jpg", "b.jpg", "c.png", "d/e.jpg" },
+            {}, { "P", 1, 1 }, { "P1.jpg: none", "P2.jpg: none", "P3.png: none", "P4.jpg: none" } },
+        { "negative numbers share digits with positive ones", { "a.jpg", "b.jpg", "c.jpg" }, {},
+            { "N", -1, 1 }, { "N1.jpg: none", "N0.jpg: none", "N1.jpg: same as earlier row 1" } },
+        { "the running number wraps at the 32-bit end", Numbered("f", 4, ".jpg"), {},
+            { "W", INT32_MAX - 1, 1 },
             { "W6.jpg: none", "W7.jpg: none", "W8.jpg: none", "W7.jpg: same as earlier row 2" } },
     };
     for (const auto& c : cases) {
@@ -169,7 +170,8 @@ TEST_F(PlanPreviewTest, SharedStepsCollideOnlyWithinOneExtension)
     PlanPreview preview(table);
     preview.setScheme(NamingScheme { "S", 1, 3 });
     preview.setSteps(core::NumberSteps({ 0, 0, 0 }));
-    EXPECT_EQ(Describe(preview, 3), (Names { "S001.jpg: none", "S001.raw: none", "S001.jpg: same as earlier row 1" }));
+    EXPECT_EQ(Describe(preview, 3),
+        (Names { "S001.jpg: none", "S001.raw: none", "S001.jpg: same as earlier row 1" }));
     preview.setSteps(core::NumberSteps({ 0, 0, 1 }));
     EXPECT_EQ(Describe(preview, 3), (Names { "S001.jpg: none", "S001.raw: none", "S002.jpg: none" }));
 }
@@ -186,7 +188,8 @@ TEST(PlanPreviewDuplicates, AgreeWithComparingEveryPairOfPaths)
     std::mt19937 random(12);
     for (int r = 1; r <= rows; ++r) {
         const std::string name = names[random() % names.size()];
-        const std::string folder = random() % 4 == 0 ? "/nonexistent-renumbra/b/" : "/nonexistent-renumbra/a/";
+        const std::string folder
+            = random() % 4 == 0 ? "/nonexistent-renumbra/b/" : "/nonexistent-renumbra/a/";
         table.setCell(FileTable::Name, r, name);
         table.setCell(FileTable::Path, r, folder + name);
     }

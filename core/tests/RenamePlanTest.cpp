@@ -1,6 +1,6 @@
+#include "RenamePlan.h"
 #include "CommandTest.h"
 #include "Conversion.h"
-#include "RenamePlan.h"
 
 #include <gtest/gtest.h>
 
@@ -49,7 +49,9 @@ TEST(RenamePlan, NumbersRowsDownTheTableAndWrapsLikeTheRunningNumber)
         { "number wraps at the 32-bit end", { "", INT32_MAX, 20 }, { "/p/a", "/p/b" },
             { "/p/000002147483647", "/p/00000-2147483648" } },
         { "relative path keeps no folder", { "x", 1, 3 }, { "a.tar.gz" }, { "x001.tar.gz" } },
-        { "bytes of the name pass through", { "\x95\x5C", -1, 3 }, { "/p/\xff.\xfe" }, { "/p/\x95\x5C" "0-1.\xfe" } },
+        { "bytes of the name pass through", { "\x95\x5C", -1, 3 }, { "/p/\xff.\xfe" },
+            { "/p/\x95\x5C"
+              "0-1.\xfe" } },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
@@ -69,7 +71,10 @@ TEST(RenamePlan, SharedStepsGiveRowsOneNumberAndFindTheirRowsBack)
 
     const auto rowsOf = [&](uint32_t k) {
         std::vector<int> rows;
-        steps.anyRowOf(k, plan.dataRows(), [&](int r) { rows.push_back(r); return false; });
+        steps.anyRowOf(k, plan.dataRows(), [&](int r) {
+            rows.push_back(r);
+            return false;
+        });
         return rows;
     };
     EXPECT_EQ(rowsOf(0), (std::vector<int> { 1, 2 }));
@@ -116,8 +121,15 @@ TEST(RenamePlan, NameInFolderRejectsWhatLeavesTheFolder)
         std::string name;
         bool inFolder;
     } cases[] = {
-        { "IMG001.jpg", true }, { ".hidden", true }, { "...", true }, { "", false }, { ".", false },
-        { "..", false }, { "sub/001.jpg", false }, { "../001", false }, { std::string("a\0b", 3), false },
+        { "IMG001.jpg", true },
+        { ".hidden", true },
+        { "...", true },
+        { "", false },
+        { ".", false },
+        { "..", false },
+        { "sub/001.jpg", false },
+        { "../001", false },
+        { std::string("a\0b", 3), false },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

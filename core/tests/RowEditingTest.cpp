@@ -1,5 +1,5 @@
-#include "CommandTest.h"
 #include "RowEditing.h"
+#include "CommandTest.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
+#include "SharedNumbers.h"
 #include "CommandTest.h"
 #include "Marks.h"
 #include "PathParts.h"
-#include "SharedNumbers.h"
 #include "Sorting.h"
 #include "Undo.h"
 
@@ -34,10 +34,12 @@ TEST(SharedStemSteps, FilesOfOneShotShareTheStepOfTheFirst)
         std::vector<uint32_t> steps;
     } cases[] = {
         { "one shot, three files, then the next",
-            { "/p/IMG_0001.CR2", "/p/IMG_0001.JPG", "/p/IMG_0001.CR2.xmp", "/p/IMG_0002.JPG" }, { 0, 0, 0, 1 } },
+            { "/p/IMG_0001.CR2", "/p/IMG_0001.JPG", "/p/IMG_0001.CR2.xmp", "/p/IMG_0002.JPG" },
+            { 0, 0, 0, 1 } },
         { "members apart still share", { "/p/A.CR2", "/p/B.JPG", "/p/A.JPG", "/p/C.JPG" }, { 0, 1, 0, 2 } },
         { "another folder is another shot", { "/p/A.JPG", "/q/A.JPG", "/p/A.CR2" }, { 0, 1, 0 } },
-        { "a name without extension is its own stem", { "/p/README", "/p/README.txt", "/p/READ.ME" }, { 0, 0, 1 } },
+        { "a name without extension is its own stem", { "/p/README", "/p/README.txt", "/p/READ.ME" },
+            { 0, 0, 1 } },
         { "names that begin with a dot stand alone", { "/p/.a", "/p/.a", "/p/x.a" }, { 0, 1, 2 } },
         { "letter case counts", { "/p/img.jpg", "/p/IMG.CR2" }, { 0, 1 } },
         { "a stem is the whole part before the dot", { "/p/A1.JPG", "/p/A.JPG", "/p/A1.CR2" }, { 0, 1, 0 } },
@@ -86,8 +88,9 @@ TEST_F(SharedNumbersTest, AShotTakesOneNumberOnlyWhileTheOptionIsOn)
     convert();
     EXPECT_EQ(dialogs.asked.back().text, "旅001.CR2 の様に変換します。\nよろしいですか？");
     EXPECT_EQ(column(FileTable::Result), (Names { "旅001.CR2", "旅001.JPG", "旅001.CR2.xmp", "旅002.JPG" }));
-    EXPECT_EQ(contentsIn(), (Names { "旅001.CR2: IMG_0001.CR2", "旅001.CR2.xmp: IMG_0001.CR2.xmp",
-                                "旅001.JPG: IMG_0001.JPG", "旅002.JPG: IMG_0002.JPG" }));
+    EXPECT_EQ(contentsIn(),
+        (Names { "旅001.CR2: IMG_0001.CR2", "旅001.CR2.xmp: IMG_0001.CR2.xmp", "旅001.JPG: IMG_0001.JPG",
+            "旅002.JPG: IMG_0002.JPG" }));
 
     dialogs.answers = { true };
     core::UndoAll(list());
@@ -118,17 +121,17 @@ TEST_F(SharedNumbersTest, OneFailedFileOfAShotLeavesTheOthersAndTheNumbersAfter)
     convert();
     EXPECT_EQ(column(FileTable::Result),
         (Names { "旅001.CR2", std::string(core::ConversionErrorMark), "旅001.CR2.xmp", "旅002.JPG" }));
-    EXPECT_EQ(contentsIn(), (Names { "IMG_0001.JPG: IMG_0001.JPG", "旅001.CR2: IMG_0001.CR2",
-                                "旅001.CR2.xmp: IMG_0001.CR2.xmp", "旅001.JPG: someone else's",
-                                "旅002.JPG: IMG_0002.JPG" }));
+    EXPECT_EQ(contentsIn(),
+        (Names { "IMG_0001.JPG: IMG_0001.JPG", "旅001.CR2: IMG_0001.CR2", "旅001.CR2.xmp: IMG_0001.CR2.xmp",
+            "旅001.JPG: someone else's", "旅002.JPG: IMG_0002.JPG" }));
 
     // The JPEG never moved, so its undo finds it where it was loaded.
     dialogs.answers = { true };
     core::UndoAll(list());
     EXPECT_EQ(column(FileTable::Result), (Names { "", "", "", "" }));
-    EXPECT_EQ(contentsIn(), (Names { "IMG_0001.CR2: IMG_0001.CR2", "IMG_0001.CR2.xmp: IMG_0001.CR2.xmp",
-                                "IMG_0001.JPG: IMG_0001.JPG", "IMG_0002.JPG: IMG_0002.JPG",
-                                "旅001.JPG: someone else's" }));
+    EXPECT_EQ(contentsIn(),
+        (Names { "IMG_0001.CR2: IMG_0001.CR2", "IMG_0001.CR2.xmp: IMG_0001.CR2.xmp",
+            "IMG_0001.JPG: IMG_0001.JPG", "IMG_0002.JPG: IMG_0002.JPG", "旅001.JPG: someone else's" }));
 }
 
 } // namespace

@@ -1,7 +1,7 @@
+#include "ShootingSort.h"
 #include "CommandTest.h"
 #include "DateKey.h"
 #include "ExifFiles.h"
-#include "ShootingSort.h"
 #include "ShootingTimes.h"
 
 #include <gtest/gtest.h>
@@ -44,7 +44,11 @@ protected:
         if (file.exif)
             testsupport::WritePicture(path, testsupport::PictureKind::Jpeg, *file.exif);
         else
-            dir.write(file.name, file.damaged ? std::string("\xFF\xD8\xFF\xE1\x00\x40" "Exif\0\0II*\0", 16) : "text");
+            dir.write(file.name,
+                file.damaged ? std::string("\xFF\xD8\xFF\xE1\x00\x40"
+                                           "Exif\0\0II*\0",
+                    16)
+                             : "text");
         std::tm day {};
         ASSERT_EQ(::sscanf(file.writtenAt, "%d:%d:%d", &day.tm_hour, &day.tm_min, &day.tm_sec), 3);
         day.tm_year = 124;
@@ -75,7 +79,8 @@ TEST_F(ShootingSortTest, OrdersByShootingTimeAndFallsBackToTheFileTime)
         Names sorted;
     } cases[] = {
         { "shooting time, not file time",
-            { { "a.jpg", ShotAt("2024:05:01 12:00:00"), "08:00:00" }, { "b.jpg", ShotAt("2024:05:01 10:00:00"), "09:00:00" },
+            { { "a.jpg", ShotAt("2024:05:01 12:00:00"), "08:00:00" },
+                { "b.jpg", ShotAt("2024:05:01 10:00:00"), "09:00:00" },
                 { "c.jpg", ShotAt("2024:05:01 11:00:00"), "07:00:00" } },
             { "b.jpg", "c.jpg", "a.jpg" } },
         { "missing and damaged dates take the file time",
@@ -99,8 +104,9 @@ TEST_F(ShootingSortTest, OrdersByShootingTimeAndFallsBackToTheFileTime)
                 { "file.txt", std::nullopt, "09:10:00" } },
             { "tokyo.jpg", "file.txt", "local.jpg", "newyork.jpg", "london.jpg" } },
         { "equal moments by name order",
-            { { "c.jpg", ShotAt("2024:05:01 10:00:00"), "08:00:00" }, { "B.jpg", ShotAt("2024:05:01 10:00:00"), "08:00:00" },
-                { "a.txt", std::nullopt, "10:00:00" }, { "img10.jpg", ShotAt("2024:05:01 10:00:00"), "08:00:00" },
+            { { "c.jpg", ShotAt("2024:05:01 10:00:00"), "08:00:00" },
+                { "B.jpg", ShotAt("2024:05:01 10:00:00"), "08:00:00" }, { "a.txt", std::nullopt, "10:00:00" },
+                { "img10.jpg", ShotAt("2024:05:01 10:00:00"), "08:00:00" },
                 { "img9.jpg", ShotAt("2024:05:01 10:00:00"), "08:00:00" } },
             { "a.txt", "B.jpg", "c.jpg", "img10.jpg", "img9.jpg" } },
     };
@@ -116,7 +122,8 @@ TEST_F(ShootingSortTest, OrdersByShootingTimeAndFallsBackToTheFileTime)
 TEST_F(ShootingSortTest, RowsMoveWholeKeysAreReadAfreshAndFilesAreReadOnce)
 {
     loadFiles({ { "late.jpg", ShotAt("2024:05:01 12:00:00"), "08:00:00" },
-        { "early.jpg", ShotAt("2024:05:01 10:00:00"), "09:00:00" }, { "none.txt", std::nullopt, "11:00:00" } });
+        { "early.jpg", ShotAt("2024:05:01 10:00:00"), "09:00:00" },
+        { "none.txt", std::nullopt, "11:00:00" } });
     table.setCurrentRow(2);
     // A stale key decides where the file without a date goes; after the
     // sort its key is read afresh.
@@ -139,7 +146,8 @@ TEST_F(ShootingSortTest, RowsMoveWholeKeysAreReadAfreshAndFilesAreReadOnce)
 
 TEST_F(ShootingSortTest, AFileMovedByADarkSideKeyIsReadAtItsNewPlace)
 {
-    loadFiles({ { "b.jpg", ShotAt("2024:05:01 12:00:00"), "08:00:00" }, { "a.jpg", std::nullopt, "09:00:00" } });
+    loadFiles(
+        { { "b.jpg", ShotAt("2024:05:01 12:00:00"), "08:00:00" }, { "a.jpg", std::nullopt, "09:00:00" } });
     const testsupport::TempDir elsewhere;
     const std::string moved = elsewhere / "b.jpg";
     ASSERT_EQ(::rename((dir / "b.jpg").c_str(), moved.c_str()), 0);
@@ -161,7 +169,8 @@ TEST(OrderRowsByShootingTime, KeysThatAreNoTimeComeFirstAndTimesWinOverKeys)
     table.setRow(3, { "", "blank.jpg", "", "/p/blank.jpg", "" });
     table.setRow(4, { "", "bad.jpg", "", "/p/bad.jpg", "2024/02/30 10:00:00" });
     const int64_t nineOClock = 1714554000; // 2024-05-01 09:00:00 UTC
-    core::OrderRowsByShootingTime(table, { std::nullopt, platform::Instant { nineOClock, 0 }, std::nullopt, std::nullopt });
+    core::OrderRowsByShootingTime(
+        table, { std::nullopt, platform::Instant { nineOClock, 0 }, std::nullopt, std::nullopt });
     EXPECT_EQ(table.cell(FileTable::Name, 1), "bad.jpg");
     EXPECT_EQ(table.cell(FileTable::Name, 2), "blank.jpg");
     EXPECT_EQ(table.cell(FileTable::Name, 3), "shot.jpg");
@@ -171,8 +180,8 @@ TEST(OrderRowsByShootingTime, KeysThatAreNoTimeComeFirstAndTimesWinOverKeys)
 TEST(ParseDateKey, TakesOnlyWholeKeysOfRealDays)
 {
     EXPECT_TRUE(core::ParseDateKey("2024/02/29 23:59:59"));
-    for (const char* text : { "", "2024/02/30 10:00:00", "2024/05/01 10:00:0", "2024-05-01 10:00:00", "2024/05/01 1a:00:00",
-             "1970/01/01 09:00:00 " })
+    for (const char* text : { "", "2024/02/30 10:00:00", "2024/05/01 10:00:0", "2024-05-01 10:00:00",
+             "2024/05/01 1a:00:00", "1970/01/01 09:00:00 " })
         EXPECT_FALSE(core::ParseDateKey(text)) << text;
 }
 

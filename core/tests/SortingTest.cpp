@@ -1,8 +1,8 @@
+#include "Sorting.h"
 #include "Collation.h"
 #include "CommandTest.h"
 #include "DateKey.h"
 #include "PathParts.h"
-#include "Sorting.h"
 
 #include <gtest/gtest.h>
 
@@ -164,20 +164,16 @@ TEST(OrderRows, DateOrderIsTheCollationOfTheDateAndNameTogether)
         const char* name;
     };
     const Row sameDay[] = {
-        { "2024/05/01 10:00:05", "a.jpg" },
-        { "2024/05/01 10:00:05", "A.jpg" },
-        { "2024/05/01 10:00:05", "写真1.jpg" },
-        { "2024/05/01 10:00:05", "IMG_1.JPG" },
-        { "2024/05/01 10:00:05", "ｶﾒﾗ.jpg" },
-        { "2024/05/01 10:00:05", "カメラ.jpg" },
+        { "2024/05/01 10:00:05", "a.jpg" }, { "2024/05/01 10:00:05", "A.jpg" },
+        { "2024/05/01 10:00:05", "写真1.jpg" }, { "2024/05/01 10:00:05", "IMG_1.JPG" },
+        { "2024/05/01 10:00:05", "ｶﾒﾗ.jpg" }, { "2024/05/01 10:00:05", "カメラ.jpg" },
         { "2024/05/01 10:00:05", "ーa.jpg" }, // the long-vowel mark takes its sound from what is before it
-        { "2024/05/01 10:00:05", "\xCC\x81" "a.jpg" }, // a combining accent
-        { "2024/05/01 10:00:05", "１.jpg" },
-        { "2024/05/01 10:00:05", "" },
-        { "2024/05/01 09:59:59", "z.jpg" },
-        { "2023/12/31 23:59:59", "旅行.jpg" },
-        { "2024/01/01 00:00:00", "旅行.jpg" },
-        { "2024/05/01 10:00:06", "\x95\x5C.jpg" }, // not UTF-8
+        { "2024/05/01 10:00:05",
+            "\xCC\x81"
+            "a.jpg" }, // a combining accent
+        { "2024/05/01 10:00:05", "１.jpg" }, { "2024/05/01 10:00:05", "" },
+        { "2024/05/01 09:59:59", "z.jpg" }, { "2023/12/31 23:59:59", "旅行.jpg" },
+        { "2024/01/01 00:00:00", "旅行.jpg" }, { "2024/05/01 10:00:06", "\x95\x5C.jpg" }, // not UTF-8
     };
     const struct {
         const char* label;
@@ -220,7 +216,8 @@ TEST(SortKeyTable, KeysOfALargeTableMatchOneByOne)
     // Large enough to be keyed by several threads.
     std::vector<std::string> texts;
     for (int i = 0; i < 40000; ++i)
-        texts.push_back((i % 3 ? "IMG_" : "写真") + std::to_string((i * 7919) % 100000) + (i % 2 ? ".jpg" : ".JPG"));
+        texts.push_back(
+            (i % 3 ? "IMG_" : "写真") + std::to_string((i * 7919) % 100000) + (i % 2 ? ".jpg" : ".JPG"));
     const std::vector<std::string_view> views(texts.begin(), texts.end());
     const core::SortKeyTable table(views, "");
     core::SortKeyMaker single("");

@@ -1,5 +1,5 @@
-#include "ScriptedDialogs.h"
 #include "Status.h"
+#include "ScriptedDialogs.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
+#include "Undo.h"
 #include "CommandTest.h"
 #include "CurrentFolder.h"
 #include "Marks.h"
-#include "Undo.h"
 
 #include <gtest/gtest.h>
 
@@ -118,8 +118,10 @@ TEST_F(UndoTest, RowsWithoutAKnownPlaceReadUndoErrorAndTouchNothing)
 
         const std::string undoError(core::UndoErrorMark);
         EXPECT_EQ(column(FileTable::Result), (Names { undoError, undoError, undoError, "", undoError }));
-        EXPECT_EQ(contentsIn(), (Names { "UNDOエラー: decoy", "a.jpg: a.jpg", "変換エラー: decoy", "移動エラー: decoy" }));
-        EXPECT_EQ(contentsIn(elsewhere.path()), (Names { "UNDOエラー: decoy", "変換エラー: decoy", "移動エラー: decoy" }));
+        EXPECT_EQ(contentsIn(),
+            (Names { "UNDOエラー: decoy", "a.jpg: a.jpg", "変換エラー: decoy", "移動エラー: decoy" }));
+        EXPECT_EQ(contentsIn(elsewhere.path()),
+            (Names { "UNDOエラー: decoy", "変換エラー: decoy", "移動エラー: decoy" }));
     }
 }
 

@@ -1,5 +1,5 @@
-#include "DestinationTable.h"
 #include "SETDIR.h"
+#include "DestinationTable.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>

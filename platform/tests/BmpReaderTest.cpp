@@ -16,8 +16,9 @@ const std::string StreamReadError = "ｽﾄﾘｰﾑからの読み込みｴﾗ�
 // 2 x 2, 8 bits, bottom-up: top row 1 0, bottom row 0 1.
 Data SmallBmp()
 {
-    return BmpFile(InfoHeader({ .width = 2, .height = 2, .bitCount = 8, .colorsUsed = 2,
-                       .palette = { 0x000000, 0xFFFFFF } }),
+    return BmpFile(
+        InfoHeader(
+            { .width = 2, .height = 2, .bitCount = 8, .colorsUsed = 2, .palette = { 0x000000, 0xFFFFFF } }),
         Rows({ { 0, 1 }, { 1, 0 } }));
 }
 

@@ -1,5 +1,5 @@
-#include "ExifFiles.h"
 #include "ExifReader.h"
+#include "ExifFiles.h"
 #include "ShootingTimes.h"
 #include "TempDir.h"
 
@@ -53,7 +53,8 @@ protected:
         ::tzset();
     }
 
-    std::string picture(const std::string& name, const ExifFields& fields, PictureKind kind = PictureKind::Jpeg)
+    std::string picture(
+        const std::string& name, const ExifFields& fields, PictureKind kind = PictureKind::Jpeg)
     {
         const std::string path = dir / name;
         WritePicture(path, kind, fields);
@@ -85,10 +86,10 @@ TEST_F(ExifReader, ReadsTheShootingTimeOrNothingWithoutFault)
         { "damaged date", bytesOf(ShotAt("2024:05:01 09:00:0x")), std::nullopt },
         { "date zeroed by the camera", bytesOf(ShotAt("0000:00:00 00:00:00")), std::nullopt },
         { "EXIF cut short", jpeg.substr(0, jpeg.find("2024:05:01")), std::nullopt },
-        { "EXIF segment longer than the file", Replaced(jpeg, std::string("\xFF\xE1", 2), std::string("\xFF\xE1\xFF\xFF", 4)),
-            std::nullopt },
-        { "TIFF offsets out of range", Replaced(jpeg, std::string("II*\0", 4), std::string("II*\0\xF0\xFF\xFF\x7F", 8)),
-            std::nullopt },
+        { "EXIF segment longer than the file",
+            Replaced(jpeg, std::string("\xFF\xE1", 2), std::string("\xFF\xE1\xFF\xFF", 4)), std::nullopt },
+        { "TIFF offsets out of range",
+            Replaced(jpeg, std::string("II*\0", 4), std::string("II*\0\xF0\xFF\xFF\x7F", 8)), std::nullopt },
         { "not a picture", std::string(1000, '\x5A'), std::nullopt },
         { "empty", "", std::nullopt },
     };
@@ -96,7 +97,8 @@ TEST_F(ExifReader, ReadsTheShootingTimeOrNothingWithoutFault)
         SCOPED_TRACE(c.label);
         const std::string path = dir.write("case.jpg", c.bytes);
         for (const std::optional<Instant> moment : { platform::ReadShootingTime(path),
-                 platform::ShootingTimeOfBytes(reinterpret_cast<const uint8_t*>(c.bytes.data()), c.bytes.size()) }) {
+                 platform::ShootingTimeOfBytes(
+                     reinterpret_cast<const uint8_t*>(c.bytes.data()), c.bytes.size()) }) {
             ASSERT_EQ(moment.has_value(), c.moment.has_value());
             if (moment) {
                 EXPECT_EQ(*moment, *c.moment);
@@ -116,7 +118,8 @@ TEST_F(ExifReader, OnlyRegularFilesAreRead)
 }
 
 // The shooting times of one look at the files.
-std::vector<std::optional<Instant>> Taken(platform::ShootingTimes& times, const std::vector<std::string>& paths)
+std::vector<std::optional<Instant>> Taken(
+    platform::ShootingTimes& times, const std::vector<std::string>& paths)
 {
     std::vector<std::optional<Instant>> taken;
     for (const platform::ShootingTimes::File& file : times.read(paths))
@@ -143,7 +146,8 @@ TEST_F(ExifReader, TheCacheReadsAFileAgainOnlyWhenItChanged)
         std::nullopt };
     EXPECT_EQ(Taken(times, { a, b, none }), expected);
     EXPECT_EQ(times.filesRead(), 3u);
-    EXPECT_EQ(Taken(times, { none, b, a }), (std::vector<std::optional<Instant>> { expected[2], expected[1], expected[0] }));
+    EXPECT_EQ(Taken(times, { none, b, a }),
+        (std::vector<std::optional<Instant>> { expected[2], expected[1], expected[0] }));
     EXPECT_EQ(times.filesRead(), 3u) << "unchanged files are not read twice";
 
     // Rewritten: a new date, a new last-write time (only its nanoseconds differ).
@@ -162,7 +166,8 @@ TEST_F(ExifReader, TheCacheReadsAFileAgainOnlyWhenItChanged)
     const std::vector<platform::ShootingTimes::File> looked = times.read({ a, b, none });
     EXPECT_FALSE(looked[0].taken) << "gone, whatever was kept for it";
     for (size_t i = 0; i < looked.size(); ++i)
-        EXPECT_EQ(looked[i].written.view(), platform::LocalTimeText(platform::LastWriteTime(std::vector { a, b, none }[i])).view());
+        EXPECT_EQ(looked[i].written.view(),
+            platform::LocalTimeText(platform::LastWriteTime(std::vector { a, b, none }[i])).view());
     EXPECT_EQ(looked[1].written.view(), platform::LocalTimeText(May1).view());
 }
 

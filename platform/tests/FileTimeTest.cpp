@@ -32,7 +32,8 @@ TEST(LocalTimeText, PadsTheDayWithZeroInEnglish)
 
 TEST(LocalTimeText, UsesTheLocalZone)
 {
-    WithZone("Asia/Tokyo", [] { EXPECT_EQ(platform::LocalTimeText(0).view(), "Thu Jan 01 09:00:00 1970\n"); });
+    WithZone(
+        "Asia/Tokyo", [] { EXPECT_EQ(platform::LocalTimeText(0).view(), "Thu Jan 01 09:00:00 1970\n"); });
 }
 
 TEST(LastWriteTime, IsZeroForAMissingPath)

@@ -15,8 +15,8 @@ TEST(FolderIdentities, AgreeWithLstatForEveryName)
     const struct {
         const char* label;
         const char* base; // nullptr: the temporary folder's default
-        int files;        // in the folder
-        int asked;        // of them, the first ones asked about
+        int files; // in the folder
+        int asked; // of them, the first ones asked about
     } cases[] = {
         { "a few names", nullptr, 5, 5 },
         { "a whole folder", nullptr, 300, 300 },

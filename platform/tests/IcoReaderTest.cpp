@@ -1,5 +1,5 @@
-#include "DibBuilder.h"
 #include "IcoReader.h"
+#include "DibBuilder.h"
 #include "UserError.h"
 
 #include <TempDir.h>
@@ -55,7 +55,8 @@ Data IconDib(int width, int height, uint16_t bitCount, const std::vector<Data>& 
 // 2 x 2: colour top row C A, bottom row A B; the mask clears the top-left pixel.
 Data MaskedDib()
 {
-    return IconDib(2, 2, 24, { { 0x33, 0x22, 0x11, 0xCC, 0xBB, 0xAA }, { 0x60, 0x50, 0x40, 0x33, 0x22, 0x11 } },
+    return IconDib(2, 2, 24,
+        { { 0x33, 0x22, 0x11, 0xCC, 0xBB, 0xAA }, { 0x60, 0x50, 0x40, 0x33, 0x22, 0x11 } },
         { { 0x00 }, { 0x80 } });
 }
 
@@ -104,16 +105,19 @@ TEST(IcoReader, AmongEqualSizesTakesTheDeepestColour)
 
 TEST(IcoReader, ThirtyTwoBitIconsUseTheirAlphaUnlessItIsAllZero)
 {
-    const Data withAlpha = IconDib(2, 1, 32, { { 0x33, 0x22, 0x11, 0x80, 0xCC, 0xBB, 0xAA, 0xFF } }, { { 0xC0 } });
-    EXPECT_EQ(ReadIco(IcoFile({ { 2, 1, 32, withAlpha } })).pixels,
-        (std::vector<uint32_t> { 0x80112233, B }));
-    const Data zeroAlpha = IconDib(2, 1, 32, { { 0x33, 0x22, 0x11, 0x00, 0xCC, 0xBB, 0xAA, 0x00 } }, { { 0x40 } });
+    const Data withAlpha
+        = IconDib(2, 1, 32, { { 0x33, 0x22, 0x11, 0x80, 0xCC, 0xBB, 0xAA, 0xFF } }, { { 0xC0 } });
+    EXPECT_EQ(
+        ReadIco(IcoFile({ { 2, 1, 32, withAlpha } })).pixels, (std::vector<uint32_t> { 0x80112233, B }));
+    const Data zeroAlpha
+        = IconDib(2, 1, 32, { { 0x33, 0x22, 0x11, 0x00, 0xCC, 0xBB, 0xAA, 0x00 } }, { { 0x40 } });
     EXPECT_EQ(ReadIco(IcoFile({ { 2, 1, 32, zeroAlpha } })).pixels, (std::vector<uint32_t> { A, 0 }));
 }
 
 TEST(IcoReader, IconWithoutItsMaskStaysOpaque)
 {
-    const Data noMask = InfoHeader({ .width = 1, .height = 2, .bitCount = 24 }) + Rows({ { 0x60, 0x50, 0x40 } });
+    const Data noMask
+        = InfoHeader({ .width = 1, .height = 2, .bitCount = 24 }) + Rows({ { 0x60, 0x50, 0x40 } });
     EXPECT_EQ(ReadIco(IcoFile({ { 1, 1, 24, noMask } })).pixels, (std::vector<uint32_t> { C }));
 }
 
@@ -159,7 +163,9 @@ TEST(IcoReader, BrokenIconsRaiseTheReaderErrors)
         { "no entries", noEntries, invalid },
         { "image neither DIB nor PNG", IcoFile({ { 1, 1, 8, Data(60, 0xEE) } }), invalid },
         { "corrupt PNG", IcoFile({ { 2, 2, 32, corruptPng } }), invalid },
-        { "PNG too large", IcoFile({ { 0, 1, 32, Png(int(MaxIconPngSide) + 1, 1, std::vector<uint32_t>(MaxIconPngSide + 1)) } }),
+        { "PNG too large",
+            IcoFile(
+                { { 0, 1, 32, Png(int(MaxIconPngSide) + 1, 1, std::vector<uint32_t>(MaxIconPngSide + 1)) } }),
             invalid },
         { "ends inside the directory", Data(good.begin(), good.begin() + 5), stream },
         { "ends inside the entries", Data(good.begin(), good.begin() + 12), stream },

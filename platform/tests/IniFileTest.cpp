@@ -57,13 +57,18 @@ TEST_F(IniFileTest, ReadsKeysWithoutRegardToCaseAndTrimsValues)
         const char* key;
         const char* expected;
     } cases[] = {
-        { "LOCATE", "MAINX", "150" }, { "locate", "mainx", "150" },
+        { "LOCATE", "MAINX", "150" },
+        { "locate", "mainx", "150" },
         { "LOCATE", "MAINY", "<default>" }, // a comment line is no key
         { "LOCATE", "EMPTY", "" }, // present but empty: not the default
-        { "LOCATE", "DUP", "first" }, { "LOCATE", "LATE", "in a repeated section" },
-        { "LOCATE", "PATH", "a=b,c" }, { "OTHER", "KEY", "crlf value" },
-        { "", "Top", "<default>" }, { "LOCATE", "Top", "<default>" },
-        { "MISSING", "MAINX", "<default>" }, { "OTHER", "MAINX", "<default>" },
+        { "LOCATE", "DUP", "first" },
+        { "LOCATE", "LATE", "in a repeated section" },
+        { "LOCATE", "PATH", "a=b,c" },
+        { "OTHER", "KEY", "crlf value" },
+        { "", "Top", "<default>" },
+        { "LOCATE", "Top", "<default>" },
+        { "MISSING", "MAINX", "<default>" },
+        { "OTHER", "MAINX", "<default>" },
     };
     for (const auto& c : cases)
         EXPECT_EQ(file.readString(c.section, c.key, "<default>"), c.expected) << c.section << "/" << c.key;
@@ -85,8 +90,16 @@ TEST_F(IniFileTest, ReadsWholeIntegersAndOtherwiseTheDefault)
         const char* key;
         int32_t expected;
     } cases[] = {
-        { "plain", 42 }, { "blanks", -7 }, { "plus", 5 }, { "word", 99 }, { "empty", 99 }, { "tail", 99 },
-        { "huge", 99 }, { "smallest", INT32_MIN }, { "hex", 99 }, { "missing", 99 },
+        { "plain", 42 },
+        { "blanks", -7 },
+        { "plus", 5 },
+        { "word", 99 },
+        { "empty", 99 },
+        { "tail", 99 },
+        { "huge", 99 },
+        { "smallest", INT32_MIN },
+        { "hex", 99 },
+        { "missing", 99 },
     };
     for (const auto& c : cases)
         EXPECT_EQ(file.readInteger("N", c.key, 99), c.expected) << c.key;
@@ -122,16 +135,16 @@ TEST_F(IniFileTest, WritesChangeOnlyTheKeysLineOrAddOne)
         std::string expected;
     } cases[] = {
         { "existing key keeps its spelling and blanks", "LOCATE", "MAINX", "200",
-          "; written by hand\r\n\r\n[SPI PASS]\r\nPASS=/opt/spi/\r\n[LOCATE]\r\n  mainx = 200   \r\n"
-          "???\r\nMAINY=\r\n; trailing comment\r\n\r\n[unknown]\r\nx=1" },
+            "; written by hand\r\n\r\n[SPI PASS]\r\nPASS=/opt/spi/\r\n[LOCATE]\r\n  mainx = 200   \r\n"
+            "???\r\nMAINY=\r\n; trailing comment\r\n\r\n[unknown]\r\nx=1" },
         { "empty value filled after the equals sign", "locate", "mainy", "7",
-          "; written by hand\r\n\r\n[SPI PASS]\r\nPASS=/opt/spi/\r\n[LOCATE]\r\n  mainx = 5   \r\n"
-          "???\r\nMAINY=7\r\n; trailing comment\r\n\r\n[unknown]\r\nx=1" },
+            "; written by hand\r\n\r\n[SPI PASS]\r\nPASS=/opt/spi/\r\n[LOCATE]\r\n  mainx = 5   \r\n"
+            "???\r\nMAINY=7\r\n; trailing comment\r\n\r\n[unknown]\r\nx=1" },
         { "new key after the last key line of its section", "LOCATE", "IMGX", "100",
-          "; written by hand\r\n\r\n[SPI PASS]\r\nPASS=/opt/spi/\r\n[LOCATE]\r\n  mainx = 5   \r\n"
-          "???\r\nMAINY=\r\nIMGX=100\r\n; trailing comment\r\n\r\n[unknown]\r\nx=1" },
+            "; written by hand\r\n\r\n[SPI PASS]\r\nPASS=/opt/spi/\r\n[LOCATE]\r\n  mainx = 5   \r\n"
+            "???\r\nMAINY=\r\nIMGX=100\r\n; trailing comment\r\n\r\n[unknown]\r\nx=1" },
         { "new key in the last section, which has no final line end", "UNKNOWN", "y", "2",
-          kept + "\r\ny=2\r\n" },
+            kept + "\r\ny=2\r\n" },
         { "new section at the end", "DIR", "1", "/photos/,ねこ", kept + "\r\n[DIR]\r\n1=/photos/,ねこ\r\n" },
     };
     for (const auto& c : cases) {
@@ -165,7 +178,9 @@ TEST_F(IniFileTest, ValuesRoundTripByteForByte)
     platform::IniFile file(dir / "Renumbra.ini");
     const std::string values[] = {
         "\x83\x5c\x83\x74\x83\x67,\x95\x5c", // Shift-JIS ソフト,表: trail bytes 0x5C
-        "D:\\写真\\猫\\,ねこ", "\xff\xfe\x80", "a;b#c[d]=e",
+        "D:\\写真\\猫\\,ねこ",
+        "\xff\xfe\x80",
+        "a;b#c[d]=e",
     };
     for (const std::string& value : values) {
         ASSERT_TRUE(file.writeString("DIR", "1", value));
@@ -259,7 +274,8 @@ TEST_F(IniFileTest, ReplaysTheKeptFuzzInputs)
         const std::string content = readFile(folder + "/" + name).substr(1);
         const unsigned choices = std::size(initest::CheckedKeys) * std::size(initest::CheckedValues);
         for (unsigned choice = 0; choice < choices; ++choice)
-            EXPECT_EQ(initest::CheckWrite(dir / "check.ini", content, choice), "") << name << " choice " << choice;
+            EXPECT_EQ(initest::CheckWrite(dir / "check.ini", content, choice), "")
+                << name << " choice " << choice;
     }
 }
 

@@ -41,7 +41,7 @@ std::vector<std::string> Entries(const std::string& folder)
 
 struct stat Lstat(const std::string& path)
 {
-    struct stat st {};
+    struct stat st { };
     EXPECT_EQ(::lstat(path.c_str(), &st), 0) << path;
     return st;
 }
@@ -72,8 +72,8 @@ private:
     std::unique_ptr<TempDir> m_other;
 };
 
-#define REQUIRE_OTHER_DEVICE()                                                                         \
-    if (!other())                                                                                      \
+#define REQUIRE_OTHER_DEVICE()                                                                               \
+    if (!other())                                                                                            \
     GTEST_SKIP() << "/dev/shm is missing or on the same device as the build folder"
 
 TEST_F(MoveTest, RenamesAFileAFolderAndALinkOnOneDevice)

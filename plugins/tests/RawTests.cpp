@@ -109,7 +109,8 @@ namespace {
     TEST_F(RawTest, ScaledCallsTakeThePreviewAtTheScaleThatCoversTheBox)
     {
         const ScaledCase cases[] = {
-            { "box a little smaller than the preview", sensor(320, 200), 300, 300, 320, 200 }, // 7/8 is 280 wide
+            { "box a little smaller than the preview", sensor(320, 200), 300, 300, 320,
+                200 }, // 7/8 is 280 wide
             { "box of a third", sensor(320, 200), 100, 100, 120, 75 }, // 3/8
             { "box of an eighth", sensor(320, 200), 40, 25, 40, 25 },
             { "box below an eighth", sensor(320, 200), 1, 1, 40, 25 },
@@ -118,7 +119,8 @@ namespace {
             { "small preview, smaller box", sensor(16, 10), 10, 10, 10, 7 }, // 5/8
             { "small preview, larger box", sensor(16, 10), 100, 100, 32, 20 }, // developed
             { "no preview", sensor(0, 0), 10, 10, 32, 20 },
-            { "turned a quarter: the box is measured upright", sensor(320, 200, 6), 100, 300, 100, 160 }, // 4/8
+            { "turned a quarter: the box is measured upright", sensor(320, 200, 6), 100, 300, 100,
+                160 }, // 4/8
         };
         for (const ScaledCase& c : cases) {
             SCOPED_TRACE(c.name);
@@ -230,10 +232,11 @@ namespace {
             const char* name;
             std::string head;
         } cases[] = {
-            { "CR3", std::string("\0\0\0\x18"
-                                 "ftypcrx \0\0\0\x01"
-                                 "crx isom",
-                         24) },
+            { "CR3",
+                std::string("\0\0\0\x18"
+                            "ftypcrx \0\0\0\x01"
+                            "crx isom",
+                    24) },
             { "RAF", "FUJIFILMCCD-RAW 0201FF383501" },
             { "ORF", std::string("IIRO\x08\0\0\0", 8) },
             { "ORF (S)", std::string("IIRS\x08\0\0\0", 8) },

@@ -10,7 +10,10 @@ std::atomic<const void*> logged[Capacity];
 std::atomic<unsigned> count { 0 };
 std::atomic<bool> watching { false };
 
-unsigned Logged() { return count.load() < Capacity ? count.load() : Capacity; }
+unsigned Logged()
+{
+    return count.load() < Capacity ? count.load() : Capacity;
+}
 
 [[maybe_unused]] void Log(const void* pointer)
 {
@@ -33,9 +36,15 @@ unsigned Logged() { return count.load() < Capacity ? count.load() : Capacity; }
 } // namespace
 
 #if defined(__SANITIZE_ADDRESS__)
-bool freewatch::Available() { return false; }
+bool freewatch::Available()
+{
+    return false;
+}
 #else
-bool freewatch::Available() { return true; }
+bool freewatch::Available()
+{
+    return true;
+}
 
 extern "C" {
 void* __libc_malloc(size_t);
@@ -43,8 +52,14 @@ void* __libc_calloc(size_t, size_t);
 void* __libc_realloc(void*, size_t);
 void __libc_free(void*);
 
-void* malloc(size_t size) noexcept { return Forget(__libc_malloc(size)); }
-void* calloc(size_t count, size_t size) noexcept { return Forget(__libc_calloc(count, size)); }
+void* malloc(size_t size) noexcept
+{
+    return Forget(__libc_malloc(size));
+}
+void* calloc(size_t count, size_t size) noexcept
+{
+    return Forget(__libc_calloc(count, size));
+}
 void* realloc(void* old, size_t size) noexcept
 {
     void* moved = __libc_realloc(old, size);

@@ -1,9 +1,9 @@
-#include "IMG.h"
-#include "PreviewFixture.h"
 #include "ImagePreview.h"
 #include "Errors.h"
+#include "IMG.h"
 #include "PathParts.h"
 #include "PictureSource.h"
+#include "PreviewFixture.h"
 #include "SpiPictureSource.h"
 #include "StretchImage.h"
 

@@ -2,16 +2,16 @@
 // program's plug-ins: pictures read ahead, files changed under the cache,
 // row changes faster than decoding, the window growing and the tall picture.
 #include "DarkSideMove.h"
-#include "PreviewFixture.h"
 #include "Dialogs.h"
 #include "FixtureStats.h"
 #include "IMG.h"
 #include "ImagePreview.h"
 #include "PathParts.h"
 #include "PictureLoader.h"
+#include "PreviewFixture.h"
 #include "SpiPictureSource.h"
-#include "spi_abi.h"
 #include "StretchImage.h"
+#include "spi_abi.h"
 
 #include "TempDir.h"
 
@@ -120,24 +120,26 @@ TEST_F(ReadAheadTest, FileChangedAfterItWasReadAheadIsDecodedAgain)
         std::function<void(const std::string&)> apply;
     };
     const auto stampLater = [](const std::string& path) {
-        struct stat st {};
+        struct stat st { };
         ::stat(path.c_str(), &st);
         const timespec times[2] = { st.st_atim, { st.st_mtim.tv_sec + 10, st.st_mtim.tv_nsec } };
         ::utimensat(AT_FDCWD, path.c_str(), times, 0);
     };
     const Case cases[] = {
-        { "rewritten", [&](const std::string& path) {
-             QImage image(300, 600, QImage::Format_RGB32);
-             image.fill(Qt::yellow);
-             image.save(QString::fromLocal8Bit(path.c_str()));
-             stampLater(path);
-         } },
+        { "rewritten",
+            [&](const std::string& path) {
+                QImage image(300, 600, QImage::Format_RGB32);
+                image.fill(Qt::yellow);
+                image.save(QString::fromLocal8Bit(path.c_str()));
+                stampLater(path);
+            } },
         // Same bytes, newer time: the cache cannot tell it is the same picture.
         { "touched", stampLater },
-        { "replaced", [&](const std::string& path) {
-             const std::string other = picture("other.png", 300, 600, Qt::yellow);
-             ::rename(other.c_str(), path.c_str());
-         } },
+        { "replaced",
+            [&](const std::string& path) {
+                const std::string other = picture("other.png", 300, 600, Qt::yellow);
+                ::rename(other.c_str(), path.c_str());
+            } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.change);
@@ -207,9 +209,10 @@ TEST_F(ReadAheadTest, HugeDeclaredPicturesAreShownReducedOrNotAtAllWithinTheBudg
 {
     // A 35-byte GIF whose screen is 16384 x 16384, and a one-bit PNG of that
     // size (32 KB): a few bytes that would be a gigabyte at full size.
-    const unsigned char gif[] = { 'G', 'I', 'F', '8', '9', 'a', 0x00, 0x40, 0x00, 0x40, 0x80, 0, 0, 0, 0, 0, 255,
-        255, 255, 0x2C, 0, 0, 0, 0, 1, 0, 1, 0, 0, 0x02, 0x02, 0x44, 0x01, 0x00, 0x3B };
-    const std::string gifPath = dir.write("huge.gif", std::string(reinterpret_cast<const char*>(gif), sizeof gif));
+    const unsigned char gif[] = { 'G', 'I', 'F', '8', '9', 'a', 0x00, 0x40, 0x00, 0x40, 0x80, 0, 0, 0, 0, 0,
+        255, 255, 255, 0x2C, 0, 0, 0, 0, 1, 0, 1, 0, 0, 0x02, 0x02, 0x44, 0x01, 0x00, 0x3B };
+    const std::string gifPath
+        = dir.write("huge.gif", std::string(reinterpret_cast<const char*>(gif), sizeof gif));
     const std::string pngPath = dir / "huge.png";
     {
         QImage mono(16384, 16384, QImage::Format_Mono);
@@ -255,7 +258,8 @@ TEST_F(ReadAheadTest, PictureTallerThanTheScreenMakesTheWindowNarrower)
         ASSERT_GT(maxHeight, 0);
         EXPECT_EQ(form.Image1->Tag(), c.aspect);
         EXPECT_LE(form.height(), maxHeight);
-        EXPECT_EQ(form.height(), int(std::trunc(form.width() / (c.aspect * 0.0001)))) << "the aspect rule stays";
+        EXPECT_EQ(form.height(), int(std::trunc(form.width() / (c.aspect * 0.0001))))
+            << "the aspect rule stays";
         if (c.narrower)
             EXPECT_EQ(form.width(), int(maxHeight * c.aspect * 0.0001));
         else
@@ -279,8 +283,8 @@ TEST(PluginCallsTest, WindowAsksForItsBoxWhereThePluginCanAndReducesOtherwise)
         SCOPED_TRACE(c.fixture);
         testsupport::TempDir dir;
         ::mkdir((dir / "plugins").c_str(), 0755);
-        const std::string plugin
-            = dir.write(std::string("plugins/") + c.fixture + ".spi", testsupport::readFile(std::string(FIXTURE_DIR) + "/" + c.fixture + ".spi"));
+        const std::string plugin = dir.write(std::string("plugins/") + c.fixture + ".spi",
+            testsupport::readFile(std::string(FIXTURE_DIR) + "/" + c.fixture + ".spi"));
         const std::string picture = dir.write("photo.xyz", "SPI 6000 4000\n");
         TSpiload host;
         host.LoadPlugins(dir / "plugins");

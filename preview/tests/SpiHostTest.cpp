@@ -327,7 +327,8 @@ TEST_F(SpiPictureTest, FailuresGiveNoPictureAndFreeEveryBlock)
 TEST_F(SpiPictureTest, NativeFilesAreReadByTheProgram)
 {
     using namespace dibtest;
-    const Data bmp = BmpFile(InfoHeader({ .width = 2, .height = 1 }), Rows({ { 0x33, 0x22, 0x11, 0xCC, 0xBB, 0xAA } }));
+    const Data bmp
+        = BmpFile(InfoHeader({ .width = 2, .height = 1 }), Rows({ { 0x33, 0x22, 0x11, 0xCC, 0xBB, 0xAA } }));
     ASSERT_TRUE(host.SetFile(Picture("a.bmp", Text(bmp))));
     ASSERT_TRUE(host.LoadPicture());
     EXPECT_EQ(host.bitmap().format(), QImage::Format_RGB32);
@@ -335,8 +336,8 @@ TEST_F(SpiPictureTest, NativeFilesAreReadByTheProgram)
     EXPECT_EQ(host.bitmap().pixel(1, 0), 0xFFAABBCCu);
 
     Data ico { 0, 0, 1, 0, 1, 0, 1, 1, 0, 0, 1, 0, 32, 0 };
-    const Data image = InfoHeader({ .width = 1, .height = 2, .bitCount = 32 }) + Rows({ { 0x33, 0x22, 0x11, 0x80 } })
-        + Rows({ { 0 } });
+    const Data image = InfoHeader({ .width = 1, .height = 2, .bitCount = 32 })
+        + Rows({ { 0x33, 0x22, 0x11, 0x80 } }) + Rows({ { 0 } });
     Put32(ico, uint32_t(image.size()));
     Put32(ico, 22);
     ASSERT_TRUE(host.SetFile(Picture("a.ico", Text(ico + image))));
@@ -373,11 +374,18 @@ namespace {
 // The fixture's pixel (x, y) of the full picture, and of the picture reduced
 // to every k-th pixel (what a plug-in's own scaling hands over) or averaged
 // over k x k blocks (what the host makes of a full picture).
-QRgb FullPixel(int x, int y) { return qRgb(0x80, y & 0xFF, x & 0xFF); }
-QRgb SampledPixel(int k, int x, int y) { return FullPixel(x * k, y * k); }
+QRgb FullPixel(int x, int y)
+{
+    return qRgb(0x80, y & 0xFF, x & 0xFF);
+}
+QRgb SampledPixel(int k, int x, int y)
+{
+    return FullPixel(x * k, y * k);
+}
 QRgb AveragedPixel(int k, int x, int y)
 {
-    const auto mean = [k](int start) { return (start * k * k + k * k * (k - 1) / 2 + k * k / 2) / (k * k) & 0xFF; };
+    const auto mean
+        = [k](int start) { return (start * k * k + k * k * (k - 1) / 2 + k * k / 2) / (k * k) & 0xFF; };
     return qRgb(0x80, mean(y * k), mean(x * k));
 }
 
@@ -431,15 +439,17 @@ TEST_F(BoxTest, ScaledExportServesABoxAndTheOldCallsServeTheRest)
         if (c.scaledCall) {
             EXPECT_EQ((QSize(stats().lastBox[0], stats().lastBox[1])), c.box);
         }
-        EXPECT_EQ(host->pictureSize(), QSize(640, 480)) << "the window's proportions follow the picture itself";
+        EXPECT_EQ(host->pictureSize(), QSize(640, 480))
+            << "the window's proportions follow the picture itself";
         const QImage& bitmap = host->bitmap();
         ASSERT_EQ(bitmap.size(), c.bitmap);
         const int k = 640 / c.bitmap.width();
-        for (auto [x, y] : { std::pair { 0, 0 }, { c.bitmap.width() - 1, c.bitmap.height() - 1 }, { 130, 101 } }) {
+        for (auto [x, y] :
+            { std::pair { 0, 0 }, { c.bitmap.width() - 1, c.bitmap.height() - 1 }, { 130, 101 } }) {
             SCOPED_TRACE(testing::Message() << x << "," << y);
             const QRgb want = c.pixels == Full ? FullPixel(x, y)
-                : c.pixels == Sampled         ? SampledPixel(k, x, y)
-                                              : AveragedPixel(k, x, y);
+                : c.pixels == Sampled          ? SampledPixel(k, x, y)
+                                               : AveragedPixel(k, x, y);
             EXPECT_EQ(bitmap.pixel(x, y), want);
         }
     }
@@ -477,13 +487,14 @@ TEST_F(BoxTest, PictureBeyondTheBudgetIsReducedOrRefusedBeforeAnyPixel)
     // run-length bitmap of two bytes, and an icon whose 1-bit image (32 MB
     // of rows, 1 GB of pixels) is cut off after its header.
     using namespace dibtest;
-    const Data bmp = BmpFile(InfoHeader({ .width = 16384, .height = 16384, .bitCount = 8, .compression = 1 }),
-        Data { 0, 1 });
+    const Data bmp = BmpFile(
+        InfoHeader({ .width = 16384, .height = 16384, .bitCount = 8, .compression = 1 }), Data { 0, 1 });
     Data ico { 0, 0, 1, 0, 1, 0, 0, 0, 0, 0, 1, 0, 1, 0 };
     const Data image = InfoHeader({ .width = 16384, .height = 2 * 16384, .bitCount = 1 });
     Put32(ico, uint32_t(image.size()));
     Put32(ico, 22);
-    for (const auto& [name, content] : { std::pair { "huge.bmp", Text(bmp) }, { "huge.ico", Text(ico + image) } }) {
+    for (const auto& [name, content] :
+        { std::pair { "huge.bmp", Text(bmp) }, { "huge.ico", Text(ico + image) } }) {
         SCOPED_TRACE(name);
         ASSERT_TRUE(host->SetFile(Picture(name, content)));
         EXPECT_FALSE(host->LoadPicture());

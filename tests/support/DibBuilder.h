@@ -66,7 +66,8 @@ inline Data InfoHeader(const Info& info)
 }
 
 // A 12-byte core header and its RGB-triple colour table.
-inline Data CoreHeader(uint16_t width, uint16_t height, uint16_t bitCount, const std::vector<uint32_t>& palette = {})
+inline Data CoreHeader(
+    uint16_t width, uint16_t height, uint16_t bitCount, const std::vector<uint32_t>& palette = {})
 {
     Data d;
     Put32(d, 12);
@@ -103,6 +104,9 @@ inline Data BmpFile(const Data& header, const Data& bits)
     return d + header + bits;
 }
 
-inline std::string Text(const Data& d) { return std::string(d.begin(), d.end()); }
+inline std::string Text(const Data& d)
+{
+    return std::string(d.begin(), d.end());
+}
 
 } // namespace dibtest

@@ -9,8 +9,8 @@ namespace testsupport {
 
 void WritePicture(const std::string& path, PictureKind kind, const ExifFields& fields)
 {
-    Exiv2::Image::AutoPtr image
-        = Exiv2::ImageFactory::create(kind == PictureKind::Jpeg ? Exiv2::ImageType::jpeg : Exiv2::ImageType::png, path);
+    Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::create(
+        kind == PictureKind::Jpeg ? Exiv2::ImageType::jpeg : Exiv2::ImageType::png, path);
     Exiv2::ExifData exif;
     for (const auto& [key, value] : fields)
         exif[key] = value;

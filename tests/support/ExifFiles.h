@@ -19,6 +19,7 @@ void WritePicture(const std::string& path, PictureKind kind, const ExifFields& f
 
 // The DateTimeOriginal field alone, and with its sub-seconds and offset;
 // blank parts are left out.
-ExifFields ShotAt(const std::string& dateTime, const std::string& subSeconds = "", const std::string& offset = "");
+ExifFields ShotAt(
+    const std::string& dateTime, const std::string& subSeconds = "", const std::string& offset = "");
 
 } // namespace testsupport

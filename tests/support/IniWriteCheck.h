@@ -19,7 +19,10 @@ struct Key {
 };
 
 inline constexpr Key CheckedKeys[] = {
-    { "LOCATE", "MAINX" }, { "dir", "1" }, { "SCALE", "Scale" }, { "new section", "k" },
+    { "LOCATE", "MAINX" },
+    { "dir", "1" },
+    { "SCALE", "Scale" },
+    { "new section", "k" },
 };
 
 inline constexpr const char* CheckedValues[] = { "1", "", "D:\\a\\,ねこ", "\x95\x5c,\x83\x5c" };
@@ -93,7 +96,8 @@ inline std::string CheckWrite(const std::string& path, const std::string& conten
         const std::string now = file.readString(CheckedKeys[i].section, CheckedKeys[i].key, "<missing>");
         const std::string expected = &CheckedKeys[i] == &CheckedKeys[choice % keyCount] ? value : before[i];
         if (now != expected)
-            return std::string("key ") + CheckedKeys[i].key + " reads '" + now + "', expected '" + expected + "'";
+            return std::string("key ") + CheckedKeys[i].key + " reads '" + now + "', expected '" + expected
+                + "'";
     }
 
     std::ifstream in(path, std::ios::binary);
@@ -102,11 +106,11 @@ inline std::string CheckWrite(const std::string& path, const std::string& conten
     const bool unended = !content.empty() && content.back() != '\n';
     size_t prefix = 0;
     while (prefix < old.size() && prefix < now.size()
-           && Survived(old[prefix], now[prefix], unended && prefix + 1 == old.size()))
+        && Survived(old[prefix], now[prefix], unended && prefix + 1 == old.size()))
         ++prefix;
     size_t suffix = 0;
     while (prefix + suffix < old.size() && prefix + suffix < now.size()
-           && old[old.size() - 1 - suffix] == now[now.size() - 1 - suffix])
+        && old[old.size() - 1 - suffix] == now[now.size() - 1 - suffix])
         ++suffix;
     const size_t oldChanged = old.size() - prefix - suffix;
     const size_t nowChanged = now.size() - prefix - suffix;
@@ -115,7 +119,8 @@ inline std::string CheckWrite(const std::string& path, const std::string& conten
     if (oldChanged == 1) {
         const std::string& line = old[prefix];
         const size_t equals = line.find('=');
-        if (nowChanged != 1 || equals == std::string::npos || !SameName(Trim(line.substr(0, equals)), written.key))
+        if (nowChanged != 1 || equals == std::string::npos
+            || !SameName(Trim(line.substr(0, equals)), written.key))
             return "line " + std::to_string(prefix + 1) + " changed but is not the key's line";
     }
     if (nowChanged == 2 && Trim(now[prefix]) != std::string("[") + written.section + "]")

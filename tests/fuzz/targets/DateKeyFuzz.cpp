@@ -24,7 +24,8 @@ void Check(bool condition)
 
 // Time zones given as rules, so no zone files are needed: one without
 // daylight saving, one with it, one west of Greenwich with a half hour.
-constexpr const char* Zones[] = { "UTC0", "JST-9", "CET-1CEST,M3.5.0,M10.5.0/3", "NST3:30NDT,M3.2.0,M11.1.0" };
+constexpr const char* Zones[]
+    = { "UTC0", "JST-9", "CET-1CEST,M3.5.0,M10.5.0/3", "NST3:30NDT,M3.2.0,M11.1.0" };
 
 void KeyOfText(const uint8_t* data, size_t size)
 {
@@ -63,13 +64,14 @@ void RoundTrip(const uint8_t* data, size_t size)
     if (year < 0 || year > 9999)
         return; // the key has four year digits
     char expected[64];
-    std::snprintf(expected, sizeof expected, "%04d/%02d/%02d %02d:%02d:%02d", year, local.tm_mon + 1, local.tm_mday,
-        local.tm_hour, local.tm_min, local.tm_sec);
+    std::snprintf(expected, sizeof expected, "%04d/%02d/%02d %02d:%02d:%02d", year, local.tm_mon + 1,
+        local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
     Check(key == expected);
     if (year >= 1000) {
         // The C library's own form of the same moment, in the C locale.
         char reference[64];
-        Check(std::strftime(reference, sizeof reference, "%a %b %d %H:%M:%S %Y\n", &local) == platform::TimeText::Length);
+        Check(std::strftime(reference, sizeof reference, "%a %b %d %H:%M:%S %Y\n", &local)
+            == platform::TimeText::Length);
         Check(text.view() == reference);
     }
 }

@@ -51,14 +51,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Check(core::FolderPart(name, syntax).empty());
 
     Check(extension.empty() || extension.front() == '.');
-    Check(name.size() >= extension.size() && name.compare(name.size() - extension.size(), extension.size(), extension) == 0);
+    Check(name.size() >= extension.size()
+        && name.compare(name.size() - extension.size(), extension.size(), extension) == 0);
     Check(core::ExtensionPart(name, syntax) == extension);
     Check(core::ExtensionPart(extension, syntax) == extension);
     Check(core::NamePart(extension, syntax) == extension);
 
     if (syntax == core::PathSyntax::Posix) {
         Check(name.find('/') == std::string::npos);
-        Check(extension.empty() ? name.find('.') == std::string::npos : extension.find('.', 1) == std::string::npos);
+        Check(extension.empty() ? name.find('.') == std::string::npos
+                                : extension.find('.', 1) == std::string::npos);
     } else if (!HasHighBytes(path)) {
         // Without double-byte characters the Windows split is a plain search.
         const size_t separator = path.find_last_of("\\:");
