@@ -1,8 +1,8 @@
 #include "ProgramLayout.h"
 
+#include "DurableFile.h"
 #include "ExecutablePath.h"
 
-#include <cerrno>
 #include <cstdlib>
 #include <sys/stat.h>
 
@@ -88,12 +88,5 @@ ProgramLayout RunningProgramLayout()
 bool MakeParentFolders(const std::string& file)
 {
     const size_t slash = file.rfind('/');
-    if (slash == std::string::npos || slash == 0)
-        return true;
-    const std::string folder = file.substr(0, slash);
-    if (IsFolder(folder))
-        return true;
-    if (!MakeParentFolders(folder))
-        return false;
-    return ::mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST;
+    return slash == std::string::npos || slash == 0 || platform::MakeFolders(file.substr(0, slash));
 }

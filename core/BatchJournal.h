@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DurableFile.h"
 #include "RowFailure.h"
 
 #include <cstdint>
@@ -9,11 +10,7 @@
 namespace core {
 
 // Which file a name stands for: device and inode.
-struct FileId {
-    uint64_t device = 0;
-    uint64_t inode = 0;
-    bool operator==(const FileId&) const = default;
-};
+using FileId = platform::FileIdentity;
 
 // One row of a conversion as planned: where its file is, where it goes
 // (empty when the row is not renamed at all) and which file it is.

@@ -22,7 +22,7 @@ namespace {
     {
         if (plan.table().cell(FileTable::Path, r).empty() || !IsNameInFolder(newName))
             return std::string();
-        return plan.targetPath(r);
+        return plan.targetPath(r, newName);
     }
 
     // The plan as the journal keeps it: each row's file, its target and identity.
@@ -40,7 +40,7 @@ namespace {
             if (!from.empty() && from.back() != '/')
                 rowsOfFolder[FolderPart(from)].push_back(plan.size() - 1);
             else if (const auto id = platform::IdentityOf(from))
-                plan.back().id = { id->device, id->inode };
+                plan.back().id = *id;
         }
         for (const auto& [folder, rows] : rowsOfFolder) {
             std::vector<std::string> entries;
@@ -50,7 +50,7 @@ namespace {
             const auto ids = platform::IdentitiesIn(folder, entries);
             for (size_t k = 0; k < rows.size(); ++k)
                 if (ids[k])
-                    plan[rows[k]].id = { ids[k]->device, ids[k]->inode };
+                    plan[rows[k]].id = *ids[k];
         }
         return plan;
     }

@@ -1,5 +1,7 @@
 #include "Journal.h"
 
+#include "FileIo.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -7,12 +9,6 @@
 namespace core {
 
 namespace {
-
-    std::string FolderOfFile(const std::string& path)
-    {
-        const size_t slash = path.rfind('/');
-        return slash == std::string::npos ? std::string(".") : path.substr(0, std::max<size_t>(slash, 1));
-    }
 
     uint64_t NewBatchId(uint64_t last)
     {
@@ -45,7 +41,7 @@ namespace {
 
 std::vector<std::string> JournalFolders(const std::string& settingsFile)
 {
-    std::vector<std::string> folders { FolderOfFile(settingsFile) };
+    std::vector<std::string> folders { platform::FolderOf(settingsFile) };
     const char* state = std::getenv("XDG_STATE_HOME");
     const char* home = std::getenv("HOME");
     if (state && *state == '/')

@@ -15,10 +15,7 @@ namespace {
     // Whether the name `path` stands for the planned file now.
     bool IsPlannedFile(const std::string& path, const FileId& id)
     {
-        if (path.empty() || id == FileId {})
-            return false;
-        const auto now = platform::IdentityOf(path);
-        return now && now->device == id.device && now->inode == id.inode;
+        return !path.empty() && id != FileId {} && platform::IdentityOf(path) == id;
     }
 
     // Writes the batch's rows into the table with blank results, the date key

@@ -14,6 +14,15 @@ namespace {
         return std::filesystem::exists(std::filesystem::symlink_status(path, error));
     }
 
+    // The move that never replaces, where a move onto the file's own path
+    // finds it there.
+    platform::MoveResult Place(const std::string& from, const std::string& to, const platform::CopyProgress& progress)
+    {
+        if (from == to)
+            return IsThere(from) ? platform::MoveResult::Moved : platform::MoveResult::SourceMissing;
+        return platform::MoveNoReplace(from, to, progress);
+    }
+
 } // namespace
 
 FailReason ReasonOf(platform::MoveResult result)
@@ -36,24 +45,15 @@ FailReason ReasonOf(platform::MoveResult result)
 
 std::optional<FailReason> PlaceFileFailure(const std::string& from, const std::string& to)
 {
-    if (from == to)
-        return IsThere(from) ? std::nullopt : std::optional(FailReason::FileGone);
-    const platform::MoveResult result = platform::MoveNoReplace(from, to);
+    const platform::MoveResult result = Place(from, to, {});
     if (result == platform::MoveResult::Moved)
         return std::nullopt;
     return ReasonOf(result);
 }
 
-bool PlaceFile(const std::string& from, const std::string& to)
-{
-    return !PlaceFileFailure(from, to);
-}
-
 platform::MoveResult PlaceFile(const std::string& from, const std::string& to, Progress& progress)
 {
-    if (from == to)
-        return IsThere(from) ? platform::MoveResult::Moved : platform::MoveResult::SourceMissing;
-    return platform::MoveNoReplace(from, to, [&](uint64_t copied, uint64_t size) {
+    return Place(from, to, [&](uint64_t copied, uint64_t size) {
         return progress.step(static_cast<std::size_t>(copied), static_cast<std::size_t>(size));
     });
 }

@@ -1,12 +1,12 @@
 #include "PlanPreview.h"
 
+#include "DurableFile.h"
 #include "NewName.h"
 #include "PathParts.h"
 
 #include <algorithm>
 #include <climits>
 #include <functional>
-#include <sys/stat.h>
 
 namespace core {
 
@@ -186,13 +186,12 @@ PlannedRow PlanPreview::plan(int r)
     }
 
     const std::string& source = m_table.cell(FileTable::Path, r);
-    const std::string target = plan.targetPath(r);
-    struct stat targetStat, sourceStat;
-    if (target == source || ::lstat(target.c_str(), &targetStat) != 0)
+    const std::string target = plan.targetPath(r, row.newName);
+    if (target == source)
         return row;
+    const auto taken = platform::IdentityOf(target);
     // The same file under another spelling: the rename has nothing to do.
-    if (::lstat(source.c_str(), &sourceStat) == 0 && sourceStat.st_dev == targetStat.st_dev
-        && sourceStat.st_ino == targetStat.st_ino)
+    if (!taken || platform::IdentityOf(source) == taken)
         return row;
     // A listed file above has been renamed away by the time this row's turn
     // comes; one below still holds the name.

@@ -87,7 +87,12 @@ std::string RenamePlan::newName(int r) const
 
 std::string RenamePlan::targetPath(int r) const
 {
-    return FolderPart(m_table.cell(FileTable::Path, r)) + newName(r);
+    return targetPath(r, newName(r));
+}
+
+std::string RenamePlan::targetPath(int r, const std::string& newName) const
+{
+    return FolderPart(m_table.cell(FileTable::Path, r)) + newName;
 }
 
 } // namespace core

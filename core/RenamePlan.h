@@ -94,6 +94,8 @@ public:
     std::string newName(int r) const;
     // The full path row r's file is renamed to: its loaded folder and new name.
     std::string targetPath(int r) const;
+    // The same for a caller that has the row's new name already.
+    std::string targetPath(int r, const std::string& newName) const;
 
 private:
     const FileTable& m_table;

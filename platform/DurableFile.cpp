@@ -1,6 +1,7 @@
 #include "DurableFile.h"
 
 #include "FileDescriptor.h"
+#include "FileIo.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -11,39 +12,6 @@
 #include <unistd.h>
 
 namespace platform {
-
-namespace {
-
-    std::string FolderOf(const std::string& path)
-    {
-        const size_t slash = path.rfind('/');
-        if (slash == std::string::npos)
-            return ".";
-        return slash == 0 ? "/" : path.substr(0, slash);
-    }
-
-    // Makes a new or renamed name in a folder durable.
-    bool FlushFolder(const std::string& path)
-    {
-        const FileDescriptor folder(::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-        return folder.valid() && ::fsync(folder.get()) == 0;
-    }
-
-    bool WriteAll(int fd, std::string_view bytes)
-    {
-        while (!bytes.empty()) {
-            const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-            if (written < 0) {
-                if (errno == EINTR)
-                    continue;
-                return false;
-            }
-            bytes.remove_prefix(static_cast<size_t>(written));
-        }
-        return true;
-    }
-
-} // namespace
 
 AppendFile::~AppendFile()
 {
@@ -68,12 +36,6 @@ bool AppendFile::open(const std::string& path, bool exclusive)
     return true;
 }
 
-void AppendFile::share()
-{
-    if (m_fd >= 0)
-        ::flock(m_fd, LOCK_SH | LOCK_NB);
-}
-
 void AppendFile::close()
 {
     if (m_fd >= 0)
@@ -91,7 +53,7 @@ bool AppendFile::append(std::string_view bytes, bool flush)
     if (::fdatasync(m_fd) != 0)
         return false;
     if (m_created) {
-        if (!FlushFolder(m_path))
+        if (!SyncFolder(FolderOf(m_path)))
             return false;
         m_created = false;
     }
@@ -123,18 +85,7 @@ std::optional<std::string> ReadWholeFile(const std::string& path)
     const FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
     if (!fd.valid())
         return std::nullopt;
-    std::string bytes;
-    char buffer[1 << 16];
-    for (;;) {
-        const ssize_t got = ::read(fd.get(), buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            return std::nullopt;
-        if (got == 0)
-            return bytes;
-        bytes.append(buffer, static_cast<size_t>(got));
-    }
+    return ReadAll(fd.get());
 }
 
 bool RewriteDurably(const std::string& path, std::string_view bytes)
@@ -148,12 +99,12 @@ bool RewriteDurably(const std::string& path, std::string_view bytes)
         ::unlink(temp.c_str());
         return false;
     }
-    return FlushFolder(path);
+    return SyncFolder(FolderOf(path));
 }
 
 bool RenameOver(const std::string& from, const std::string& to)
 {
-    return ::rename(from.c_str(), to.c_str()) == 0 && FlushFolder(to);
+    return ::rename(from.c_str(), to.c_str()) == 0 && SyncFolder(FolderOf(to));
 }
 
 std::optional<FileIdentity> IdentityOf(const std::string& path)

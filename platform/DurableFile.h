@@ -22,8 +22,6 @@ public:
     // the shared lock, or the exclusive one without waiting. False when the
     // file cannot be opened or, for `exclusive`, another process holds it.
     bool open(const std::string& path, bool exclusive = false);
-    // Gives the exclusive lock back as a shared one.
-    void share();
     void close();
     bool isOpen() const { return m_fd >= 0; }
     const std::string& path() const { return m_path; }

@@ -1,5 +1,7 @@
 #include "IniFile.h"
 
+#include "FileDescriptor.h"
+#include "FileIo.h"
 #include "IniText.h"
 #include "IntegerText.h"
 
@@ -22,47 +24,10 @@ namespace {
     // exists but cannot be read.
     std::optional<std::string> ReadWhole(const std::string& path)
     {
-        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0)
+        const FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+        if (!fd.valid())
             return errno == ENOENT ? std::optional<std::string>(std::string()) : std::nullopt;
-        std::string text;
-        char buffer[16384];
-        for (;;) {
-            const ssize_t n = ::read(fd, buffer, sizeof buffer);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0) {
-                ::close(fd);
-                return std::nullopt;
-            }
-            if (n == 0)
-                break;
-            text.append(buffer, static_cast<size_t>(n));
-        }
-        ::close(fd);
-        return text;
-    }
-
-    bool WriteAll(int fd, const std::string& text)
-    {
-        size_t done = 0;
-        while (done < text.size()) {
-            const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                return false;
-            done += static_cast<size_t>(n);
-        }
-        return true;
-    }
-
-    std::string FolderOf(const std::string& path)
-    {
-        const size_t slash = path.rfind('/');
-        if (slash == std::string::npos)
-            return ".";
-        return slash == 0 ? "/" : path.substr(0, slash);
+        return ReadAll(fd.get());
     }
 
     bool HasWriteBit(mode_t mode)
@@ -106,11 +71,7 @@ namespace {
             return false;
         }
         // Make the rename itself durable; the new file is in place either way.
-        const int folder = ::open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (folder >= 0) {
-            ::fsync(folder);
-            ::close(folder);
-        }
+        SyncFolder(FolderOf(target));
         return true;
     }
 

@@ -1,6 +1,7 @@
 #include "Move.h"
 
 #include "FileDescriptor.h"
+#include "FileIo.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -64,15 +65,6 @@ namespace {
         return ::lstat(path.c_str(), &st) == 0;
     }
 
-    // The folder part of a path: "." for a bare name, "/" for a name at the root.
-    std::string FolderOf(const std::string& path)
-    {
-        const auto slash = path.find_last_of('/');
-        if (slash == std::string::npos)
-            return ".";
-        return slash == 0 ? "/" : path.substr(0, slash);
-    }
-
     // The result for a failed call's errno. ENOENT and ENOTDIR are told apart by
     // whether the source is still there.
     MoveResult FromErrno(int error, const std::string& from)
@@ -105,21 +97,6 @@ namespace {
             return MoveResult::Moved;
         ::unlink(to.c_str());
         return FromErrno(error, from);
-    }
-
-    bool WriteAll(int fd, const char* data, size_t size)
-    {
-        while (size > 0) {
-            const ssize_t n = ::write(fd, data, size);
-            if (n < 0) {
-                if (errno == EINTR)
-                    continue;
-                return false;
-            }
-            data += n;
-            size -= static_cast<size_t>(n);
-        }
-        return true;
     }
 
     // Copies from the current offset of `in` to its end, `chunk` bytes at a
@@ -164,7 +141,7 @@ namespace {
                     continue;
                 return MoveResult::Failed;
             }
-            if (!WriteAll(out, buffer.data(), static_cast<size_t>(n)))
+            if (!WriteAll(out, { buffer.data(), static_cast<size_t>(n) }))
                 return MoveResult::Failed;
             if (!told(n))
                 return MoveResult::Cancelled;
@@ -237,14 +214,6 @@ namespace {
         int m_fd = -1;
         std::string m_name; // empty for an anonymous file or once placed
     };
-
-    // Makes the name durable in its folder; a failure here loses nothing.
-    void SyncFolder(const std::string& folder)
-    {
-        FileDescriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-        if (dir.valid())
-            ::fsync(dir.get());
-    }
 
     MoveResult CopyFileAcross(const std::string& from, const std::string& to, const std::string& folder,
         const CopyProgress& progress)

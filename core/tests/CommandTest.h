@@ -4,6 +4,7 @@
 #include "DarkSideMove.h"
 #include "ListContext.h"
 #include "Loading.h"
+#include "PathParts.h"
 #include "ScriptedDialogs.h"
 #include "TempDir.h"
 
@@ -99,5 +100,19 @@ protected:
 };
 
 using Names = std::vector<std::string>;
+
+// A table of the given paths with their names, as a load enters them; no
+// file is touched.
+inline core::FileTable TableOfPaths(const Names& paths)
+{
+    core::FileTable table;
+    table.setRowCount(static_cast<int>(paths.size()) + 1);
+    for (size_t i = 0; i < paths.size(); ++i) {
+        const int r = static_cast<int>(i) + 1;
+        table.setCell(core::FileTable::Path, r, paths[i]);
+        table.setCell(core::FileTable::Name, r, core::NamePart(paths[i]));
+    }
+    return table;
+}
 
 } // namespace coretest

@@ -13,18 +13,7 @@ using core::NamingScheme;
 using core::NumberSteps;
 using core::RenamePlan;
 using coretest::Names;
-
-FileTable TableOf(const Names& paths)
-{
-    FileTable table;
-    table.setRowCount(static_cast<int>(paths.size()) + 1);
-    for (size_t i = 0; i < paths.size(); ++i) {
-        const int r = static_cast<int>(i) + 1;
-        table.setCell(FileTable::Path, r, paths[i]);
-        table.setCell(FileTable::Name, r, paths[i].substr(paths[i].rfind('/') + 1));
-    }
-    return table;
-}
+using coretest::TableOfPaths;
 
 Names TargetsOf(const RenamePlan& plan)
 {
@@ -55,7 +44,7 @@ TEST(RenamePlan, NumbersRowsDownTheTableAndWrapsLikeTheRunningNumber)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
-        const FileTable table = TableOf(c.paths);
+        const FileTable table = TableOfPaths(c.paths);
         const RenamePlan plan(table, c.scheme);
         EXPECT_EQ(TargetsOf(plan), c.targets);
     }
@@ -63,7 +52,7 @@ TEST(RenamePlan, NumbersRowsDownTheTableAndWrapsLikeTheRunningNumber)
 
 TEST(RenamePlan, SharedStepsGiveRowsOneNumberAndFindTheirRowsBack)
 {
-    const FileTable table = TableOf({ "/p/a.jpg", "/p/a.raw", "/p/b.jpg", "/p/c.jpg" });
+    const FileTable table = TableOfPaths({ "/p/a.jpg", "/p/a.raw", "/p/b.jpg", "/p/c.jpg" });
     const NumberSteps steps({ 0, 0, 1, 3 });
     const RenamePlan plan(table, { "n", 5, 2 }, steps);
     EXPECT_EQ(TargetsOf(plan), (Names { "/p/n05.jpg", "/p/n05.raw", "/p/n06.jpg", "/p/n08.jpg" }));

@@ -13,18 +13,7 @@ namespace {
 
 using core::FileTable;
 using coretest::Names;
-
-FileTable TableOfPaths(const Names& paths)
-{
-    FileTable table;
-    table.setRowCount(static_cast<int>(paths.size()) + 1);
-    for (size_t i = 0; i < paths.size(); ++i) {
-        const int r = static_cast<int>(i) + 1;
-        table.setCell(FileTable::Path, r, paths[i]);
-        table.setCell(FileTable::Name, r, core::NamePart(paths[i]));
-    }
-    return table;
-}
+using coretest::TableOfPaths;
 
 TEST(SharedStemSteps, FilesOfOneShotShareTheStepOfTheFirst)
 {

@@ -1,23 +1,12 @@
 #include "Status.h"
-#include "ScriptedDialogs.h"
+#include "CommandTest.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
 using core::FileTable;
-
-FileTable TableOfPaths(std::initializer_list<const char*> paths)
-{
-    FileTable table;
-    table.setRowCount(static_cast<int>(paths.size()) + 1);
-    int r = 1;
-    for (const char* path : paths) {
-        table.setCell(FileTable::Name, r, std::string(path).substr(std::string(path).rfind('/') + 1));
-        table.setCell(FileTable::Path, r++, path);
-    }
-    return table;
-}
+using coretest::TableOfPaths;
 
 TEST(RefreshStatus, ShowsFolderOfRowOneAndCount)
 {

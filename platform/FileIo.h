@@ -1,0 +1,22 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// The folder part of a path: "." for a bare name, "/" for a name at the root.
+std::string FolderOf(const std::string& path);
+
+// Writes all of `bytes` to `fd`, going on after interruptions. False on any
+// failure (a write that takes nothing included).
+bool WriteAll(int fd, std::string_view bytes);
+
+// Reads `fd` from its offset to its end, or nothing when a read fails.
+std::optional<std::string> ReadAll(int fd);
+
+// Makes the names just made or changed in `folder` durable.
+bool SyncFolder(const std::string& folder);
+
+} // namespace platform
