@@ -4,10 +4,9 @@
 
 #include "Forms.h"
 #include "Journal.h"
-#include "PlanViewSetting.h"
+#include "OnOffSetting.h"
 #include "PlannedNames.h"
 #include "ProgramLayout.h"
-#include "SameNumberSetting.h"
 #include "Settings.h"
 #include "SpiHost.h"
 #include "WindowSettings.h"
@@ -32,9 +31,10 @@ void TForm1::LoadSettingsHook()
     // the DarkSide destinations and the open dialog's starting folder.
     WindowSettings targets(*this, *m_dialogs);
     const ProgramLayout layout = RunningProgramLayout();
-    LoadSettings(settingsFile(), layout.pluginFolder, layout.chooserFolder, targets);
-    m_planned->setShown(LoadPlanViewShown(settingsFile()));
-    SameNumber1->setChecked(LoadSameNumber(settingsFile()));
+    const std::string file = m_settingsFile.empty() ? layout.settingsFile : m_settingsFile;
+    LoadSettings(file, layout.pluginFolder, layout.chooserFolder, targets);
+    m_planned->setShown(LoadOnOff(file, PlanViewSetting));
+    SameNumber1->setChecked(LoadOnOff(file, SameNumberSetting));
 }
 
 void TForm1::LoadPluginsHook()
@@ -50,8 +50,9 @@ void TForm1::SaveSettingsHook()
     // a digit count that is no integer ends the save with an error. The
     // first close of an installed program makes the settings folder before
     // any of them writes.
-    MakeParentFolders(settingsFile());
-    SavePlanViewShown(settingsFile(), m_planned->isShown());
-    SaveSameNumber(settingsFile(), SameNumber1->isChecked());
-    SaveSettings(settingsFile(), WindowSettings(*this, *m_dialogs));
+    const std::string file = settingsFile();
+    MakeParentFolders(file);
+    SaveOnOff(file, PlanViewSetting, m_planned->isShown());
+    SaveOnOff(file, SameNumberSetting, SameNumber1->isChecked());
+    SaveSettings(file, WindowSettings(*this, *m_dialogs));
 }

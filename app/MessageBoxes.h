@@ -41,7 +41,6 @@ public:
     void setChooserFolder(const std::string& folder) override;
 
     // The folder the next dialog opens in; blank for where the system chooses.
-    const std::string& chooserFolder() const { return m_folder; }
 
 private:
     QWidget& m_parent;

@@ -3,19 +3,16 @@
 #include "Errors.h"
 #include "IniFile.h"
 
-bool LoadOnOff(const std::string& iniPath, const char* section, const char* key)
+bool LoadOnOff(const std::string& iniPath, OnOffSetting setting)
 {
-    return platform::IniFile(iniPath).readInteger(section, key, 0) != 0;
+    return platform::IniFile(iniPath).readInteger(setting.section, setting.key, 0) != 0;
 }
 
-void SaveOnOff(const std::string& iniPath, const char* section, const char* key, bool on)
+void SaveOnOff(const std::string& iniPath, OnOffSetting setting, bool on)
 {
     platform::IniFile file(iniPath);
-    // A missing key reads as the default, whatever the default is.
-    const bool present
-        = file.readString(section, key, "-") != "-" || file.readString(section, key, "+") != "+";
-    if (!on && !present)
+    if (!on && !file.hasKey(setting.section, setting.key))
         return;
-    if (!file.writeString(section, key, on ? "1" : "0"))
+    if (!file.writeString(setting.section, setting.key, on ? "1" : "0"))
         throw core::UserError(file.path() + " に書き込めません");
 }

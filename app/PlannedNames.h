@@ -27,7 +27,6 @@ public:
 
     // The checkable menu item, placed in `menu` before `before`.
     QAction* addMenuItem(QMenu& menu, QAction* before);
-    QAction* menuItem() const { return m_item; }
 
     bool isShown() const;
     void setShown(bool shown);
@@ -51,9 +50,6 @@ public:
     void setNumbering(std::function<core::NumberSteps()> steps);
     // The numbering rule changed: the plan is made and drawn again.
     void numberingChanged();
-
-    // Whose planning the view shows (the numbering steps come from here).
-    core::PlanPreview& preview() { return m_preview; }
 
 signals:
     // Column 2 must be drawn again.

@@ -68,11 +68,6 @@ void LoadSettings(const std::string& iniPath, const std::string& pluginFolder,
     targets.setChooserFolder(file.readString("LAST DIR", "DIR", chooserFolder));
 }
 
-void LoadSettings(const std::string& iniPath, const std::string& executableFolder, SettingsTargets& targets)
-{
-    LoadSettings(iniPath, executableFolder, executableFolder, targets);
-}
-
 void SaveSettings(const std::string& iniPath, const SettingsTargets& targets)
 {
     // A folder that cannot be made shows as the first write's error.

@@ -62,8 +62,6 @@ std::string SettingsFilePath();
 // the plug-in folder and of the dialog's initial folder.
 void LoadSettings(const std::string& iniPath, const std::string& pluginFolder,
     const std::string& chooserFolder, SettingsTargets& targets);
-// The same with the executable's folder as both defaults, as in a portable folder.
-void LoadSettings(const std::string& iniPath, const std::string& executableFolder, SettingsTargets& targets);
 
 // Writes every setting but the plug-in folder, each to the file at once, so
 // an interruption keeps the earlier writes. A missing folder for the file

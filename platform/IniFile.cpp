@@ -102,6 +102,12 @@ std::string IniFile::readString(
     return std::string(value->substr(0, MaxValueBytes));
 }
 
+bool IniFile::hasKey(const std::string& section, const std::string& key) const
+{
+    const std::optional<std::string> text = ReadWhole(m_path);
+    return text && ini::FindValue(*text, section, key);
+}
+
 int32_t IniFile::readInteger(const std::string& section, const std::string& key, int32_t defaultValue) const
 {
     const std::optional<int32_t> value = ParseInt32(readString(section, key, std::string()));

@@ -22,6 +22,9 @@ public:
     std::string readString(
         const std::string& section, const std::string& key, const std::string& defaultValue) const;
 
+    // Whether the file holds the key in the section, whatever its value.
+    bool hasKey(const std::string& section, const std::string& key) const;
+
     // The key's value as a whole decimal integer (platform::ParseInt32); the
     // default when it is missing, empty or no such integer.
     int32_t readInteger(const std::string& section, const std::string& key, int32_t defaultValue) const;

@@ -56,7 +56,7 @@ protected:
     {
         FakeTargets targets;
         targets.places[WindowPlace::MainClientWidth] = 390; // the window's designed width
-        LoadSettings(iniPath(), executableFolder(), targets);
+        LoadSettings(iniPath(), executableFolder(), executableFolder(), targets);
         return targets;
     }
 
