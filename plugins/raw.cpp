@@ -208,16 +208,6 @@ namespace {
         return swaps ? Box { box.height, box.width } : box;
     }
 
-    // The size the preview is handed over at (after turning).
-    void previewOutput(const Preview& p, const Box* stored, bool swaps, int& width, int& height)
-    {
-        const tjscalingfactor f = previewScale(p, stored);
-        const int w = TJSCALED(p.width, f);
-        const int h = TJSCALED(p.height, f);
-        width = swaps ? h : w;
-        height = swaps ? w : h;
-    }
-
     Result decodePreview(Raw& raw, void* tj, Preview& p, const Box* stored, Dib& dib)
     {
         if (!fetchPreview(raw, p))
@@ -331,18 +321,20 @@ namespace {
         return Ok;
     }
 
-    // The size of what decodeWithin hands over, without decoding it.
-    Result sizeWithin(RawInput& in, const Box* box, int& width, int& height)
+    // The size of what the plain calls hand over (no box), without decoding it.
+    Result plainSize(RawInput& in, int& width, int& height)
     {
         Opened o;
-        if (const Result r = openWithin(in, box, o); r != Ok)
+        if (const Result r = openWithin(in, nullptr, o); r != Ok)
             return r;
         if (!o.previewFirst()) {
             const Result r = halfSizeOutput(o.raw, width, height);
             if (r == Ok || !o.hasPreview)
                 return r;
         }
-        previewOutput(o.preview, o.box(), o.raw.swaps, width, height);
+        // The whole preview, turned.
+        width = o.raw.swaps ? o.preview.height : o.preview.width;
+        height = o.raw.swaps ? o.preview.width : o.preview.height;
         return Ok;
     }
 
@@ -387,7 +379,7 @@ bool recognise(uint32_t fd)
 Result readSizeFromFile(const Source& source, int& width, int& height)
 {
     RawInput in(source.fd, source.offset, source.size);
-    return guarded(in, [&] { return sizeWithin(in, nullptr, width, height); });
+    return guarded(in, [&] { return plainSize(in, width, height); });
 }
 
 Result decodeFromFile(const Source& source, const Box& box, Dib& dib)

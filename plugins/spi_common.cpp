@@ -250,12 +250,6 @@ Result Dib::allocate(int width, int height)
     return Ok;
 }
 
-void Dib::fillWhite() const
-{
-    for (int y = 0; y < m_height; ++y)
-        std::memset(row(y), 0xFF, static_cast<size_t>(m_width) * 3);
-}
-
 void Dib::handOver(SpiHandle* bitmapInfo, SpiHandle* bits)
 {
     *bitmapInfo = m_header;
@@ -324,7 +318,6 @@ void RowReducer::pushRepeated(const uint8_t* bgr, int count)
 {
     if (count <= 0)
         return;
-    m_rowsIn += count;
     if (m_factor == 1) {
         for (; count > 0 && m_rowsOut < m_dib.height(); --count, ++m_rowsOut) {
             const int y = m_fromBottom ? m_dib.height() - 1 - m_rowsOut : m_rowsOut;

@@ -106,8 +106,6 @@ public:
     uint8_t* bits() const { return m_bits; }
     // Row y counted from the top of the picture.
     uint8_t* row(int y) const { return m_bits + static_cast<size_t>(m_height - 1 - y) * m_stride; }
-    // Fills every pixel with white.
-    void fillWhite() const;
     // Gives both blocks to the caller, who frees them.
     void handOver(SpiHandle* bitmapInfo, SpiHandle* bits);
 
@@ -144,8 +142,6 @@ public:
     void pushRepeated(const uint8_t* bgr, int count);
     // Writes the last, partly filled row of blocks; call once after the last row.
     void finish();
-    // The rows pushed so far.
-    int rowsIn() const { return m_rowsIn; }
 
 private:
     void sumRow(const uint8_t* bgr);
@@ -157,7 +153,6 @@ private:
     bool m_fromBottom = false;
     uint64_t* m_sums = nullptr; // per reduced pixel and channel: block sums so far
     uint64_t* m_rowSums = nullptr; // the horizontal sums of the row being pushed
-    int m_rowsIn = 0;
     int m_rowsInBlock = 0;
     int m_rowsOut = 0;
 };

@@ -69,7 +69,6 @@ public:
         PictureLoader* loader = nullptr; // null: nothing to decode again
     };
     void setShown(Shown shown) { m_shown = std::move(shown); }
-    const Shown& shown() const { return m_shown; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

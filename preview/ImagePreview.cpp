@@ -93,7 +93,6 @@ void ImagePreview::ShowSelectedImage(const core::FileTable& table, bool darkSide
     }
 
     const QSize box = m_form.PictureBox();
-    m_source.SetBox(box);
     std::vector<std::string> around = Neighbours(table, row);
     // Only plug-in files are read ahead; native ones are read when shown.
     std::erase_if(around, [&](const std::string& near) { return !m_source.LoaderFor(near); });
@@ -103,8 +102,9 @@ void ImagePreview::ShowSelectedImage(const core::FileTable& table, bool darkSide
         // nothing in the window has changed before they return.
         const bool loadedPicture = m_source.SetFile(*path) && m_source.LoadPicture();
         m_form.CancelRequest();
-        const DecodedPicture picture { loadedPicture ? m_source.Picture() : QImage(),
-            m_source.PictureSize() };
+        // Native pictures are read whole, so their pixels have their size.
+        const QImage pixels = loadedPicture ? m_source.Picture() : QImage();
+        const DecodedPicture picture { pixels, pixels.size() };
         Show(m_form, *path, picture, nullptr);
         if (!around.empty())
             m_source.LoaderFor(around.front())->ReadAhead(around, box);

@@ -1,5 +1,6 @@
 #include "NativeBudget.h"
 
+#include "FileDescriptor.h"
 #include "IcoReader.h"
 #include "spi_abi.h"
 
@@ -61,9 +62,10 @@ uint64_t IconPixels(int fd, const uint8_t* head)
 
 bool NativeFitsBudget(const std::string& path)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
+    const platform::FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (!file.valid())
         return true;
+    const int fd = file.get();
     uint8_t head[26] = {};
     struct stat st { };
     uint64_t pixels = 0;
@@ -74,6 +76,5 @@ bool NativeFitsBudget(const std::string& path)
         else if (Le(head, 2) == 0 && (Le(head + 2, 2) == 1 || Le(head + 2, 2) == 2))
             pixels = IconPixels(fd, head);
     }
-    ::close(fd);
     return pixels == 0 || uint64_t(st.st_size) + pixels * 4 <= uint64_t(SPI_DECODE_BUDGET_BYTES);
 }

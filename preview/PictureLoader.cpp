@@ -43,7 +43,12 @@ void PictureLoader::Start()
 
 std::optional<DecodedPicture> PictureLoader::Cached(const std::string& path, QSize box)
 {
-    const std::optional<FileStamp> now = StampOf(path);
+    return Lookup(path, StampOf(path), box);
+}
+
+std::optional<DecodedPicture> PictureLoader::Lookup(
+    const std::string& path, const std::optional<FileStamp>& now, QSize box)
+{
     const std::lock_guard lock(m_mutex);
     for (auto it = m_cache.begin(); it != m_cache.end(); ++it) {
         if (it->stamp.path != path)
@@ -101,15 +106,6 @@ int PictureLoader::decodesOf(const std::string& path) const
     return int(std::count(m_decoded.begin(), m_decoded.end(), path));
 }
 
-qsizetype PictureLoader::cachedBytes() const
-{
-    const std::lock_guard lock(m_mutex);
-    qsizetype bytes = 0;
-    for (const Entry& entry : m_cache)
-        bytes += entry.picture.bytes();
-    return bytes;
-}
-
 bool PictureLoader::idle() const
 {
     const std::lock_guard lock(m_mutex);
@@ -141,12 +137,12 @@ void PictureLoader::Run()
             m_busy = true;
         }
         // A picture read ahead while the user was on its neighbour is at hand.
-        if (std::optional<DecodedPicture> hit = Cached(job.path, job.box)) {
+        const std::optional<FileStamp> before = StampOf(job.path);
+        if (std::optional<DecodedPicture> hit = Lookup(job.path, before, job.box)) {
             if (job.done)
                 Deliver(std::move(job.done), *hit);
             continue;
         }
-        const std::optional<FileStamp> before = StampOf(job.path);
         DecodedPicture picture = before ? m_decode(job.path, job.box) : DecodedPicture {};
         {
             const std::lock_guard lock(m_mutex);

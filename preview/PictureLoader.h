@@ -71,10 +71,9 @@ public:
     void ReadAhead(const std::vector<std::string>& paths, QSize box);
 
     // How many decodes the worker has run, how many of them were of this
-    // file; the bytes the cache holds.
+    // file.
     int decodes() const;
     int decodesOf(const std::string& path) const;
-    qsizetype cachedBytes() const;
     // Whether the worker has nothing to do.
     bool idle() const;
 
@@ -93,6 +92,8 @@ private:
     void Start();
     void Run();
     void Insert(const FileStamp& stamp, const DecodedPicture& picture);
+    // Cached() for a file whose stamp has just been taken.
+    std::optional<DecodedPicture> Lookup(const std::string& path, const std::optional<FileStamp>& now, QSize box);
     void Deliver(Done done, const DecodedPicture& picture);
 
     DecodeFunction m_decode;

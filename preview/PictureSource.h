@@ -18,10 +18,6 @@ public:
     virtual bool LoadPicture() = 0;
     virtual QImage Picture() const = 0;
 
-    // The size of the picture last decoded; Picture() may hold it reduced.
-    virtual QSize PictureSize() const { return Picture().size(); }
-    // The largest size the following pictures are shown at (device pixels).
-    virtual void SetBox(QSize) { }
     // The worker that decodes this file in the background, or null when the
     // file is decoded by SetFile and LoadPicture on the calling thread.
     virtual PictureLoader* LoaderFor(const std::string&) { return nullptr; }

@@ -82,7 +82,6 @@ public:
     // box (the default) asks for the full picture. A plug-in picture larger
     // than the box needs is handed over reduced (see DecodedPicture.h).
     void SetBox(QSize box) { m_box = box; }
-    QSize box() const { return m_box; }
 
     // Keeps the path and its extension as SetFile does, without asking the
     // plug-ins: for a file that Decode will read on another thread.

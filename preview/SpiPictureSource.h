@@ -15,8 +15,6 @@ public:
     bool SetFile(const std::string& path) override { return m_host.SetFile(path); }
     bool LoadPicture() override { return m_host.LoadPicture(); }
     QImage Picture() const override { return m_host.bitmap(); }
-    QSize PictureSize() const override { return m_host.pictureSize(); }
-    void SetBox(QSize box) override { m_host.SetBox(box); }
     PictureLoader* LoaderFor(const std::string& path) override
     {
         return TSpiload::IsNativeExtension(core::UpperAscii(core::ExtensionPart(path))) ? nullptr

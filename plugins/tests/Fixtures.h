@@ -25,22 +25,24 @@ struct Size {
     int width, height;
 };
 
-// The displayed top-left and top-right corners of the quadrant picture for
-// each TIFF (Exif) orientation (red TL, green TR, blue BL, yellow BR as stored).
+// The displayed top-left, top-right and bottom-left corners of the quadrant
+// picture for each TIFF (Exif) orientation (red TL, green TR, blue BL, yellow
+// BR as stored).
 struct Turn {
     int orientation;
     Rgba topLeft;
     Rgba topRight;
+    Rgba bottomLeft;
 };
 inline const Turn turns[] = {
-    { 1, Red, Green },
-    { 2, Green, Red },
-    { 3, Yellow, Blue },
-    { 4, Blue, Yellow },
-    { 5, Red, Blue },
-    { 6, Blue, Red },
-    { 7, Yellow, Green },
-    { 8, Green, Yellow },
+    { 1, Red, Green, Blue },
+    { 2, Green, Red, Yellow },
+    { 3, Yellow, Blue, Green },
+    { 4, Blue, Yellow, Red },
+    { 5, Red, Blue, Green },
+    { 6, Blue, Red, Yellow },
+    { 7, Yellow, Green, Blue },
+    { 8, Green, Yellow, Red },
 };
 
 // A DNG whose sensor data and embedded preview both show the picture. The

@@ -59,21 +59,8 @@ namespace {
     // turned picture: for a picture turned a quarter the box's sides swap.
     TEST_F(ScaledTest, JpegIsTurnedAfterScaling)
     {
-        const struct {
-            int orientation;
-            Rgba topLeft, topRight, bottomLeft;
-        } cases[] = {
-            { 1, Red, Green, Blue },
-            { 2, Green, Red, Yellow },
-            { 3, Yellow, Blue, Green },
-            { 4, Blue, Yellow, Red },
-            { 5, Red, Blue, Green },
-            { 6, Blue, Red, Yellow },
-            { 7, Yellow, Green, Blue },
-            { 8, Green, Yellow, Red },
-        };
         const Image image = Image::quadrants(402, 242);
-        for (const auto& c : cases) {
+        for (const Turn& c : turns) {
             SCOPED_TRACE(c.orientation);
             const std::string path = dir.write("turned.jpg", encodeJpeg(image, c.orientation));
             // Upright 402 x 242 shrinks by 5 into 70 x 110, so by 1/4; turned,

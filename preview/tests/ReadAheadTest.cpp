@@ -13,6 +13,7 @@
 #include "StretchImage.h"
 #include "spi_abi.h"
 
+#include "ScriptedDialogs.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
@@ -27,14 +28,6 @@
 #include <sys/stat.h>
 
 namespace {
-
-class NoDialogs : public core::Dialogs {
-public:
-    bool confirm(const std::string&, const std::string&) override { return false; }
-    void inform(const std::string&, const std::string&) override { }
-    std::vector<std::string> chooseFiles() override { return {}; }
-    void setChooserFolder(const std::string&) override { }
-};
 
 class ReadAheadTest : public PreviewFixture {
 protected:
@@ -94,7 +87,7 @@ TEST_F(ReadAheadTest, DarkSideStepShowsThePictureReadAheadAndFindsMovedFiles)
     core::ListState state;
     PreviewHooks hooks;
     hooks.selected = [&] { preview.ShowSelectedImage(table, true); };
-    NoDialogs dialogs;
+    coretest::ScriptedDialogs dialogs;
     core::MoveByKey({ table, state, hooks, dialogs }, OneDestination(sorted.path() + "/"), '1');
     ASSERT_EQ(table.cell(core::FileTable::Result, 1), sorted / "a.png");
     ASSERT_EQ(table.currentRow(), 2);
