@@ -4,6 +4,8 @@
 #include <chrono>
 #include <cstdio>
 #include <limits>
+#include <utility>
+#include <vector>
 
 namespace bench {
 
@@ -25,6 +27,31 @@ public:
 private:
     double m_ms = std::numeric_limits<double>::infinity();
 };
+
+// The best of `rounds` timings of `body`.
+template <typename Body> double BestMs(int rounds, Body&& body)
+{
+    Best best;
+    for (int i = 0; i < rounds; ++i)
+        best.add(TimeMs(body));
+    return best.ms();
+}
+
+// The middle one of several timings.
+inline double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// The median of `rounds` timings of `body`.
+template <typename Body> double MedianMs(int rounds, Body&& body)
+{
+    std::vector<double> ms;
+    for (int i = 0; i < rounds; ++i)
+        ms.push_back(TimeMs(body));
+    return Median(std::move(ms));
+}
 
 // The column heads for PrintFigure's lines.
 inline void PrintHeader()

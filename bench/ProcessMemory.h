@@ -17,4 +17,14 @@ inline double StatusBytes(const std::string& field)
     return 0;
 }
 
+// Starts the peak resident size (VmHWM) afresh from the size now; false
+// where the kernel does not allow it.
+inline bool ResetPeak()
+{
+    std::ofstream clear("/proc/self/clear_refs");
+    clear << "5";
+    clear.flush();
+    return bool(clear);
+}
+
 } // namespace bench

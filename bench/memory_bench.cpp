@@ -35,15 +35,6 @@ namespace {
 // their allocations' bookkeeping.
 constexpr double TargetPerRow = 200;
 
-// Starts a new peak at the present resident set.
-bool ResetPeak()
-{
-    std::ofstream clear("/proc/self/clear_refs");
-    clear << "5";
-    clear.flush();
-    return bool(clear);
-}
-
 // The bytes of every text of the data rows.
 double TextBytes(const core::FileTable& table)
 {
@@ -72,7 +63,7 @@ Measure InChild(const std::function<void()>& prepare, const std::function<const 
         ::close(pipe[0]);
         prepare();
         Measure m;
-        if (!ResetPeak())
+        if (!bench::ResetPeak())
             ::_exit(3);
         const double before = bench::StatusBytes("VmRSS");
         const core::FileTable& table = load();

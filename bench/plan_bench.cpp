@@ -7,6 +7,7 @@
 //
 //   plan_bench [N]     (default 100000)
 #include "AnswerYes.h"
+#include "BenchFiles.h"
 #include "BenchReport.h"
 #include "PlatformDrop.h"
 
@@ -14,6 +15,8 @@
 #include "FileTableModel.h"
 #include "MAIN.h"
 #include "PlannedNames.h"
+
+#include "TempDir.h"
 
 #include <QAction>
 #include <QApplication>
@@ -67,20 +70,13 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     const int count = argc > 1 ? std::atoi(argv[1]) : 100000;
 
-    char pattern[] = "/tmp/renumbra-plan-bench-XXXXXX";
-    const std::string folder = mkdtemp(pattern);
-    std::vector<std::string> paths;
-    QByteArray uriList;
-    for (int i = 0; i < count; ++i) {
-        paths.push_back(folder + "/img" + std::to_string((i * 7919) % count) + ".jpg");
-        ::close(::open(paths.back().c_str(), O_CREAT | O_WRONLY, 0644));
-        uriList += QUrl::fromLocalFile(QString::fromStdString(paths.back())).toEncoded() + "\r\n";
-    }
+    const testsupport::TempDir scratch("/tmp");
+    const std::string& folder = scratch.path();
+    const bench::PlatformDrop drop(bench::UriList(bench::MakeFiles(folder, count)));
     // Names a plan of "img" with three digits takes, so the look on disk finds some.
     for (int i = 0; i < 1000; i += 3)
         ::close(::open((folder + "/img" + std::to_string(1000 + i).substr(1) + ".jpg").c_str(),
             O_CREAT | O_WRONLY, 0644));
-    const bench::PlatformDrop drop(uriList);
 
     bench::AnswerYes dialogs;
     TForm1 form({}, &dialogs);
@@ -135,10 +131,5 @@ int main(int argc, char** argv)
         view.repaint();
     }));
 
-    for (const auto& path : paths)
-        ::unlink(path.c_str());
-    for (int i = 0; i < 1000; i += 3)
-        ::unlink((folder + "/img" + std::to_string(1000 + i).substr(1) + ".jpg").c_str());
-    ::rmdir(folder.c_str());
     return ok ? 0 : 1;
 }

@@ -16,6 +16,8 @@
 //   preview_bench                 all figures
 //   preview_bench --peak FILE     (a child) prints the peak growth in bytes
 #include "BenchReport.h"
+#include "PreviewWindow.h"
+#include "ProcessMemory.h"
 
 #include "IMG.h"
 #include "ImagePreview.h"
@@ -285,75 +287,10 @@ void WriteHugeJpeg(const std::string& path)
 }
 
 // A field of /proc/self/status in bytes ("VmRSS", "VmHWM").
-double StatusBytes(const char* field)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const std::string key = std::string(field) + ":";
-    while (std::getline(status, line))
-        if (line.compare(0, key.size(), key) == 0)
-            return std::atof(line.c_str() + key.size()) * 1024;
-    return 0;
-}
-
-void ResetPeak()
-{
-    std::ofstream clear("/proc/self/clear_refs");
-    clear << "5";
-}
-
 // The window and host as the program has them, with a table of rows.
-struct Preview {
-    TSpiload host;
-    SpiPictureSource source { host };
-    TForm3 form;
-    ImagePreview preview { form, source };
-    core::FileTable table;
-
-    Preview()
-    {
-        host.LoadPlugins(RENUMBRA_PLUGIN_DIR);
-        form.show();
-        form.resize(PreviewWidth, 1);
-    }
-    void load(const std::vector<std::string>& paths)
-    {
-        table.setRowCount(int(paths.size()) + 1);
-        for (int r = 1; r <= int(paths.size()); ++r) {
-            const std::string& path = paths[size_t(r) - 1];
-            table.setCell(core::FileTable::Name, r, path.substr(path.rfind('/') + 1));
-            table.setCell(core::FileTable::Path, r, path);
-        }
-    }
-    // A row change until the scaled picture is ready.
-    void show(int row)
-    {
-        table.setCurrentRow(row);
-        preview.ShowSelectedImage(table, false);
-        form.Image1->scaledPicture();
-    }
-    // The worker done with its reads ahead, its results handed over.
-    void settle()
-    {
-        while (!host.loader().idle())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
-        QCoreApplication::processEvents();
-    }
+struct Preview : bench::PreviewWindow {
+    Preview() { form.resize(PreviewWidth, 1); }
 };
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-template <typename Body> double MedianMs(Body&& body)
-{
-    std::vector<double> ms;
-    for (int i = 0; i < Rounds; ++i)
-        ms.push_back(bench::TimeMs(body));
-    return Median(ms);
-}
 
 // The child's side of a peak figure: a preview at rest (plug-ins loaded, one
 // small picture shown), then the file, and the growth of the peak.
@@ -365,11 +302,11 @@ int PeakChild(int argc, char** argv, const std::string& file, const std::string&
     p.show(1);
     p.settle();
     p.table.setCell(core::FileTable::Path, 1, file);
-    ResetPeak();
-    const double rest = StatusBytes("VmRSS");
+    bench::ResetPeak();
+    const double rest = bench::StatusBytes("VmRSS");
     p.show(1);
     p.settle();
-    std::printf("%.0f %d\n", StatusBytes("VmHWM") - rest, p.form.Image1->picture().isNull() ? 0 : 1);
+    std::printf("%.0f %d\n", bench::StatusBytes("VmHWM") - rest, p.form.Image1->picture().isNull() ? 0 : 1);
     return 0;
 }
 
@@ -468,8 +405,8 @@ int main(int argc, char** argv)
 
     DecodeAlone decodeAlone;
     decodeAlone(photo);
-    const double baseline = MedianMs([&] { decodeAlone(photo); });
-    const double quarterAlone = MedianMs([&] { decodeAlone(photo, 4); });
+    const double baseline = bench::MedianMs(Rounds, [&] { decodeAlone(photo); });
+    const double quarterAlone = bench::MedianMs(Rounds, [&] { decodeAlone(photo, 4); });
 
     const std::string pluginPath = std::string(RENUMBRA_PLUGIN_DIR) + "jpeg.spi";
     void* plugin = dlopen(pluginPath.c_str(), RTLD_NOW | RTLD_LOCAL);
@@ -478,7 +415,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "no GetPicture in %s\n", pluginPath.c_str());
         return 1;
     }
-    const double pluginFull = MedianMs([&] {
+    const double pluginFull = bench::MedianMs(Rounds, [&] {
         SpiHandle header = nullptr;
         SpiHandle bits = nullptr;
         if (getPicture(photo.c_str(), 0, SPI_SOURCE_FILE, &header, &bits, nullptr, 0) == 0) {
@@ -513,14 +450,14 @@ int main(int argc, char** argv)
     const bool aheadUsed = p.host.loader().decodesOf(rows[1]) == 1;
     // The host alone for the same box.
     p.host.SetBox(p.form.PictureBox());
-    const double hostBox = MedianMs([&] { p.host.SetFile(photo) && p.host.LoadPicture(); });
+    const double hostBox = bench::MedianMs(Rounds, [&] { p.host.SetFile(photo) && p.host.LoadPicture(); });
 
     const std::string png = dir / "c.png";
     WritePng(png);
     TSpiload pngHost;
     pngHost.LoadPlugins(RENUMBRA_PLUGIN_DIR);
-    const double hostPng = MedianMs([&] { pngHost.SetFile(png) && pngHost.LoadPicture(); });
-    const double pngAlone = MedianMs([&] { DecodePngAlone(png); });
+    const double hostPng = bench::MedianMs(Rounds, [&] { pngHost.SetFile(png) && pngHost.LoadPicture(); });
+    const double pngAlone = bench::MedianMs(Rounds, [&] { DecodePngAlone(png); });
 
     std::vector<double> bursts;
     for (int start = row + 3; start + 31 < int(rows.size()) && bursts.size() < 3; start += 33)
@@ -531,11 +468,11 @@ int main(int argc, char** argv)
     bool ok = bench::PrintFigure("plugin_jpeg", pixels, pluginFull, baseline, 1.3);
     ok &= bench::PrintFigure("host_jpeg_box", pixels, hostBox, baseline, 0.7);
     ok &= bench::PrintFigure("host_png", long(PngWidth) * PngHeight, hostPng, pngAlone, 1.3);
-    ok &= bench::PrintFigure("row_change_cold", pixels, Median(cold), baseline, 0.7);
+    ok &= bench::PrintFigure("row_change_cold", pixels, bench::Median(cold), baseline, 0.7);
     // The least a cold row change can cost: the decoder's own quarter scale, alone.
     bench::PrintFigure("decoder_quarter", pixels, quarterAlone, baseline, 0.7);
     // Against what a user notices rather than a baseline: one frame.
-    ok &= bench::PrintFigure("row_change_ahead", pixels, Median(ahead), 16, 1.0);
+    ok &= bench::PrintFigure("row_change_ahead", pixels, bench::Median(ahead), 16, 1.0);
     ok &= bench::PrintFigure("burst_30_keys", 30, *std::max_element(bursts.begin(), bursts.end()), 200, 1.0);
     if (!aheadUsed)
         std::fprintf(stderr, "the next row was decoded again\n");

@@ -8,6 +8,7 @@
 // (GetPictureInfo, then GetPictureScaled for that box) is timed against the
 // same baseline.
 #include "BenchReport.h"
+#include "PreviewWindow.h"
 
 #include "IMG.h"
 #include "ImagePreview.h"
@@ -125,14 +126,6 @@ private:
     SpiGetPictureScaled m_scaled = nullptr;
 };
 
-template <typename Body> double BestMs(Body&& body)
-{
-    bench::Best best;
-    for (int i = 0; i < Rounds; ++i)
-        best.add(bench::TimeMs(body));
-    return best.ms();
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -152,38 +145,22 @@ int main(int argc, char** argv)
         return 1;
     }
     const std::string first = dir.write("IMG_0.DNG", bytes);
-    core::FileTable table;
-    table.setRowCount(Rows + 1);
-    for (int r = 1; r <= Rows; ++r) {
-        const std::string name = "IMG_" + std::to_string(r - 1) + ".DNG";
-        if (r > 1 && ::link(first.c_str(), (dir / name).c_str()) != 0) {
+    std::vector<std::string> paths { first };
+    for (int r = 2; r <= Rows; ++r) {
+        paths.push_back(dir / ("IMG_" + std::to_string(r - 1) + ".DNG"));
+        if (::link(first.c_str(), paths.back().c_str()) != 0) {
             std::perror("link");
             return 1;
         }
-        table.setCell(core::FileTable::Name, r, name);
-        table.setCell(core::FileTable::Path, r, dir / name);
     }
+    bench::PreviewWindow p;
+    p.load(paths);
+    TForm3& form = p.form;
 
-    TSpiload host;
-    host.LoadPlugins(RENUMBRA_PLUGIN_DIR);
-    SpiPictureSource source(host);
-    TForm3 form;
-    form.show();
-    ImagePreview preview(form, source);
-
-    // The worker done with its reads ahead of the rows beside, so that no
-    // row change waits for one.
-    auto settle = [&] {
-        while (!host.loader().idle())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
-        QCoreApplication::processEvents();
-    };
     int row = 1;
     auto rowChange = [&] {
         row = (row - 1 + Stride) % Rows + 1;
-        table.setCurrentRow(row);
-        preview.ShowSelectedImage(table, false);
-        form.Image1->scaledPicture();
+        p.show(row);
     };
     rowChange(); // warm-up: page cache, plug-in code
     if (form.Image1->picture().isNull() || form.Image1->picture().width() < form.width()) {
@@ -200,15 +177,15 @@ int main(int argc, char** argv)
     for (const int width : { form.width(), 2000 }) {
         form.resize(width, form.height());
         rowChange();
-        settle();
+        p.settle();
         // What the host asks the plug-in for: the window's picture box.
         const QSize box = form.PictureBox();
-        const double baseline = BestMs([&] { alone.decodeFor(box); });
+        const double baseline = bench::BestMs(Rounds, [&] { alone.decodeFor(box); });
         bench::PrintFigure(("plugin_raw_" + std::to_string(width)).c_str(), pixels,
-            BestMs([&] { plugin.pictureFor(first, box); }), baseline, 1.2);
+            bench::BestMs(Rounds, [&] { plugin.pictureFor(first, box); }), baseline, 1.2);
         bench::Best best;
         for (int i = 0; i < Rounds; ++i) {
-            settle();
+            p.settle();
             best.add(bench::TimeMs(rowChange));
         }
         ok &= bench::PrintFigure(

@@ -12,6 +12,7 @@
 //
 //   window_bench [N]     (default 100000)
 #include "AnswerYes.h"
+#include "BenchFiles.h"
 #include "BenchReport.h"
 #include "EventsSettle.h"
 #include "PlatformDrop.h"
@@ -24,6 +25,8 @@
 #include "MAIN.h"
 #include "Sorting.h"
 #include "Undo.h"
+
+#include "TempDir.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -56,29 +59,6 @@ constexpr double ConvertInsideTarget = 1.05;
 double MsSince(Clock::time_point start, Clock::time_point end)
 {
     return std::chrono::duration<double, std::milli>(end - start).count();
-}
-
-// Makes `count` empty files img<i>.jpg in `folder`; returns their paths.
-std::vector<std::string> MakeFiles(const std::string& folder, int count)
-{
-    std::vector<std::string> paths;
-    for (int i = 0; i < count; ++i) {
-        paths.push_back(folder + "/img" + std::to_string((i * 7919) % count) + ".jpg");
-        ::close(::open(paths.back().c_str(), O_CREAT | O_WRONLY, 0644));
-    }
-    return paths;
-}
-
-std::string MakeFolder(const char* name)
-{
-    std::string pattern = std::string("/tmp/renumbra-window-bench-") + name + "-XXXXXX";
-    return mkdtemp(pattern.data());
-}
-
-void RemoveFolder(const std::string& folder)
-{
-    const std::string command = "rm -rf '" + folder + "'";
-    [[maybe_unused]] int rc = std::system(command.c_str());
 }
 
 // A main window as the program starts it, its settings file in `settings`
@@ -118,12 +98,10 @@ int ConvertRun(int argc, char** argv)
     StartedWindow window(argv[2], &dialogs);
     const std::string folder = argv[3];
     const int count = std::atoi(argv[4]);
-    QByteArray uriList;
+    std::vector<std::string> paths;
     for (int i = 0; i < count; ++i)
-        uriList += QUrl::fromLocalFile(QString::fromStdString(folder + "/img" + std::to_string(i) + ".jpg"))
-                       .toEncoded()
-            + "\r\n";
-    window.form.WMDropFiles(bench::PlatformDrop(uriList));
+        paths.push_back(folder + "/img" + std::to_string(i) + ".jpg");
+    window.form.WMDropFiles(bench::PlatformDrop(bench::UriList(paths)));
     window.form.Edit1->setText("R");
     window.form.Edit3->setText("6");
     bench::SettleEvents();
@@ -157,13 +135,12 @@ std::vector<double> RunInside(const std::string& folder, const std::string& argu
 // The start and conversion figures, each the best of three runs taken in turn.
 bool FolderFigures(int count)
 {
-    const std::string large = MakeFolder("large");
-    const std::string empty = MakeFolder("empty");
-    const std::string settings = MakeFolder("settings");
-    const std::string photos = MakeFolder("photos");
-    MakeFiles(large, count);
+    const testsupport::TempDir largeDir("/tmp"), emptyDir("/tmp"), settingsDir("/tmp"), photosDir("/tmp");
+    const std::string &large = largeDir.path(), &empty = emptyDir.path(), &settings = settingsDir.path(),
+                      &photos = photosDir.path();
+    bench::MakeFiles(large, count);
     const int converted = count / 2;
-    MakeFiles(photos, converted);
+    bench::MakeFiles(photos, converted);
 
     bench::Best startLarge, startEmpty, convertInside, convertElsewhere;
     double peakLarge = 1e300, peakEmpty = 1e300;
@@ -187,8 +164,6 @@ bool FolderFigures(int count)
                 time->add(figures[0]);
         }
     }
-    for (const std::string& folder : { large, empty, settings, photos })
-        RemoveFolder(folder);
     if (!ran) {
         std::printf("a start or conversion run failed: the figures do not count\n");
         return false;
@@ -218,15 +193,9 @@ int main(int argc, char** argv)
     }
     QApplication application(argc, argv);
 
-    char pattern[] = "/tmp/renumbra-window-bench-XXXXXX";
-    const std::string folder = mkdtemp(pattern);
-    std::vector<std::string> paths;
-    QByteArray uriList;
-    for (int i = 0; i < count; ++i) {
-        paths.push_back(folder + "/img" + std::to_string((i * 7919) % count) + ".jpg");
-        ::close(::open(paths.back().c_str(), O_CREAT | O_WRONLY, 0644));
-        uriList += QUrl::fromLocalFile(QString::fromStdString(paths.back())).toEncoded() + "\r\n";
-    }
+    const testsupport::TempDir folder("/tmp");
+    const std::vector<std::string> paths = bench::MakeFiles(folder.path(), count);
+    const QByteArray uriList = bench::UriList(paths);
     const bench::PlatformDrop drop(uriList);
 
     bench::AnswerYes dialogs;
@@ -270,9 +239,6 @@ int main(int argc, char** argv)
     // Both undos put every file back.
     const bool restored = form.table().cell(core::FileTable::Result, 1).empty()
         && table.cell(core::FileTable::Result, 1).empty();
-    for (const auto& path : paths)
-        ::unlink(path.c_str());
-    ::rmdir(folder.c_str());
     if (!restored || dialogs.notices != 0)
         std::printf("a command refused or an undo failed: the figures do not count\n");
     return restored && dialogs.notices == 0 && ok ? 0 : 1;
