@@ -2,6 +2,7 @@
 
 #include "FileTableModel.h"
 #include "MAIN.h"
+#include "PlannedNames.h"
 #include "Status.h"
 
 DarkSideLink::DarkSideLink(TForm1& form)
@@ -13,6 +14,8 @@ void DarkSideLink::setResultHeader(const std::string& text)
 {
     m_form.table().setCell(core::FileTable::Result, 0, text);
     m_form.model().refreshHeader(core::FileTable::Result);
+    // Column 2's header changes exactly as DarkSide starts and ends.
+    m_form.plannedNames().hiddenChanged();
 }
 
 void DarkSideLink::emptyTable()

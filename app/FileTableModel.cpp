@@ -86,10 +86,6 @@ void FileTableModel::refreshRow(int tableRow)
 void FileTableModel::refreshHeader(int column)
 {
     emit headerDataChanged(Qt::Horizontal, column, column);
-    // Column 2's header changes as DarkSide starts and ends, and the planned
-    // names show only outside it.
-    if (m_planned && m_planned->isShown() && column == core::FileTable::Result)
-        refreshColumn(column);
 }
 
 void FileTableModel::moveDataRow(int from, int to)

@@ -1,5 +1,6 @@
 #include "PlannedNames.h"
 
+#include "EditSidePanel.h"
 #include "ErrorGuard.h"
 
 #include <QAction>
@@ -12,11 +13,6 @@ namespace {
 // Muted, so a planned name never reads as a done one.
 const QColor PlannedColor(128, 128, 128);
 const QColor FailingColor(200, 60, 60);
-
-std::string Bytes(const QLineEdit& edit)
-{
-    return edit.text().toLocal8Bit().toStdString();
-}
 
 QString Reason(const core::PlannedRow& row)
 {
@@ -108,10 +104,17 @@ void PlannedNames::numberingChanged()
         emit columnChanged();
 }
 
+void PlannedNames::hiddenChanged()
+{
+    if (m_shown)
+        emit columnChanged();
+}
+
 void PlannedNames::readFields()
 {
-    m_preview.setScheme(
-        core::SchemeOfFields(Bytes(m_fixedString), Bytes(m_startNumber), Bytes(m_digitCount)));
+    // Read as the conversion reads them.
+    const EditSidePanel panel(m_fixedString, m_startNumber, m_digitCount);
+    m_preview.setScheme(core::SchemeOfFields(panel.fixedString(), panel.startNumber(), panel.digitCount()));
     emit columnChanged();
 }
 

@@ -50,6 +50,9 @@ public:
     void setNumbering(std::function<core::NumberSteps()> steps);
     // The numbering rule changed: the plan is made and drawn again.
     void numberingChanged();
+    // DarkSide started or ended, which hides or shows the plan: column 2 is
+    // drawn again.
+    void hiddenChanged();
 
 signals:
     // Column 2 must be drawn again.
