@@ -197,44 +197,6 @@ namespace {
         return false;
     }
 
-    bool swapsSides(int orientation)
-    {
-        return orientation >= 5;
-    }
-
-    // Where stored row `y` of a picture w x h (as stored) lands in the DIB,
-    // turned by the Exif orientation: its first pixel and the step from one
-    // pixel to the next, which for a turned picture runs down a column.
-    struct Placement {
-        uint8_t* first;
-        ptrdiff_t step;
-    };
-
-    Placement placeRow(const Dib& dib, int orientation, int w, int h, int y)
-    {
-        const ptrdiff_t pixel = 3;
-        // The DIB is bottom-up: a row lower down is a line back in memory.
-        const auto line = static_cast<ptrdiff_t>(dib.stride());
-        switch (orientation) {
-        case 2:
-            return { dib.row(y) + ptrdiff_t(w - 1) * pixel, -pixel };
-        case 3:
-            return { dib.row(h - 1 - y) + ptrdiff_t(w - 1) * pixel, -pixel };
-        case 4:
-            return { dib.row(h - 1 - y), pixel };
-        case 5:
-            return { dib.row(0) + ptrdiff_t(y) * pixel, -line };
-        case 6:
-            return { dib.row(0) + ptrdiff_t(h - 1 - y) * pixel, -line };
-        case 7:
-            return { dib.row(w - 1) + ptrdiff_t(h - 1 - y) * pixel, line };
-        case 8:
-            return { dib.row(w - 1) + ptrdiff_t(y) * pixel, line };
-        default:
-            return { dib.row(y), pixel };
-        }
-    }
-
     // Inverted CMYK (255 is no ink) to B,G,R, in place: each colour is its
     // complement's value scaled by the black channel's.
     void cmykToBgr(uint8_t* row, int width)

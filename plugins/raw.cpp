@@ -35,47 +35,16 @@ namespace {
         return orientation[flip & 7];
     }
 
-    // Where, in a top-down BGR picture of w x h, output pixel (0, 0) of the
-    // turned picture comes from, and how far the source moves per output row
-    // and per output pixel, for each TIFF orientation.
-    struct Walk {
-        ptrdiff_t start, perRow, perPixel;
-    };
-
-    Walk orientedWalk(int w, int h, int orientation)
-    {
-        const ptrdiff_t pixel = 3;
-        const ptrdiff_t line = ptrdiff_t(w) * pixel;
-        const ptrdiff_t right = ptrdiff_t(w - 1) * pixel;
-        const ptrdiff_t bottom = ptrdiff_t(h - 1) * line;
-        switch (orientation) {
-        case 2:
-            return { right, line, -pixel };
-        case 3:
-            return { bottom + right, -line, -pixel };
-        case 4:
-            return { bottom, -line, pixel };
-        case 5:
-            return { 0, pixel, line };
-        case 6:
-            return { bottom, pixel, -line };
-        case 7:
-            return { bottom + right, -pixel, -line };
-        case 8:
-            return { right, -pixel, line };
-        default:
-            return { 0, line, pixel };
-        }
-    }
-
+    // Writes the top-down picture `src` of w x h (three bytes a pixel) into
+    // the DIB turned upright.
     void placeOriented(const uint8_t* src, int w, int h, int orientation, const Dib& dib)
     {
-        const Walk walk = orientedWalk(w, h, orientation);
-        for (int y = 0; y < dib.height(); ++y) {
-            uint8_t* out = dib.row(y);
-            ptrdiff_t at = walk.start + ptrdiff_t(y) * walk.perRow;
-            for (int x = 0; x < dib.width(); ++x, out += 3, at += walk.perPixel)
-                std::memcpy(out, src + at, 3);
+        for (int y = 0; y < h; ++y) {
+            const Placement place = placeRow(dib, orientation, w, h, y);
+            uint8_t* out = place.first;
+            const uint8_t* in = src + size_t(y) * size_t(w) * 3;
+            for (int x = 0; x < w; ++x, in += 3, out += place.step)
+                std::memcpy(out, in, 3);
         }
     }
 

@@ -314,6 +314,31 @@ void RowReducer::writeRow()
     std::memset(m_sums, 0, static_cast<size_t>(m_dib.width()) * 3 * sizeof(uint64_t));
 }
 
+Placement placeRow(const Dib& dib, int orientation, int w, int h, int y)
+{
+    const ptrdiff_t pixel = 3;
+    // The DIB is bottom-up: a row lower down is a line back in memory.
+    const auto line = static_cast<ptrdiff_t>(dib.stride());
+    switch (orientation) {
+    case 2:
+        return { dib.row(y) + ptrdiff_t(w - 1) * pixel, -pixel };
+    case 3:
+        return { dib.row(h - 1 - y) + ptrdiff_t(w - 1) * pixel, -pixel };
+    case 4:
+        return { dib.row(h - 1 - y), pixel };
+    case 5:
+        return { dib.row(0) + ptrdiff_t(y) * pixel, -line };
+    case 6:
+        return { dib.row(0) + ptrdiff_t(h - 1 - y) * pixel, -line };
+    case 7:
+        return { dib.row(w - 1) + ptrdiff_t(h - 1 - y) * pixel, line };
+    case 8:
+        return { dib.row(w - 1) + ptrdiff_t(y) * pixel, line };
+    default:
+        return { dib.row(y), pixel };
+    }
+}
+
 void RowReducer::pushRepeated(const uint8_t* bgr, int count)
 {
     if (count <= 0)

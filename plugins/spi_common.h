@@ -170,6 +170,21 @@ inline uint8_t premultipliedOverWhite(unsigned channel, unsigned white)
     return static_cast<uint8_t>(sum > 255u ? 255u : sum);
 }
 
+// Whether a TIFF (Exif) orientation turns the picture on its side.
+inline bool swapsSides(int orientation)
+{
+    return orientation >= 5;
+}
+
+// Where stored row `y` of a picture w x h (as stored) lands in the DIB,
+// turned by the TIFF (Exif) orientation: its first pixel and the step from
+// one pixel to the next, which for a turned picture runs down a column.
+struct Placement {
+    uint8_t* first;
+    ptrdiff_t step;
+};
+Placement placeRow(const Dib& dib, int orientation, int w, int h, int y);
+
 // Writes `width` pixels of R,G,B bytes as B,G,R.
 void putRgbRow(uint8_t* out, const uint8_t* rgb, int width);
 // Writes `width` pixels of R,G,B,A bytes as B,G,R over white.
