@@ -32,6 +32,18 @@
 
 namespace apptest {
 
+// Waits for the next modal `Dialog` (looking every 5 ms, for about a second)
+// and hands it to `answer`.
+template <class Dialog, class Answer> void AnswerNextModal(Answer answer, int triesLeft = 200)
+{
+    QTimer::singleShot(triesLeft == 200 ? 0 : 5, [answer, triesLeft] {
+        if (auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget()))
+            answer(*dialog);
+        else if (triesLeft > 0)
+            AnswerNextModal<Dialog>(answer, triesLeft - 1);
+    });
+}
+
 // What a modal message box showed before it was answered.
 struct SeenBox {
     QString caption;
@@ -47,31 +59,22 @@ class BoxAnswerer {
 public:
     explicit BoxAnswerer(QMessageBox::StandardButton answer)
     {
-        QTimer::singleShot(0, [this, answer] { poll(answer); });
+        AnswerNextModal<QMessageBox>([this, answer](QMessageBox& box) {
+            SeenBox seen;
+            seen.caption = box.windowTitle();
+            seen.text = box.text();
+            seen.icon = box.icon();
+            seen.buttons = box.standardButtons();
+            seen.defaultButton
+                = box.defaultButton() ? box.standardButton(box.defaultButton()) : QMessageBox::NoButton;
+            m_seen = seen;
+            box.button(answer)->click();
+        });
     }
     const std::optional<SeenBox>& seen() const { return m_seen; }
 
 private:
-    void poll(QMessageBox::StandardButton answer)
-    {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box) {
-            if (++m_tries < 200)
-                QTimer::singleShot(5, [this, answer] { poll(answer); });
-            return;
-        }
-        SeenBox seen;
-        seen.caption = box->windowTitle();
-        seen.text = box->text();
-        seen.icon = box->icon();
-        seen.buttons = box->standardButtons();
-        seen.defaultButton
-            = box->defaultButton() ? box->standardButton(box->defaultButton()) : QMessageBox::NoButton;
-        m_seen = seen;
-        box->button(answer)->click();
-    }
     std::optional<SeenBox> m_seen;
-    int m_tries = 0;
 };
 
 // What the open dialog showed when it came up.
@@ -88,38 +91,31 @@ public:
     explicit FileDialogAnswerer(std::vector<std::string> files = {})
         : m_files(std::move(files))
     {
-        QTimer::singleShot(0, [this] { poll(); });
+        AnswerNextModal<QFileDialog>([this](QFileDialog& dialog) { answer(dialog); });
     }
     const std::optional<SeenFileDialog>& seen() const { return m_seen; }
 
 private:
-    void poll()
+    void answer(QFileDialog& dialog)
     {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (!dialog) {
-            if (++m_tries < 200)
-                QTimer::singleShot(5, [this] { poll(); });
-            return;
-        }
         SeenFileDialog seen;
-        seen.name = dialog->objectName();
-        seen.folder = QFile::encodeName(dialog->directory().absolutePath()).toStdString() + "/";
-        seen.parentedToMainWindow = qobject_cast<TForm1*>(dialog->parentWidget()) != nullptr;
+        seen.name = dialog.objectName();
+        seen.folder = QFile::encodeName(dialog.directory().absolutePath()).toStdString() + "/";
+        seen.parentedToMainWindow = qobject_cast<TForm1*>(dialog.parentWidget()) != nullptr;
         m_seen = seen;
         if (m_files.empty()) {
-            dialog->reject();
+            dialog.reject();
             return;
         }
         QStringList names;
         for (const std::string& file : m_files)
             names << QFile::decodeName(QByteArray::fromStdString(file));
-        dialog->setDirectory(QFileInfo(names.first()).absolutePath());
-        dialog->selectFile(names.size() == 1 ? names.first() : "\"" + names.join("\" \"") + "\"");
-        static_cast<QDialog*>(dialog)->accept(); // QFileDialog::accept checks the choice
+        dialog.setDirectory(QFileInfo(names.first()).absolutePath());
+        dialog.selectFile(names.size() == 1 ? names.first() : "\"" + names.join("\" \"") + "\"");
+        static_cast<QDialog&>(dialog).accept(); // QFileDialog::accept checks the choice
     }
     std::vector<std::string> m_files;
     std::optional<SeenFileDialog> m_seen;
-    int m_tries = 0;
 };
 
 // A shown TForm1 with scripted dialogs, a temporary folder, the preview

@@ -7,6 +7,7 @@
 #include <QProgressDialog>
 
 #include <filesystem>
+#include <functional>
 
 namespace {
 
@@ -110,29 +111,47 @@ TEST_F(PlanViewTest, FollowsTheFieldsAndGivesWayToTheConversion)
     EXPECT_EQ(shown(1).toString(), "");
 }
 
-TEST_F(PlanViewTest, IsOffByDefaultAndRemembered)
+// The View menu's planned names and the Edit menu's shared numbers: each off
+// at first, kept in a section of its own, and written only once it was on.
+TEST_F(PlanViewTest, OptionsAreOffByDefaultAndRememberedInSectionsOfTheirOwn)
 {
-    start();
-    ASSERT_NE(item(), nullptr);
-    EXPECT_FALSE(item()->isChecked());
-    form->close();
-    EXPECT_EQ(testsupport::readFile(settingsDir / "Renumbra.ini").find("PLAN VIEW"), std::string::npos);
+    const struct {
+        const char* name;
+        std::function<QAction*(TForm1&)> item;
+        const char* section;
+        const char* on;
+        const char* off;
+        std::function<bool(TForm1&)> inEffect;
+    } cases[] = {
+        { "planned names", [](TForm1& f) { return f.findChild<QAction*>("PlanView1"); }, "PLAN VIEW",
+            "[PLAN VIEW]\nSHOW=1", "[PLAN VIEW]\nSHOW=0", [](TForm1& f) { return f.plannedNames().isShown(); } },
+        { "shared numbers", [](TForm1& f) { return f.SameNumber1; }, "SAME NUMBER", "[SAME NUMBER]\nSHARE=1",
+            "[SAME NUMBER]\nSHARE=0", [](TForm1& f) { return f.hooks().stemsShareNumbers(); } },
+    };
+    const auto settings = [&] { return testsupport::readFile(settingsDir / "Renumbra.ini"); };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        start();
+        ASSERT_NE(c.item(*form), nullptr);
+        EXPECT_FALSE(c.item(*form)->isChecked());
+        EXPECT_TRUE(c.item(*form)->isCheckable());
+        form->close();
+        EXPECT_EQ(settings().find(c.section), std::string::npos) << "never on: the file stays as it was";
 
-    start();
-    item()->trigger();
-    form->close();
-    EXPECT_NE(
-        testsupport::readFile(settingsDir / "Renumbra.ini").find("[PLAN VIEW]\nSHOW=1"), std::string::npos);
-    start();
-    EXPECT_TRUE(item()->isChecked());
-    EXPECT_TRUE(form->plannedNames().isShown());
+        start();
+        c.item(*form)->trigger();
+        form->close();
+        EXPECT_NE(settings().find(c.on), std::string::npos);
+        start();
+        EXPECT_TRUE(c.item(*form)->isChecked());
+        EXPECT_TRUE(c.inEffect(*form));
 
-    item()->trigger();
-    form->close();
-    EXPECT_NE(
-        testsupport::readFile(settingsDir / "Renumbra.ini").find("[PLAN VIEW]\nSHOW=0"), std::string::npos);
-    start();
-    EXPECT_FALSE(item()->isChecked());
+        c.item(*form)->trigger();
+        form->close();
+        EXPECT_NE(settings().find(c.off), std::string::npos);
+        start();
+        EXPECT_FALSE(c.item(*form)->isChecked());
+    }
 }
 
 TEST_F(PlanViewTest, ShortWorkShowsNoProgressDialog)

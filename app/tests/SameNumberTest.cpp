@@ -16,7 +16,6 @@ protected:
     {
         return form->model().data(form->model().index(tableRow - 1, FileTable::Result)).toString();
     }
-    std::string settings() { return testsupport::readFile(settingsDir / "Renumbra.ini"); }
 };
 
 TEST_F(SameNumberTest, PlannedNamesAndTheConversionFollowTheOption)
@@ -42,29 +41,6 @@ TEST_F(SameNumberTest, PlannedNamesAndTheConversionFollowTheOption)
     EXPECT_EQ(
         column(FileTable::Result), (std::vector<std::string> { "旅001.JPG", "旅002.CR2", "旅002.JPG" }));
     EXPECT_TRUE(testsupport::exists(dir / "旅002.CR2"));
-}
-
-TEST_F(SameNumberTest, IsOffByDefaultAndRememberedInASectionOfItsOwn)
-{
-    start();
-    EXPECT_FALSE(form->SameNumber1->isChecked());
-    EXPECT_TRUE(form->SameNumber1->isCheckable());
-    form->close();
-    EXPECT_EQ(settings().find("SAME NUMBER"), std::string::npos) << "never on: the file stays as it was";
-
-    start();
-    form->SameNumber1->trigger();
-    form->close();
-    EXPECT_NE(settings().find("[SAME NUMBER]\nSHARE=1"), std::string::npos);
-    start();
-    EXPECT_TRUE(form->SameNumber1->isChecked());
-    EXPECT_TRUE(form->hooks().stemsShareNumbers());
-
-    form->SameNumber1->trigger();
-    form->close();
-    EXPECT_NE(settings().find("[SAME NUMBER]\nSHARE=0"), std::string::npos);
-    start();
-    EXPECT_FALSE(form->SameNumber1->isChecked());
 }
 
 } // namespace
