@@ -5,6 +5,8 @@
 # which the window would show boxes instead of text, and that a copy of the
 # program closed by its close button writes Renumbra.ini beside itself.
 set -euo pipefail
+# shellcheck source=../../tests/support/xvfb.sh
+source "$(dirname "$0")/../../tests/support/xvfb.sh"
 program=$1
 font_check=$2
 out=$3
@@ -22,17 +24,7 @@ trap cleanup EXIT
 printf 'x' > "$work/DSC0001.JPG"
 printf 'x' > "$work/旅行の写真.jpg"
 
-# A free display: the server picks its number and writes it to fd 3.
-Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-  [ -s "$work/display" ] && break
-  sleep 0.1
-done
-[ -s "$work/display" ] || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
-export DISPLAY=":$(head -n1 "$work/display")"
-export QT_QPA_PLATFORM=xcb
-export XDG_RUNTIME_DIR="$work"
+start_xvfb "$work" || { echo "Xvfb did not start"; exit 1; }
 
 "$font_check"
 
@@ -58,11 +50,7 @@ if ! window=$(timeout 30 xdotool search --sync --onlyvisible --name 'Renumbra' |
   echo "the copied program's window did not appear"; cat "$work/portable.log"; exit 1
 fi
 sleep 1
-eval "$(xdotool getwindowgeometry --shell "$window")"
-# The close button's centre lies 55 pixels above the client area's bottom edge.
-xdotool mousemove $((X + 65)) $((Y + HEIGHT - 55)) click 1
-for _ in $(seq 50); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
-if kill -0 "$app_pid" 2>/dev/null; then echo "the close button did not end the program"; exit 1; fi
+close_by_button "$window" "$app_pid" || { echo "the close button did not end the program"; exit 1; }
 app_pid=""
 grep -q '^MAINX=200$' "$work/portable/Renumbra.ini" ||
   { echo "no settings file beside the executable"; ls -la "$work/portable"; exit 1; }
