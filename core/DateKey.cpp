@@ -62,22 +62,34 @@ std::string ReadDateKey(const std::string& path)
     return MakeDateKey(platform::LocalTimeText(platform::LastWriteTime(path)).view());
 }
 
+std::optional<uint64_t> DateKeyDigits(std::string_view key)
+{
+    static constexpr std::string_view Form = "0000/00/00 00:00:00";
+    if (key.size() != Form.size())
+        return std::nullopt;
+    uint64_t number = 0;
+    for (size_t i = 0; i < Form.size(); ++i) {
+        if (Form[i] != '0') {
+            if (key[i] != Form[i])
+                return std::nullopt;
+        } else if (key[i] < '0' || key[i] > '9') {
+            return std::nullopt;
+        } else {
+            number = number * 10 + static_cast<uint64_t>(key[i] - '0');
+        }
+    }
+    return number;
+}
+
 std::optional<platform::CivilTime> ParseDateKey(std::string_view key)
 {
-    static constexpr std::string_view Pattern = "dddd/dd/dd dd:dd:dd";
-    if (key.size() != Pattern.size())
+    const std::optional<uint64_t> digits = DateKeyDigits(key);
+    if (!digits)
         return std::nullopt;
-    for (size_t i = 0; i < key.size(); ++i)
-        if (Pattern[i] == 'd' ? key[i] < '0' || key[i] > '9' : key[i] != Pattern[i])
-            return std::nullopt;
-    auto number = [&](size_t at, size_t count) {
-        int value = 0;
-        for (size_t i = at; i < at + count; ++i)
-            value = value * 10 + (key[i] - '0');
-        return value;
-    };
-    const platform::CivilTime time { number(0, 4), number(5, 2), number(8, 2), number(11, 2), number(14, 2),
-        number(17, 2) };
+    // Two digits a field from the right, the year's four last.
+    const auto field = [&](int fromRight) { return static_cast<int>(*digits / fromRight % 100); };
+    const platform::CivilTime time { static_cast<int>(*digits / 10000000000ULL), field(100000000),
+        field(1000000), field(10000), field(100), field(1) };
     if (!platform::IsValid(time))
         return std::nullopt;
     return time;

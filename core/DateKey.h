@@ -17,6 +17,11 @@ std::string MakeDateKey(std::string_view timeText);
 // key of time 0 when its status cannot be read.
 std::string ReadDateKey(const std::string& path);
 
+// A key in the date key's one form, yyyy/MM/dd hh:mm:ss, as its fourteen
+// digits read as one number (yyyyMMddhhmmss); nothing for any other text.
+// The day is not checked.
+std::optional<uint64_t> DateKeyDigits(std::string_view key);
+
 // The date and time a 19-character date key names; nothing for any other
 // text, or a key of a day that does not exist.
 std::optional<platform::CivilTime> ParseDateKey(std::string_view key);

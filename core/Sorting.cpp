@@ -16,7 +16,7 @@ namespace {
 
     // What the sort moves: small, so that most comparisons read one record.
     struct SortEntry {
-        uint64_t date; // DateNumber of the row's date key when dates lead, else 0
+        uint64_t date; // DateKeyDigits of the row's date key when dates lead, else 0
         // The key's first 16 bytes, big-endian, 0-padded: most comparisons end
         // here (keys hold no 0 byte, so a shorter key still sorts first).
         uint64_t prefix[2];
@@ -29,31 +29,6 @@ namespace {
         for (size_t i = 0; i < 8; ++i)
             prefix = (prefix << 8) | (i < key.size() ? static_cast<unsigned char>(key[i]) : 0u);
         return prefix;
-    }
-
-    // A date key in its one form, yyyy/MM/dd hh:mm:ss, as its fourteen digits
-    // read as one number; nothing for any other text. Such keys collate as these
-    // numbers order: digits collate in their own order under every locale, the
-    // separators stand at the same places in every key, and each character is
-    // one collation element, so the first difference between two keys is
-    // between two digits, and equal keys leave the rest of the texts to decide.
-    std::optional<uint64_t> DateNumber(std::string_view key)
-    {
-        static constexpr std::string_view Form = "0000/00/00 00:00:00";
-        if (key.size() != Form.size())
-            return std::nullopt;
-        uint64_t number = 0;
-        for (size_t i = 0; i < Form.size(); ++i) {
-            if (Form[i] != '0') {
-                if (key[i] != Form[i])
-                    return std::nullopt;
-            } else if (key[i] < '0' || key[i] > '9') {
-                return std::nullopt;
-            } else {
-                number = number * 10 + static_cast<uint64_t>(key[i] - '0');
-            }
-        }
-        return number;
     }
 
     // The order of the entries: date, key and the raw sort text (for ties),
@@ -110,12 +85,16 @@ void OrderRows(FileTable& table, SortBy by)
 
     // Dates in their one form lead as numbers, and the names alone are
     // collated after them: the same order as the collated date and name
-    // together, at half the keying. Any other date key makes the date texts.
+    // together, at half the keying. Such keys collate as their digits'
+    // numbers order: digits collate in their own order under every locale,
+    // the separators stand at the same places in every key, and each
+    // character is one collation element, so the first difference between two
+    // keys is between two digits. Any other date key makes the date texts.
     std::vector<uint64_t> dates;
     if (by == SortBy::Date) {
         dates.reserve(count);
         for (size_t i = 0; i < count; ++i) {
-            const std::optional<uint64_t> date = DateNumber(first[i][FileTable::DateKey]);
+            const std::optional<uint64_t> date = DateKeyDigits(first[i][FileTable::DateKey]);
             if (!date) {
                 dates.clear();
                 break;
