@@ -16,7 +16,8 @@ namespace {
 
     // The move that never replaces, where a move onto the file's own path
     // finds it there.
-    platform::MoveResult Place(const std::string& from, const std::string& to, const platform::CopyProgress& progress)
+    platform::MoveResult Place(
+        const std::string& from, const std::string& to, const platform::CopyProgress& progress)
     {
         if (from == to)
             return IsThere(from) ? platform::MoveResult::Moved : platform::MoveResult::SourceMissing;

@@ -93,7 +93,8 @@ private:
     void Run();
     void Insert(const FileStamp& stamp, const DecodedPicture& picture);
     // Cached() for a file whose stamp has just been taken.
-    std::optional<DecodedPicture> Lookup(const std::string& path, const std::optional<FileStamp>& now, QSize box);
+    std::optional<DecodedPicture> Lookup(
+        const std::string& path, const std::optional<FileStamp>& now, QSize box);
     void Deliver(Done done, const DecodedPicture& picture);
 
     DecodeFunction m_decode;

@@ -124,7 +124,8 @@ TEST_F(PlanViewTest, OptionsAreOffByDefaultAndRememberedInSectionsOfTheirOwn)
         std::function<bool(TForm1&)> inEffect;
     } cases[] = {
         { "planned names", [](TForm1& f) { return f.findChild<QAction*>("PlanView1"); }, "PLAN VIEW",
-            "[PLAN VIEW]\nSHOW=1", "[PLAN VIEW]\nSHOW=0", [](TForm1& f) { return f.plannedNames().isShown(); } },
+            "[PLAN VIEW]\nSHOW=1", "[PLAN VIEW]\nSHOW=0",
+            [](TForm1& f) { return f.plannedNames().isShown(); } },
         { "shared numbers", [](TForm1& f) { return f.SameNumber1; }, "SAME NUMBER", "[SAME NUMBER]\nSHARE=1",
             "[SAME NUMBER]\nSHARE=0", [](TForm1& f) { return f.hooks().stemsShareNumbers(); } },
     };
