@@ -1,6 +1,6 @@
-#include "About.h"
+#include "app/About.h"
 
-#include "Fonts.h"
+#include "ui/Fonts.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -1,4 +1,4 @@
-#include "ChosenPaths.h"
+#include "app/ChosenPaths.h"
 
 #include <QFile>
 #include <QStringList>

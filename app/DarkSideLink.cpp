@@ -1,9 +1,9 @@
-#include "DarkSideLink.h"
+#include "app/DarkSideLink.h"
 
-#include "FileTableModel.h"
-#include "MAIN.h"
-#include "PlannedNames.h"
-#include "Status.h"
+#include "app/FileTableModel.h"
+#include "app/MAIN.h"
+#include "app/PlannedNames.h"
+#include "core/Status.h"
 
 DarkSideLink::DarkSideLink(TForm1& form)
     : m_form(form)

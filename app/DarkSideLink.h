@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DarkSideHost.h"
+#include "darkside/DarkSideHost.h"
 
 class TForm1;
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Conversion.h"
+#include "core/Conversion.h"
 
 #include <QLineEdit>
 

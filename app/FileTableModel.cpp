@@ -1,7 +1,7 @@
-#include "FileTableModel.h"
+#include "app/FileTableModel.h"
 
-#include "MarkCells.h"
-#include "PlannedNames.h"
+#include "app/MarkCells.h"
+#include "app/PlannedNames.h"
 
 FileTableModel::FileTableModel(core::FileTable& table, QObject* parent)
     : QAbstractTableModel(parent)

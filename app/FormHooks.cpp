@@ -1,15 +1,15 @@
 // The steps of the main window's showing and closing that belong to the
 // settings file and to the plug-in host.
-#include "MAIN.h"
+#include "app/MAIN.h"
 
-#include "Forms.h"
-#include "Journal.h"
-#include "OnOffSetting.h"
-#include "PlannedNames.h"
-#include "ProgramLayout.h"
-#include "Settings.h"
-#include "SpiHost.h"
-#include "WindowSettings.h"
+#include "app/Forms.h"
+#include "app/OnOffSetting.h"
+#include "app/PlannedNames.h"
+#include "app/ProgramLayout.h"
+#include "app/Settings.h"
+#include "app/WindowSettings.h"
+#include "core/Journal.h"
+#include "preview/SpiHost.h"
 
 std::string TForm1::settingsFile() const
 {

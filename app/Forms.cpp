@@ -1,10 +1,10 @@
-#include "Forms.h"
+#include "app/Forms.h"
 
-#include "About.h"
-#include "DarkSideLink.h"
-#include "IMG.h"
-#include "MAIN.h"
-#include "SETDIR.h"
+#include "app/About.h"
+#include "app/DarkSideLink.h"
+#include "app/MAIN.h"
+#include "darkside/SETDIR.h"
+#include "preview/IMG.h"
 
 TForm1* Form1 = nullptr;
 TForm3* Form3 = nullptr;

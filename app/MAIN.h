@@ -1,9 +1,9 @@
 #pragma once
 
-#include "FileTable.h"
-#include "ListContext.h"
-#include "ListState.h"
-#include "MainHooks.h"
+#include "app/MainHooks.h"
+#include "core/FileTable.h"
+#include "core/ListContext.h"
+#include "core/ListState.h"
 
 #include <QMainWindow>
 

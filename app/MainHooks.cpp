@@ -1,13 +1,13 @@
-#include "MainHooks.h"
+#include "app/MainHooks.h"
 
-#include "FileGrid.h"
-#include "FileTableModel.h"
-#include "Forms.h"
-#include "MAIN.h"
-#include "SETDIR.h"
+#include "app/FileGrid.h"
+#include "app/FileTableModel.h"
+#include "app/Forms.h"
+#include "app/MAIN.h"
+#include "darkside/SETDIR.h"
 
-#include "IMG.h"
-#include "Journal.h"
+#include "core/Journal.h"
+#include "preview/IMG.h"
 
 #include <QWidget>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ListHooks.h"
-#include "ProgressRunner.h"
+#include "app/ProgressRunner.h"
+#include "core/ListHooks.h"
 
 class TForm1;
 

@@ -1,11 +1,11 @@
 // The components of the main window, their places, captions, hints and
 // names, and the menus.
-#include "MAIN.h"
+#include "app/MAIN.h"
 
-#include "FileGrid.h"
-#include "FileTableModel.h"
-#include "Fonts.h"
-#include "UpDown.h"
+#include "app/FileGrid.h"
+#include "app/FileTableModel.h"
+#include "app/UpDown.h"
+#include "ui/Fonts.h"
 
 #include <QAction>
 #include <QFrame>

@@ -1,6 +1,6 @@
-#include "MarkCells.h"
+#include "app/MarkCells.h"
 
-#include "Marks.h"
+#include "core/Marks.h"
 
 #include <QBrush>
 #include <QColor>

@@ -1,7 +1,7 @@
-#include "MessageBoxes.h"
+#include "app/MessageBoxes.h"
 
-#include "AppTitle.h"
-#include "ChosenPaths.h"
+#include "app/ChosenPaths.h"
+#include "ui/AppTitle.h"
 
 #include <QFile>
 #include <QFileDialog>

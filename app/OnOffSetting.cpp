@@ -1,7 +1,7 @@
-#include "OnOffSetting.h"
+#include "app/OnOffSetting.h"
 
-#include "Errors.h"
-#include "IniFile.h"
+#include "core/Errors.h"
+#include "platform/IniFile.h"
 
 bool LoadOnOff(const std::string& iniPath, OnOffSetting setting)
 {

@@ -1,7 +1,7 @@
-#include "PlannedNames.h"
+#include "app/PlannedNames.h"
 
-#include "EditSidePanel.h"
-#include "ErrorGuard.h"
+#include "app/EditSidePanel.h"
+#include "ui/ErrorGuard.h"
 
 #include <QAction>
 #include <QColor>

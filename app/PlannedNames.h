@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PlanPreview.h"
+#include "core/PlanPreview.h"
 
 #include <QObject>
 #include <QVariant>

@@ -1,12 +1,12 @@
 // TForm1's side of the preview: the current row's picture in Form3,
 // decoded by the program's plug-in host.
-#include "MAIN.h"
+#include "app/MAIN.h"
 
-#include "FileGrid.h"
-#include "Forms.h"
-#include "IMG.h"
-#include "ImagePreview.h"
-#include "SpiPictureSource.h"
+#include "app/FileGrid.h"
+#include "app/Forms.h"
+#include "preview/IMG.h"
+#include "preview/ImagePreview.h"
+#include "preview/SpiPictureSource.h"
 
 void TForm1::ShowSelectedImage()
 {

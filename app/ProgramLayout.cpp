@@ -1,7 +1,7 @@
-#include "ProgramLayout.h"
+#include "app/ProgramLayout.h"
 
-#include "DurableFile.h"
-#include "ExecutablePath.h"
+#include "platform/DurableFile.h"
+#include "platform/ExecutablePath.h"
 
 #include <cstdlib>
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-#include "ProgressRunner.h"
+#include "app/ProgressRunner.h"
 
 #include <QCoreApplication>
 #include <QProgressDialog>

@@ -1,11 +1,11 @@
-#include "Settings.h"
+#include "app/Settings.h"
 
-#include "DarkSideMove.h"
-#include "Errors.h"
-#include "IniFile.h"
-#include "Integers.h"
-#include "PathParts.h"
-#include "ProgramLayout.h"
+#include "app/ProgramLayout.h"
+#include "core/DarkSideMove.h"
+#include "core/Errors.h"
+#include "core/Integers.h"
+#include "core/PathParts.h"
+#include "platform/IniFile.h"
 
 #include <optional>
 

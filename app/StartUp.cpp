@@ -1,6 +1,6 @@
-#include "StartUp.h"
+#include "app/StartUp.h"
 
-#include "Fonts.h"
+#include "ui/Fonts.h"
 
 #include <QApplication>
 #include <QIcon>

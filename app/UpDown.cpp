@@ -1,6 +1,6 @@
-#include "UpDown.h"
+#include "app/UpDown.h"
 
-#include "Integers.h"
+#include "core/Integers.h"
 
 #include <QLineEdit>
 

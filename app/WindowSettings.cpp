@@ -1,10 +1,10 @@
-#include "WindowSettings.h"
+#include "app/WindowSettings.h"
 
-#include "Dialogs.h"
-#include "Forms.h"
-#include "IMG.h"
-#include "MAIN.h"
-#include "SETDIR.h"
+#include "app/Forms.h"
+#include "app/MAIN.h"
+#include "core/Dialogs.h"
+#include "darkside/SETDIR.h"
+#include "preview/IMG.h"
 
 #include <QEvent>
 #include <QGuiApplication>

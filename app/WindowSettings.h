@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Settings.h"
+#include "app/Settings.h"
 
 class QWidget;
 class TForm1;

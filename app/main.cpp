@@ -1,11 +1,11 @@
 // The program entry: the application object, the four windows in their
 // order, the message loop.
-#include "MAIN.h"
-#include "DisplayCheck.h"
-#include "ErrorGuard.h"
-#include "Forms.h"
-#include "SpiHost.h"
-#include "StartUp.h"
+#include "app/MAIN.h"
+#include "app/DisplayCheck.h"
+#include "app/Forms.h"
+#include "app/StartUp.h"
+#include "preview/SpiHost.h"
+#include "ui/ErrorGuard.h"
 
 #include <QApplication>
 

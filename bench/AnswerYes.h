@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Conversion.h"
-#include "Dialogs.h"
+#include "core/Conversion.h"
+#include "core/Dialogs.h"
 
 #include <string>
 #include <vector>

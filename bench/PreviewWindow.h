@@ -2,14 +2,14 @@
 
 // The preview window and the plug-in host as the program has them, with a
 // table whose rows name the pictures to show.
-#include "FileTable.h"
-#include "IMG.h"
-#include "ImagePreview.h"
-#include "PathParts.h"
-#include "PictureLoader.h"
-#include "SpiHost.h"
-#include "SpiPictureSource.h"
-#include "StretchImage.h"
+#include "core/FileTable.h"
+#include "core/PathParts.h"
+#include "preview/IMG.h"
+#include "preview/ImagePreview.h"
+#include "preview/PictureLoader.h"
+#include "preview/SpiHost.h"
+#include "preview/SpiPictureSource.h"
+#include "preview/StretchImage.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>

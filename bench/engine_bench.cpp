@@ -3,19 +3,19 @@
 //
 //   engine_bench [folder]   (default: the benchmark's build folder)
 
-#include "AnswerYes.h"
-#include "BenchReport.h"
+#include "bench/AnswerYes.h"
+#include "bench/BenchReport.h"
 
-#include "Collation.h"
-#include "Conversion.h"
-#include "FileTable.h"
-#include "Journal.h"
-#include "ListContext.h"
-#include "Loading.h"
-#include "Sorting.h"
-#include "Undo.h"
+#include "core/Collation.h"
+#include "core/Conversion.h"
+#include "core/FileTable.h"
+#include "core/Journal.h"
+#include "core/ListContext.h"
+#include "core/Loading.h"
+#include "core/Sorting.h"
+#include "core/Undo.h"
 
-#include "TempDir.h"
+#include "tests/support/TempDir.h"
 
 #include <unicode/uloc.h>
 #include <unicode/utypes.h>

@@ -6,14 +6,14 @@
 // figure is that peak's growth less the bytes of the rows' texts, per row.
 //
 //   memory_bench [N]     (default 100000)
-#include "AnswerYes.h"
-#include "BenchReport.h"
-#include "PlatformDrop.h"
-#include "ProcessMemory.h"
+#include "bench/AnswerYes.h"
+#include "bench/BenchReport.h"
+#include "bench/PlatformDrop.h"
+#include "bench/ProcessMemory.h"
 
-#include "FileTable.h"
-#include "Loading.h"
-#include "MAIN.h"
+#include "app/MAIN.h"
+#include "core/FileTable.h"
+#include "core/Loading.h"
 
 #include <QApplication>
 #include <QUrl>

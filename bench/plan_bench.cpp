@@ -6,17 +6,17 @@
 // printed beside them: the cost of the grid alone.
 //
 //   plan_bench [N]     (default 100000)
-#include "AnswerYes.h"
-#include "BenchFiles.h"
-#include "BenchReport.h"
-#include "PlatformDrop.h"
+#include "bench/AnswerYes.h"
+#include "bench/BenchFiles.h"
+#include "bench/BenchReport.h"
+#include "bench/PlatformDrop.h"
 
-#include "FileGrid.h"
-#include "FileTableModel.h"
-#include "MAIN.h"
-#include "PlannedNames.h"
+#include "app/FileGrid.h"
+#include "app/FileTableModel.h"
+#include "app/MAIN.h"
+#include "app/PlannedNames.h"
 
-#include "TempDir.h"
+#include "tests/support/TempDir.h"
 
 #include <QAction>
 #include <QApplication>

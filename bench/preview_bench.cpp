@@ -15,18 +15,18 @@
 //
 //   preview_bench                 all figures
 //   preview_bench --peak FILE     (a child) prints the peak growth in bytes
-#include "BenchReport.h"
-#include "PreviewWindow.h"
-#include "ProcessMemory.h"
+#include "bench/BenchReport.h"
+#include "bench/PreviewWindow.h"
+#include "bench/ProcessMemory.h"
 
-#include "IMG.h"
-#include "ImagePreview.h"
-#include "PictureLoader.h"
-#include "SpiHost.h"
-#include "SpiPictureSource.h"
-#include "StretchImage.h"
+#include "preview/IMG.h"
+#include "preview/ImagePreview.h"
+#include "preview/PictureLoader.h"
+#include "preview/SpiHost.h"
+#include "preview/SpiPictureSource.h"
+#include "preview/StretchImage.h"
 
-#include "TempDir.h"
+#include "tests/support/TempDir.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -35,7 +35,7 @@
 #include <QEventLoop>
 #include <QTimer>
 
-#include "spi_abi.h"
+#include "plugins/abi/spi_abi.h"
 
 #include <jpeglib.h>
 #include <png.h>

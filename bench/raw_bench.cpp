@@ -7,20 +7,20 @@
 // asks the plug-in for (the window's picture box). The plug-in's own share
 // (GetPictureInfo, then GetPictureScaled for that box) is timed against the
 // same baseline.
-#include "BenchReport.h"
-#include "PreviewWindow.h"
+#include "bench/BenchReport.h"
+#include "bench/PreviewWindow.h"
 
-#include "IMG.h"
-#include "ImagePreview.h"
-#include "PictureLoader.h"
-#include "SpiHost.h"
-#include "SpiPictureSource.h"
-#include "StretchImage.h"
+#include "preview/IMG.h"
+#include "preview/ImagePreview.h"
+#include "preview/PictureLoader.h"
+#include "preview/SpiHost.h"
+#include "preview/SpiPictureSource.h"
+#include "preview/StretchImage.h"
 
-#include "DngFile.h"
-#include "TempDir.h"
+#include "tests/support/DngFile.h"
+#include "tests/support/TempDir.h"
 
-#include "spi_abi.h"
+#include "plugins/abi/spi_abi.h"
 
 #include <QApplication>
 #include <QCoreApplication>

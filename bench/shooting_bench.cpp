@@ -4,17 +4,17 @@
 //
 //   shooting_bench [folder]   (default: the benchmark's build folder)
 
-#include "AnswerYes.h"
-#include "BenchReport.h"
+#include "bench/AnswerYes.h"
+#include "bench/BenchReport.h"
 
-#include "ExifFiles.h"
-#include "FileTable.h"
-#include "ListContext.h"
-#include "Loading.h"
-#include "ShootingSort.h"
-#include "ShootingTimes.h"
+#include "core/FileTable.h"
+#include "core/ListContext.h"
+#include "core/Loading.h"
+#include "core/ShootingSort.h"
+#include "platform/ShootingTimes.h"
+#include "tests/support/ExifFiles.h"
 
-#include "TempDir.h"
+#include "tests/support/TempDir.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -11,22 +11,22 @@
 // fresh process of this program (--start, --convert), best of three.
 //
 //   window_bench [N]     (default 100000)
-#include "AnswerYes.h"
-#include "BenchFiles.h"
-#include "BenchReport.h"
-#include "EventsSettle.h"
-#include "PlatformDrop.h"
-#include "ProcessMemory.h"
+#include "bench/AnswerYes.h"
+#include "bench/BenchFiles.h"
+#include "bench/BenchReport.h"
+#include "bench/EventsSettle.h"
+#include "bench/PlatformDrop.h"
+#include "bench/ProcessMemory.h"
 
-#include "Conversion.h"
-#include "DroppedPaths.h"
-#include "ExecutablePath.h"
-#include "Loading.h"
-#include "MAIN.h"
-#include "Sorting.h"
-#include "Undo.h"
+#include "app/DroppedPaths.h"
+#include "app/MAIN.h"
+#include "core/Conversion.h"
+#include "core/Loading.h"
+#include "core/Sorting.h"
+#include "core/Undo.h"
+#include "platform/ExecutablePath.h"
 
-#include "TempDir.h"
+#include "tests/support/TempDir.h"
 
 #include <QApplication>
 #include <QLineEdit>

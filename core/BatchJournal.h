@@ -1,7 +1,7 @@
 #pragma once
 
-#include "DurableFile.h"
-#include "RowFailure.h"
+#include "core/RowFailure.h"
+#include "platform/DurableFile.h"
 
 #include <cstdint>
 #include <string>

@@ -1,15 +1,15 @@
-#include "Conversion.h"
+#include "core/Conversion.h"
 
-#include "Integers.h"
-#include "Marks.h"
-#include "PathParts.h"
-#include "PlaceFile.h"
-#include "RenamePlan.h"
-#include "SharedNumbers.h"
-#include "Status.h"
+#include "core/Integers.h"
+#include "core/Marks.h"
+#include "core/PathParts.h"
+#include "core/PlaceFile.h"
+#include "core/RenamePlan.h"
+#include "core/SharedNumbers.h"
+#include "core/Status.h"
 
-#include "DurableFile.h"
-#include "FolderIdentities.h"
+#include "platform/DurableFile.h"
+#include "platform/FolderIdentities.h"
 
 #include <unordered_map>
 

@@ -1,9 +1,9 @@
-#include "DarkSideMove.h"
+#include "core/DarkSideMove.h"
 
-#include "FileLocation.h"
-#include "Marks.h"
-#include "PathParts.h"
-#include "PlaceFile.h"
+#include "core/FileLocation.h"
+#include "core/Marks.h"
+#include "core/PathParts.h"
+#include "core/PlaceFile.h"
 
 #include <filesystem>
 

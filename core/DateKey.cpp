@@ -1,6 +1,6 @@
-#include "DateKey.h"
+#include "core/DateKey.h"
 
-#include "FileTime.h"
+#include "platform/FileTime.h"
 
 #include <array>
 

@@ -1,7 +1,7 @@
-#include "FileLocation.h"
+#include "core/FileLocation.h"
 
-#include "Marks.h"
-#include "PathParts.h"
+#include "core/Marks.h"
+#include "core/PathParts.h"
 
 namespace core {
 

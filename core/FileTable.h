@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RowFailure.h"
+#include "core/RowFailure.h"
 
 #include <array>
 #include <cstdint>

@@ -1,6 +1,6 @@
-#include "Integers.h"
+#include "core/Integers.h"
 
-#include "Errors.h"
+#include "core/Errors.h"
 
 namespace core {
 

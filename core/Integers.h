@@ -1,6 +1,6 @@
 #pragma once
 
-#include "IntegerText.h"
+#include "platform/IntegerText.h"
 
 #include <cstdint>
 #include <string>

@@ -1,6 +1,6 @@
-#include "Journal.h"
+#include "core/Journal.h"
 
-#include "FileIo.h"
+#include "platform/FileIo.h"
 
 #include <algorithm>
 #include <chrono>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "BatchJournal.h"
-#include "DurableFile.h"
-#include "JournalRecords.h"
+#include "core/BatchJournal.h"
+#include "core/JournalRecords.h"
+#include "platform/DurableFile.h"
 
 #include <optional>
 #include <string>

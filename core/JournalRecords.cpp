@@ -1,4 +1,4 @@
-#include "JournalRecords.h"
+#include "core/JournalRecords.h"
 
 #include <charconv>
 #include <optional>

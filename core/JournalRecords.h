@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BatchJournal.h"
+#include "core/BatchJournal.h"
 
 #include <cstdint>
 #include <string>

@@ -1,12 +1,12 @@
-#include "JournalRestore.h"
+#include "core/JournalRestore.h"
 
-#include "DateKey.h"
-#include "Marks.h"
-#include "PathParts.h"
-#include "PlaceFile.h"
-#include "Status.h"
+#include "core/DateKey.h"
+#include "core/Marks.h"
+#include "core/PathParts.h"
+#include "core/PlaceFile.h"
+#include "core/Status.h"
 
-#include "DurableFile.h"
+#include "platform/DurableFile.h"
 
 namespace core {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Journal.h"
-#include "ListContext.h"
+#include "core/Journal.h"
+#include "core/ListContext.h"
 
 namespace core {
 

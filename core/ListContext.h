@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Dialogs.h"
-#include "FileTable.h"
-#include "ListHooks.h"
-#include "ListState.h"
+#include "core/Dialogs.h"
+#include "core/FileTable.h"
+#include "core/ListHooks.h"
+#include "core/ListState.h"
 
 namespace core {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "BatchJournal.h"
-#include "Progress.h"
+#include "core/BatchJournal.h"
+#include "core/Progress.h"
 
 #include <string>
 

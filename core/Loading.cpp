@@ -1,8 +1,8 @@
-#include "Loading.h"
+#include "core/Loading.h"
 
-#include "DateKey.h"
-#include "PathParts.h"
-#include "Status.h"
+#include "core/DateKey.h"
+#include "core/PathParts.h"
+#include "core/Status.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ListContext.h"
+#include "core/ListContext.h"
 
 #include <string>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "NewName.h"
+#include "core/NewName.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "PlaceFile.h"
+#include "core/PlaceFile.h"
 
 #include <filesystem>
 

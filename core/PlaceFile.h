@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Move.h"
-#include "Progress.h"
-#include "RowFailure.h"
+#include "core/Progress.h"
+#include "core/RowFailure.h"
+#include "platform/Move.h"
 
 #include <optional>
 #include <string>

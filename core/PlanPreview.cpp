@@ -1,8 +1,8 @@
-#include "PlanPreview.h"
+#include "core/PlanPreview.h"
 
-#include "DurableFile.h"
-#include "NewName.h"
-#include "PathParts.h"
+#include "core/NewName.h"
+#include "core/PathParts.h"
+#include "platform/DurableFile.h"
 
 #include <algorithm>
 #include <climits>

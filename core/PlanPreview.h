@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RenamePlan.h"
+#include "core/RenamePlan.h"
 
 #include <memory>
 #include <optional>

@@ -1,8 +1,8 @@
-#include "RenamePlan.h"
+#include "core/RenamePlan.h"
 
-#include "Integers.h"
-#include "NewName.h"
-#include "PathParts.h"
+#include "core/Integers.h"
+#include "core/NewName.h"
+#include "core/PathParts.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
-#include "RowEditing.h"
+#include "core/RowEditing.h"
 
-#include "Status.h"
+#include "core/Status.h"
 
 namespace core {
 

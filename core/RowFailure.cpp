@@ -1,4 +1,4 @@
-#include "RowFailure.h"
+#include "core/RowFailure.h"
 
 namespace core {
 

@@ -1,4 +1,4 @@
-#include "SharedNumbers.h"
+#include "core/SharedNumbers.h"
 
 #include <algorithm>
 #include <string_view>

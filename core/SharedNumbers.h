@@ -1,7 +1,7 @@
 #pragma once
 
-#include "FileTable.h"
-#include "RenamePlan.h"
+#include "core/FileTable.h"
+#include "core/RenamePlan.h"
 
 namespace core {
 

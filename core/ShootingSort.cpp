@@ -1,10 +1,10 @@
-#include "ShootingSort.h"
+#include "core/ShootingSort.h"
 
-#include "Collation.h"
-#include "DateKey.h"
-#include "FileLocation.h"
-#include "ShootingTimes.h"
-#include "Status.h"
+#include "core/Collation.h"
+#include "core/DateKey.h"
+#include "core/FileLocation.h"
+#include "core/Status.h"
+#include "platform/ShootingTimes.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ExifTime.h"
-#include "ListContext.h"
+#include "core/ListContext.h"
+#include "platform/ExifTime.h"
 
 #include <optional>
 #include <vector>

@@ -1,9 +1,9 @@
-#include "Sorting.h"
+#include "core/Sorting.h"
 
-#include "Collation.h"
-#include "DateKey.h"
-#include "FileLocation.h"
-#include "Status.h"
+#include "core/Collation.h"
+#include "core/DateKey.h"
+#include "core/FileLocation.h"
+#include "core/Status.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,6 +1,6 @@
-#include "Status.h"
+#include "core/Status.h"
 
-#include "PathParts.h"
+#include "core/PathParts.h"
 
 namespace core {
 

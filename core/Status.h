@@ -1,8 +1,8 @@
 #pragma once
 
-#include "FileTable.h"
-#include "ListHooks.h"
-#include "ListState.h"
+#include "core/FileTable.h"
+#include "core/ListHooks.h"
+#include "core/ListState.h"
 
 #include <string>
 

@@ -1,9 +1,9 @@
-#include "Undo.h"
+#include "core/Undo.h"
 
-#include "FileLocation.h"
-#include "Marks.h"
-#include "PlaceFile.h"
-#include "Status.h"
+#include "core/FileLocation.h"
+#include "core/Marks.h"
+#include "core/PlaceFile.h"
+#include "core/Status.h"
 
 namespace core {
 

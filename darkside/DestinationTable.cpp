@@ -1,4 +1,4 @@
-#include "DestinationTable.h"
+#include "darkside/DestinationTable.h"
 
 #include <QApplication>
 #include <QPalette>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DarkSideMove.h"
+#include "core/DarkSideMove.h"
 
 #include <QAbstractTableModel>
 

@@ -1,8 +1,8 @@
-#include "SETDIR.h"
+#include "darkside/SETDIR.h"
 
-#include "DestinationTable.h"
-#include "ErrorGuard.h"
-#include "Fonts.h"
+#include "darkside/DestinationTable.h"
+#include "ui/ErrorGuard.h"
+#include "ui/Fonts.h"
 
 #include <QCloseEvent>
 #include <QHeaderView>

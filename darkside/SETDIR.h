@@ -1,7 +1,7 @@
 #pragma once
 
-#include "DarkSideHost.h"
-#include "DarkSideMove.h"
+#include "core/DarkSideMove.h"
+#include "darkside/DarkSideHost.h"
 
 #include <QWidget>
 

@@ -1,6 +1,6 @@
-#include "BmpReader.h"
+#include "platform/BmpReader.h"
 
-#include "PictureFile.h"
+#include "platform/PictureFile.h"
 
 namespace platform {
 

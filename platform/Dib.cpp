@@ -1,4 +1,4 @@
-#include "Dib.h"
+#include "platform/Dib.h"
 
 #include <algorithm>
 #include <bit>

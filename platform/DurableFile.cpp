@@ -1,7 +1,7 @@
-#include "DurableFile.h"
+#include "platform/DurableFile.h"
 
-#include "FileDescriptor.h"
-#include "FileIo.h"
+#include "platform/FileDescriptor.h"
+#include "platform/FileIo.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -1,6 +1,6 @@
-#include "ExifReader.h"
+#include "platform/ExifReader.h"
 
-#include "FileDescriptor.h"
+#include "platform/FileDescriptor.h"
 
 // exiv2 0.27 hands out std::auto_ptr, deprecated since C++11; this file is
 // the only one that holds its types.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ExifTime.h"
+#include "platform/ExifTime.h"
 
 #include <cstddef>
 #include <cstdint>

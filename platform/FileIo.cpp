@@ -1,6 +1,6 @@
-#include "FileIo.h"
+#include "platform/FileIo.h"
 
-#include "FileDescriptor.h"
+#include "platform/FileDescriptor.h"
 
 #include <cerrno>
 #include <fcntl.h>

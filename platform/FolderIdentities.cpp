@@ -1,4 +1,4 @@
-#include "FolderIdentities.h"
+#include "platform/FolderIdentities.h"
 
 #include <dirent.h>
 #include <fcntl.h>

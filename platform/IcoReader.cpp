@@ -1,7 +1,7 @@
-#include "IcoReader.h"
+#include "platform/IcoReader.h"
 
-#include "BmpReader.h"
-#include "PictureFile.h"
+#include "platform/BmpReader.h"
+#include "platform/PictureFile.h"
 
 #include <algorithm>
 #include <cstring>

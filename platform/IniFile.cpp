@@ -1,9 +1,9 @@
-#include "IniFile.h"
+#include "platform/IniFile.h"
 
-#include "FileDescriptor.h"
-#include "FileIo.h"
-#include "IniText.h"
-#include "IntegerText.h"
+#include "platform/FileDescriptor.h"
+#include "platform/FileIo.h"
+#include "platform/IniText.h"
+#include "platform/IntegerText.h"
 
 #include <cerrno>
 #include <climits>

@@ -1,7 +1,7 @@
-#include "Move.h"
+#include "platform/Move.h"
 
-#include "FileDescriptor.h"
-#include "FileIo.h"
+#include "platform/FileDescriptor.h"
+#include "platform/FileIo.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,8 +1,8 @@
-#include "PictureFile.h"
+#include "platform/PictureFile.h"
 
-#include "FileDescriptor.h"
+#include "platform/FileDescriptor.h"
 
-#include "UserError.h"
+#include "platform/UserError.h"
 
 #include <algorithm>
 #include <cerrno>

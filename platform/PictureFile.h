@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Dib.h"
+#include "platform/Dib.h"
 
 #include <cstdint>
 #include <string>

@@ -1,4 +1,4 @@
-#include "SetDIBits.h"
+#include "platform/SetDIBits.h"
 
 namespace platform {
 

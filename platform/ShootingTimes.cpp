@@ -1,7 +1,7 @@
-#include "ShootingTimes.h"
+#include "platform/ShootingTimes.h"
 
-#include "ExifReader.h"
-#include "FileDescriptor.h"
+#include "platform/ExifReader.h"
+#include "platform/FileDescriptor.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ExifTime.h"
-#include "FileTime.h"
+#include "platform/ExifTime.h"
+#include "platform/FileTime.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -5,7 +5,7 @@
 // its rows go one by one through the reducer, the white ones above and below
 // the frame at the cost of one.
 
-#include "spi_common.h"
+#include "plugins/spi_common.h"
 
 #include <gif_lib.h>
 

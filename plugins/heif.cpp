@@ -4,7 +4,7 @@
 // in the decoder's YCbCr 4:2:0 and turned into RGB a row at a time on its way
 // into the reducer, which spares the whole-picture RGB copies libheif makes.
 
-#include "spi_common.h"
+#include "plugins/spi_common.h"
 
 #include <libheif/heif.h>
 

@@ -5,8 +5,8 @@
 // after, row by row, as each row is placed into the DIB. CMYK and YCCK
 // pictures are read with the inverted values Adobe's programs write.
 
-#include "raw_signature.h"
-#include "spi_common.h"
+#include "plugins/raw_signature.h"
+#include "plugins/spi_common.h"
 
 #include <algorithm>
 #include <csetjmp>

@@ -2,7 +2,7 @@
 // brought to 8-bit BGR, pictures with transparency composited over white,
 // and the rows reduced on the way to cover the host's box.
 
-#include "spi_common.h"
+#include "plugins/spi_common.h"
 
 #include <png.h>
 

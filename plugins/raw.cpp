@@ -5,9 +5,9 @@
 // is developed at half size. Either way the picture is turned upright by the
 // camera's orientation.
 
-#include "raw_signature.h"
-#include "raw_stream.h"
-#include "spi_common.h"
+#include "plugins/raw_signature.h"
+#include "plugins/raw_stream.h"
+#include "plugins/spi_common.h"
 
 #include <libraw/libraw.h>
 #include <turbojpeg.h>

@@ -1,6 +1,6 @@
-#include "raw_signature.h"
+#include "plugins/raw_signature.h"
 
-#include "spi_common.h"
+#include "plugins/spi_common.h"
 
 #include <cstring>
 

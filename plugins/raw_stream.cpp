@@ -1,6 +1,6 @@
-#include "raw_stream.h"
+#include "plugins/raw_stream.h"
 
-#include "spi_common.h"
+#include "plugins/spi_common.h"
 
 #include <cstdio>
 #include <cstring>

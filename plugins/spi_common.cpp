@@ -1,6 +1,6 @@
-#include "spi_common.h"
+#include "plugins/spi_common.h"
 
-#include "LargeBlock.h"
+#include "plugins/abi/LargeBlock.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -5,7 +5,7 @@
 // row reducer, pixel writers, and the size caps and memory budget that keep
 // hostile files bounded.
 
-#include "spi_abi.h"
+#include "plugins/abi/spi_abi.h"
 
 #include <cstddef>
 #include <cstdint>

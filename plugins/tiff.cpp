@@ -5,8 +5,8 @@
 // page is never held whole. Alpha is composited over white. libtiff's
 // messages are silenced.
 
-#include "raw_signature.h"
-#include "spi_common.h"
+#include "plugins/raw_signature.h"
+#include "plugins/spi_common.h"
 
 #include <tiffio.h>
 

@@ -3,7 +3,7 @@
 // into the DIB; one with alpha is composited over white from premultiplied
 // colour.
 
-#include "spi_common.h"
+#include "plugins/spi_common.h"
 
 #include <webp/decode.h>
 

@@ -1,7 +1,7 @@
-#include "DibPicture.h"
+#include "preview/DibPicture.h"
 
-#include "LargeBlock.h"
-#include "SetDIBits.h"
+#include "platform/SetDIBits.h"
+#include "plugins/abi/LargeBlock.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,9 +1,9 @@
-#include "IMG.h"
+#include "preview/IMG.h"
 
-#include "ErrorGuard.h"
-#include "PictureFit.h"
-#include "PictureLoader.h"
-#include "StretchImage.h"
+#include "preview/PictureFit.h"
+#include "preview/PictureLoader.h"
+#include "preview/StretchImage.h"
+#include "ui/ErrorGuard.h"
 
 #include <QEventLoop>
 #include <QPointer>

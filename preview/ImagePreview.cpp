@@ -1,13 +1,13 @@
-#include "ImagePreview.h"
+#include "preview/ImagePreview.h"
 
-#include "DecodedPicture.h"
-#include "ErrorGuard.h"
-#include "FileLocation.h"
-#include "IMG.h"
-#include "PathParts.h"
-#include "PictureLoader.h"
-#include "PictureSource.h"
-#include "StretchImage.h"
+#include "core/FileLocation.h"
+#include "core/PathParts.h"
+#include "preview/DecodedPicture.h"
+#include "preview/IMG.h"
+#include "preview/PictureLoader.h"
+#include "preview/PictureSource.h"
+#include "preview/StretchImage.h"
+#include "ui/ErrorGuard.h"
 
 #include <QPointer>
 

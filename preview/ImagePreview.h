@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FileTable.h"
+#include "core/FileTable.h"
 
 #include <string>
 #include <vector>

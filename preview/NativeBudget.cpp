@@ -1,8 +1,8 @@
-#include "NativeBudget.h"
+#include "preview/NativeBudget.h"
 
-#include "FileDescriptor.h"
-#include "IcoReader.h"
-#include "spi_abi.h"
+#include "platform/FileDescriptor.h"
+#include "platform/IcoReader.h"
+#include "plugins/abi/spi_abi.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

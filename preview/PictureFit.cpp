@@ -1,4 +1,4 @@
-#include "PictureFit.h"
+#include "preview/PictureFit.h"
 
 #include <algorithm>
 #include <cmath>

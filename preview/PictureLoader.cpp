@@ -1,6 +1,6 @@
-#include "PictureLoader.h"
+#include "preview/PictureLoader.h"
 
-#include "PictureFit.h"
+#include "preview/PictureFit.h"
 
 #include <QMetaObject>
 

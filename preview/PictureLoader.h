@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DecodedPicture.h"
+#include "preview/DecodedPicture.h"
 
 #include <QObject>
 #include <QSize>

@@ -1,14 +1,14 @@
-#include "SpiHost.h"
+#include "preview/SpiHost.h"
 
-#include "BmpReader.h"
-#include "DibPicture.h"
-#include "GlobalMemory.h"
-#include "IcoReader.h"
-#include "NativeBudget.h"
-#include "PathParts.h"
-#include "PictureFit.h"
-#include "PictureLoader.h"
-#include "SetDIBits.h"
+#include "core/PathParts.h"
+#include "platform/BmpReader.h"
+#include "platform/GlobalMemory.h"
+#include "platform/IcoReader.h"
+#include "platform/SetDIBits.h"
+#include "preview/DibPicture.h"
+#include "preview/NativeBudget.h"
+#include "preview/PictureFit.h"
+#include "preview/PictureLoader.h"
 
 #include <dirent.h>
 #include <fcntl.h>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "DecodedPicture.h"
-#include "DynamicLibrary.h"
-#include "spi_abi.h"
+#include "platform/DynamicLibrary.h"
+#include "plugins/abi/spi_abi.h"
+#include "preview/DecodedPicture.h"
 
 #include <QImage>
 #include <QSize>

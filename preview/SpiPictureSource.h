@@ -1,8 +1,8 @@
 #pragma once
 
-#include "PathParts.h"
-#include "PictureSource.h"
-#include "SpiHost.h"
+#include "core/PathParts.h"
+#include "preview/PictureSource.h"
+#include "preview/SpiHost.h"
 
 // The plug-in host as the preview's picture source. Plug-in files are
 // decoded on the host's worker; native files stay on the calling thread.

@@ -1,4 +1,4 @@
-#include "StretchImage.h"
+#include "preview/StretchImage.h"
 
 #include <QPainter>
 

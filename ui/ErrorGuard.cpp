@@ -1,6 +1,6 @@
-#include "ErrorGuard.h"
+#include "ui/ErrorGuard.h"
 
-#include "AppTitle.h"
+#include "ui/AppTitle.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -1,6 +1,6 @@
-#include "ChosenPaths.h"
+#include "app/ChosenPaths.h"
 
-#include "TempDir.h"
+#include "tests/support/TempDir.h"
 
 #include <QFile>
 

@@ -1,9 +1,9 @@
 // DarkSide through the real main window and DarkSide window: keys typed
 // into SG1 move the files on disk and the table records where they went.
-#include "MainWindowFixture.h"
+#include "app/tests/MainWindowFixture.h"
 
-#include "CurrentFolder.h"
-#include "StretchImage.h"
+#include "preview/StretchImage.h"
+#include "tests/support/CurrentFolder.h"
 
 #include <QAction>
 #include <QCoreApplication>

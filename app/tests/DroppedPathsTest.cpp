@@ -1,4 +1,4 @@
-#include "DroppedPaths.h"
+#include "app/DroppedPaths.h"
 
 #include <gtest/gtest.h>
 

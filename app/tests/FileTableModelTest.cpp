@@ -1,6 +1,6 @@
 // The grid's model over the file table, checked by Qt's model tester
 // through every kind of change the commands make.
-#include "FileTableModel.h"
+#include "app/FileTableModel.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>

@@ -3,8 +3,8 @@
 // and the plug-ins of its default plug-in folder must decode the JPEG to the
 // size Qt's own reader gives. Exits 0 when all holds; says what failed
 // otherwise. Run by scripts/check-install on the unpacked package.
-#include "ProgramLayout.h"
-#include "SpiHost.h"
+#include "app/ProgramLayout.h"
+#include "preview/SpiHost.h"
 
 #include <QCoreApplication>
 #include <QImageReader>

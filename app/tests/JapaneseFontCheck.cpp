@@ -1,6 +1,6 @@
 // Exits 0 when the system has a Japanese font and the design face maps to
 // one, so the windows draw Japanese text and not boxes.
-#include "Fonts.h"
+#include "ui/Fonts.h"
 
 #include <QApplication>
 #include <QFontDatabase>

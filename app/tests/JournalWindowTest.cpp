@@ -1,9 +1,9 @@
 // The journal as the main window offers it: the question at the start about
 // a batch a killed program left, the File menu item that reopens the last
 // batch, and the marks that say why a file failed.
-#include "MainWindowFixture.h"
+#include "app/tests/MainWindowFixture.h"
 
-#include "Journal.h"
+#include "core/Journal.h"
 
 #include <QAction>
 #include <QBrush>

@@ -1,15 +1,15 @@
 #pragma once
 
-#include "DarkSideLink.h"
-#include "FileGrid.h"
-#include "FileTableModel.h"
-#include "Forms.h"
-#include "IMG.h"
-#include "MAIN.h"
-#include "SETDIR.h"
-#include "ScriptedDialogs.h"
-#include "SpiHost.h"
-#include "TempDir.h"
+#include "app/DarkSideLink.h"
+#include "app/FileGrid.h"
+#include "app/FileTableModel.h"
+#include "app/Forms.h"
+#include "app/MAIN.h"
+#include "darkside/SETDIR.h"
+#include "preview/IMG.h"
+#include "preview/SpiHost.h"
+#include "tests/support/ScriptedDialogs.h"
+#include "tests/support/TempDir.h"
 
 #include <QApplication>
 #include <QDropEvent>

@@ -1,11 +1,11 @@
 // The main window driven as a user would: command line, "選択", drops,
 // "変換", the undo and the sorts, with the dialogs answered by a script.
-#include "MainWindowFixture.h"
+#include "app/tests/MainWindowFixture.h"
 
-#include "ExifFiles.h"
+#include "tests/support/ExifFiles.h"
 
-#include "DateKey.h"
-#include "ExecutablePath.h"
+#include "core/DateKey.h"
+#include "platform/ExecutablePath.h"
 
 #include <QAction>
 #include <QContextMenuEvent>

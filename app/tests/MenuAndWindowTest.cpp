@@ -1,8 +1,8 @@
 // The main window's menus, small commands, geometry and the About box.
-#include "MainWindowFixture.h"
+#include "app/tests/MainWindowFixture.h"
 
-#include "About.h"
-#include "UpDown.h"
+#include "app/About.h"
+#include "app/UpDown.h"
 
 #include <QAction>
 #include <QLabel>

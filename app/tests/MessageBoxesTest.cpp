@@ -1,12 +1,12 @@
 // The real message boxes: texts, captions, icons, buttons and defaults,
 // Qt's own texts in Japanese, and the error guard.
-#include "MessageBoxes.h"
-#include "ErrorGuard.h"
-#include "Fonts.h"
-#include "StartUp.h"
+#include "app/MessageBoxes.h"
+#include "app/StartUp.h"
+#include "ui/ErrorGuard.h"
+#include "ui/Fonts.h"
 
-#include "Errors.h"
-#include "MainWindowFixture.h"
+#include "app/tests/MainWindowFixture.h"
+#include "core/Errors.h"
 
 #include <QAbstractButton>
 #include <QApplication>

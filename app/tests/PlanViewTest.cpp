@@ -1,6 +1,6 @@
-#include "MainWindowFixture.h"
-#include "PlannedNames.h"
-#include "ProgressRunner.h"
+#include "app/PlannedNames.h"
+#include "app/ProgressRunner.h"
+#include "app/tests/MainWindowFixture.h"
 
 #include <QAction>
 #include <QLineEdit>

@@ -1,9 +1,9 @@
 // The preview window as the main window drives it, with the program's
 // plug-ins (loaded from the program's folder, which the settings name, when
 // TForm1 is shown).
-#include "MainWindowFixture.h"
+#include "app/tests/MainWindowFixture.h"
 
-#include "StretchImage.h"
+#include "preview/StretchImage.h"
 
 #include <QImage>
 #include <QLineEdit>

@@ -1,7 +1,7 @@
-#include "ProgramLayout.h"
+#include "app/ProgramLayout.h"
 
-#include "Settings.h"
-#include "TempDir.h"
+#include "app/Settings.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

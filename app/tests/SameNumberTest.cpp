@@ -1,6 +1,6 @@
 // The Edit menu's option that gives the files of one shot one number, as
 // the planned names, the conversion and the settings file see it.
-#include "MainWindowFixture.h"
+#include "app/tests/MainWindowFixture.h"
 
 #include <QAction>
 #include <QLineEdit>

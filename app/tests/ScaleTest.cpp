@@ -1,7 +1,7 @@
 // The main window with 100,000 real files: dropped, sorted by name and by
 // date, converted, undone and a row deleted, every file checked by its inode
 // afterwards. Not timed; it shows that nothing goes astray at this size.
-#include "MainWindowFixture.h"
+#include "app/tests/MainWindowFixture.h"
 
 #include <QLineEdit>
 

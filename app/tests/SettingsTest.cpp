@@ -1,7 +1,7 @@
-#include "Settings.h"
+#include "app/Settings.h"
 
-#include "Errors.h"
-#include "TempDir.h"
+#include "core/Errors.h"
+#include "tests/support/TempDir.h"
 
 #include <array>
 #include <gtest/gtest.h>

@@ -1,12 +1,12 @@
 // The settings file through the real windows: loaded when the main window is
 // first shown, saved whenever it closes.
-#include "MainWindowFixture.h"
+#include "app/tests/MainWindowFixture.h"
 
-#include "AppTitle.h"
-#include "DarkSideLink.h"
-#include "ExecutablePath.h"
-#include "IMG.h"
-#include "SETDIR.h"
+#include "app/DarkSideLink.h"
+#include "darkside/SETDIR.h"
+#include "platform/ExecutablePath.h"
+#include "preview/IMG.h"
+#include "ui/AppTitle.h"
 
 #include <QAction>
 #include <QDir>

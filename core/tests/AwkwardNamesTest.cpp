@@ -2,10 +2,10 @@
 // name and nearly the longest path the system allows, blanks, quotes,
 // leading dashes, line breaks and pattern characters. Each one loads,
 // converts, undoes and moves to a destination and back with its bytes intact.
-#include "CommandTest.h"
-#include "DateKey.h"
-#include "FileTime.h"
-#include "Undo.h"
+#include "core/DateKey.h"
+#include "core/Undo.h"
+#include "core/tests/CommandTest.h"
+#include "platform/FileTime.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "Conversion.h"
-#include "DarkSideMove.h"
-#include "ListContext.h"
-#include "Loading.h"
-#include "PathParts.h"
-#include "ScriptedDialogs.h"
-#include "TempDir.h"
+#include "core/Conversion.h"
+#include "core/DarkSideMove.h"
+#include "core/ListContext.h"
+#include "core/Loading.h"
+#include "core/PathParts.h"
+#include "tests/support/ScriptedDialogs.h"
+#include "tests/support/TempDir.h"
 
 #include <algorithm>
 #include <array>

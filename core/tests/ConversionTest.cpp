@@ -1,7 +1,7 @@
-#include "Conversion.h"
-#include "CommandTest.h"
-#include "Errors.h"
-#include "PathParts.h"
+#include "core/Conversion.h"
+#include "core/Errors.h"
+#include "core/PathParts.h"
+#include "core/tests/CommandTest.h"
 
 #include <gtest/gtest.h>
 

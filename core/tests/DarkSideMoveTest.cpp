@@ -1,8 +1,8 @@
-#include "DarkSideMove.h"
-#include "CommandTest.h"
-#include "CurrentFolder.h"
-#include "Marks.h"
-#include "Undo.h"
+#include "core/DarkSideMove.h"
+#include "core/Marks.h"
+#include "core/Undo.h"
+#include "core/tests/CommandTest.h"
+#include "tests/support/CurrentFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "DateKey.h"
+#include "core/DateKey.h"
 
-#include "TempDir.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 // changed after loading, names that appear during a conversion, folders that
 // refuse changes and destinations that vanish. In every case no file is lost
 // and each row's column 2 tells where its file is, or that it failed.
-#include "CommandTest.h"
-#include "Marks.h"
-#include "Undo.h"
+#include "core/Marks.h"
+#include "core/Undo.h"
+#include "core/tests/CommandTest.h"
 
 #include <gtest/gtest.h>
 

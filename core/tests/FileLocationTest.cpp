@@ -1,5 +1,5 @@
-#include "FileLocation.h"
-#include "Marks.h"
+#include "core/FileLocation.h"
+#include "core/Marks.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "FileTable.h"
+#include "core/FileTable.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "Integers.h"
-#include "Errors.h"
+#include "core/Integers.h"
+#include "core/Errors.h"
 
 #include <gtest/gtest.h>
 

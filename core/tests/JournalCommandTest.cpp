@@ -2,11 +2,11 @@
 // rows that are undone where they stand, undos that can be tried again, a
 // stop between two files, the batch a killed program left behind, and the
 // last batch opened again after a restart.
-#include "CommandTest.h"
-#include "Journal.h"
-#include "JournalRestore.h"
-#include "Marks.h"
-#include "Undo.h"
+#include "core/Journal.h"
+#include "core/JournalRestore.h"
+#include "core/Marks.h"
+#include "core/Undo.h"
+#include "core/tests/CommandTest.h"
 
 #include <gtest/gtest.h>
 

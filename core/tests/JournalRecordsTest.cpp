@@ -1,11 +1,11 @@
 // The journal's records and its file: bytes kept as bytes, a record cut
 // short at any point never read as a plan, folders to fall back on, and a
 // journal that stays bounded.
-#include "JournalRecords.h"
-#include "Journal.h"
+#include "core/JournalRecords.h"
+#include "core/Journal.h"
 
-#include "DurableFile.h"
-#include "TempDir.h"
+#include "platform/DurableFile.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "Loading.h"
-#include "CurrentFolder.h"
-#include "DateKey.h"
-#include "ScriptedDialogs.h"
-#include "TempDir.h"
+#include "core/Loading.h"
+#include "core/DateKey.h"
+#include "tests/support/CurrentFolder.h"
+#include "tests/support/ScriptedDialogs.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 

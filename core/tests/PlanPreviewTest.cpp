@@ -1,8 +1,8 @@
-#include "PlanPreview.h"
+#include "core/PlanPreview.h"
 
-#include "Loading.h"
-#include "ScriptedDialogs.h"
-#include "TempDir.h"
+#include "core/Loading.h"
+#include "tests/support/ScriptedDialogs.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "RenamePlan.h"
-#include "CommandTest.h"
-#include "Conversion.h"
+#include "core/RenamePlan.h"
+#include "core/Conversion.h"
+#include "core/tests/CommandTest.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "RowEditing.h"
-#include "CommandTest.h"
+#include "core/RowEditing.h"
+#include "core/tests/CommandTest.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "SharedNumbers.h"
-#include "CommandTest.h"
-#include "Marks.h"
-#include "PathParts.h"
-#include "Sorting.h"
-#include "Undo.h"
+#include "core/SharedNumbers.h"
+#include "core/Marks.h"
+#include "core/PathParts.h"
+#include "core/Sorting.h"
+#include "core/Undo.h"
+#include "core/tests/CommandTest.h"
 
 #include <gtest/gtest.h>
 

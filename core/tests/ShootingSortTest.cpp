@@ -1,8 +1,8 @@
-#include "ShootingSort.h"
-#include "CommandTest.h"
-#include "DateKey.h"
-#include "ExifFiles.h"
-#include "ShootingTimes.h"
+#include "core/ShootingSort.h"
+#include "core/DateKey.h"
+#include "core/tests/CommandTest.h"
+#include "platform/ShootingTimes.h"
+#include "tests/support/ExifFiles.h"
 
 #include <gtest/gtest.h>
 

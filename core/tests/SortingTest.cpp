@@ -1,8 +1,8 @@
-#include "Sorting.h"
-#include "Collation.h"
-#include "CommandTest.h"
-#include "DateKey.h"
-#include "PathParts.h"
+#include "core/Sorting.h"
+#include "core/Collation.h"
+#include "core/DateKey.h"
+#include "core/PathParts.h"
+#include "core/tests/CommandTest.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "Status.h"
-#include "CommandTest.h"
+#include "core/Status.h"
+#include "core/tests/CommandTest.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "CommandTest.h"
-#include "DarkSideMove.h"
-#include "Loading.h"
-#include "Marks.h"
+#include "core/DarkSideMove.h"
+#include "core/Loading.h"
+#include "core/Marks.h"
+#include "core/tests/CommandTest.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "Undo.h"
-#include "CommandTest.h"
-#include "CurrentFolder.h"
-#include "Marks.h"
+#include "core/Undo.h"
+#include "core/Marks.h"
+#include "core/tests/CommandTest.h"
+#include "tests/support/CurrentFolder.h"
 
 #include <gtest/gtest.h>
 

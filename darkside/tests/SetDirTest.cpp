@@ -1,5 +1,5 @@
-#include "SETDIR.h"
-#include "DestinationTable.h"
+#include "darkside/SETDIR.h"
+#include "darkside/DestinationTable.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>

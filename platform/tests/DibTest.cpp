@@ -1,6 +1,6 @@
-#include "Dib.h"
-#include "DibBuilder.h"
-#include "SetDIBits.h"
+#include "platform/Dib.h"
+#include "platform/SetDIBits.h"
+#include "tests/support/DibBuilder.h"
 
 #include <gtest/gtest.h>
 

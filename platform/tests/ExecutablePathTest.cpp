@@ -1,6 +1,6 @@
-#include "ExecutablePath.h"
+#include "platform/ExecutablePath.h"
 
-#include "TempDir.h"
+#include "tests/support/TempDir.h"
 
 #include <cstdio>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
-#include "ExifReader.h"
-#include "ExifFiles.h"
-#include "ShootingTimes.h"
-#include "TempDir.h"
+#include "platform/ExifReader.h"
+#include "platform/ShootingTimes.h"
+#include "tests/support/ExifFiles.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 

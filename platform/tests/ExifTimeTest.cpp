@@ -1,4 +1,4 @@
-#include "ExifTime.h"
+#include "platform/ExifTime.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "FolderIdentities.h"
+#include "platform/FolderIdentities.h"
 
-#include "TempDir.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "IcoReader.h"
-#include "DibBuilder.h"
-#include "UserError.h"
+#include "platform/IcoReader.h"
+#include "platform/UserError.h"
+#include "tests/support/DibBuilder.h"
 
-#include <TempDir.h>
+#include "tests/support/TempDir.h"
 #include <gtest/gtest.h>
 #include <png.h>
 

@@ -1,7 +1,7 @@
-#include "IniFile.h"
-#include "IniWriteCheck.h"
+#include "platform/IniFile.h"
+#include "tests/support/IniWriteCheck.h"
 
-#include "TempDir.h"
+#include "tests/support/TempDir.h"
 
 #include <dirent.h>
 #include <gtest/gtest.h>

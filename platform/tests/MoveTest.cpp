@@ -1,6 +1,6 @@
-#include "Move.h"
+#include "platform/Move.h"
 
-#include "TempDir.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 

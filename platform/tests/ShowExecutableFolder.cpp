@@ -1,5 +1,5 @@
 // Writes the folder of the running executable to stdout, nothing else.
-#include "ExecutablePath.h"
+#include "platform/ExecutablePath.h"
 
 #include <cstdio>
 

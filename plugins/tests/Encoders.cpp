@@ -1,4 +1,4 @@
-#include "Encoders.h"
+#include "plugins/tests/Encoders.h"
 
 #include <gif_lib.h>
 #include <libheif/heif.h>

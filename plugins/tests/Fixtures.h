@@ -2,11 +2,11 @@
 
 // Helpers shared by the plug-in tests: writing fixtures and comparing pixels.
 
-#include "Encoders.h"
-#include "SpiPlugin.h"
+#include "plugins/tests/Encoders.h"
+#include "plugins/tests/SpiPlugin.h"
 
-#include <DngFile.h>
-#include <TempDir.h>
+#include "tests/support/DngFile.h"
+#include "tests/support/TempDir.h"
 
 #include <cstdlib>
 #include <functional>

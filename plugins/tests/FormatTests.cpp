@@ -1,4 +1,4 @@
-#include "Fixtures.h"
+#include "plugins/tests/Fixtures.h"
 
 namespace spitest {
 namespace {

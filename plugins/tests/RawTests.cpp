@@ -1,5 +1,5 @@
-#include "Fixtures.h"
-#include "spi_common.h"
+#include "plugins/spi_common.h"
+#include "plugins/tests/Fixtures.h"
 
 namespace spitest {
 namespace {

@@ -3,7 +3,7 @@
 // Loads a built plug-in (bin/<name>.spi) with dlopen and calls it as the host
 // does, checking the DIB it hands back on the way.
 
-#include "spi_abi.h"
+#include "plugins/abi/spi_abi.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "IMG.h"
-#include "StretchImage.h"
+#include "preview/IMG.h"
+#include "preview/StretchImage.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "FreeWatch.h"
+#include "preview/tests/FreeWatch.h"
 
 #include <atomic>
 #include <stdlib.h>

@@ -1,14 +1,14 @@
-#include "ImagePreview.h"
-#include "Errors.h"
-#include "IMG.h"
-#include "PathParts.h"
-#include "PictureSource.h"
-#include "PreviewFixture.h"
-#include "SpiPictureSource.h"
-#include "StretchImage.h"
+#include "preview/ImagePreview.h"
+#include "core/Errors.h"
+#include "core/PathParts.h"
+#include "preview/IMG.h"
+#include "preview/PictureSource.h"
+#include "preview/SpiPictureSource.h"
+#include "preview/StretchImage.h"
+#include "preview/tests/PreviewFixture.h"
 
-#include "DngFile.h"
-#include "TempDir.h"
+#include "tests/support/DngFile.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 

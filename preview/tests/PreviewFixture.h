@@ -2,13 +2,13 @@
 
 // The preview window over the real plug-in host with the program's plug-ins,
 // and a table whose rows name pictures written into a temporary folder.
-#include "FileTable.h"
-#include "IMG.h"
-#include "ImagePreview.h"
-#include "PathParts.h"
-#include "SpiPictureSource.h"
+#include "core/FileTable.h"
+#include "core/PathParts.h"
+#include "preview/IMG.h"
+#include "preview/ImagePreview.h"
+#include "preview/SpiPictureSource.h"
 
-#include "TempDir.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 

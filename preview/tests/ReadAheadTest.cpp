@@ -1,20 +1,20 @@
 // The preview's decodes on its worker, through the real window and the
 // program's plug-ins: pictures read ahead, files changed under the cache,
 // row changes faster than decoding, the window growing and the tall picture.
-#include "DarkSideMove.h"
-#include "Dialogs.h"
-#include "FixtureStats.h"
-#include "IMG.h"
-#include "ImagePreview.h"
-#include "PathParts.h"
-#include "PictureLoader.h"
-#include "PreviewFixture.h"
-#include "SpiPictureSource.h"
-#include "StretchImage.h"
-#include "spi_abi.h"
+#include "core/DarkSideMove.h"
+#include "core/Dialogs.h"
+#include "core/PathParts.h"
+#include "plugins/abi/spi_abi.h"
+#include "preview/IMG.h"
+#include "preview/ImagePreview.h"
+#include "preview/PictureLoader.h"
+#include "preview/SpiPictureSource.h"
+#include "preview/StretchImage.h"
+#include "preview/tests/PreviewFixture.h"
+#include "preview/tests/fixtures/FixtureStats.h"
 
-#include "ScriptedDialogs.h"
-#include "TempDir.h"
+#include "tests/support/ScriptedDialogs.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 

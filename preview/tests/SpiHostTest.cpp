@@ -1,11 +1,11 @@
-#include "SpiHost.h"
+#include "preview/SpiHost.h"
 
-#include "DibBuilder.h"
-#include "Errors.h"
-#include "FixtureStats.h"
-#include "FreeWatch.h"
+#include "core/Errors.h"
+#include "preview/tests/FreeWatch.h"
+#include "preview/tests/fixtures/FixtureStats.h"
+#include "tests/support/DibBuilder.h"
 
-#include <TempDir.h>
+#include "tests/support/TempDir.h"
 #include <gtest/gtest.h>
 
 #include <dirent.h>

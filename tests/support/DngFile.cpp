@@ -1,4 +1,4 @@
-#include "DngFile.h"
+#include "tests/support/DngFile.h"
 
 #include <tiffio.h>
 #include <turbojpeg.h>

@@ -1,4 +1,4 @@
-#include "ExifFiles.h"
+#include "tests/support/ExifFiles.h"
 
 // exiv2 0.27 hands out std::auto_ptr.
 #pragma GCC diagnostic push

@@ -5,7 +5,7 @@
 // own survives byte for byte (a new key line, and a header for a new
 // section, may be added). Shared by the fuzz target and the regression test.
 
-#include "IniFile.h"
+#include "platform/IniFile.h"
 
 #include <fstream>
 #include <string>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Dialogs.h"
-#include "ListHooks.h"
+#include "core/Dialogs.h"
+#include "core/ListHooks.h"
 
 #include <deque>
 #include <string>

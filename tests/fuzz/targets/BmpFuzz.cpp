@@ -1,6 +1,6 @@
 // The native BMP reader on a whole file.
-#include "BmpReader.h"
-#include "UserError.h"
+#include "platform/BmpReader.h"
+#include "platform/UserError.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

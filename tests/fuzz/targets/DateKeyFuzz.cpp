@@ -2,8 +2,8 @@
 // through the local time text to the key. The first input byte chooses the
 // part: even bytes feed the rest as a time text to MakeDateKey; odd bytes
 // take the next eight bytes as a time and a time zone from the byte.
-#include "DateKey.h"
-#include "FileTime.h"
+#include "core/DateKey.h"
+#include "platform/FileTime.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -1,7 +1,7 @@
 // The DIB decoder and the SetDIBits copy on a header block and a pixel block:
 // the first two bytes of the input give the header block's length.
-#include "Dib.h"
-#include "SetDIBits.h"
+#include "platform/Dib.h"
+#include "platform/SetDIBits.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 // The shooting-time reader on arbitrary bytes: exiv2 behind our wrapper must
 // give a moment or nothing, never throw, crash or hang. A moment it gives
 // has its nanoseconds within the second.
-#include "ExifReader.h"
+#include "platform/ExifReader.h"
 
 #include <cstdint>
 #include <cstring>

@@ -1,6 +1,6 @@
 // The native ICO reader on a whole file.
-#include "IcoReader.h"
-#include "UserError.h"
+#include "platform/IcoReader.h"
+#include "platform/UserError.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

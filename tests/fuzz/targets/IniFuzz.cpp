@@ -2,7 +2,7 @@
 // and aborts unless every line but that key's own survived byte for byte.
 // The first input byte chooses the key and value; the rest is the file.
 
-#include "IniWriteCheck.h"
+#include "tests/support/IniWriteCheck.h"
 
 #include <cstdint>
 #include <cstdio>

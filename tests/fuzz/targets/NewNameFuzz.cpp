@@ -3,7 +3,7 @@
 // fixed-string length, the fixed string, then the old name.
 // The new name is the fixed string, then at most `digitCount` digits that
 // end in the number's own digits, then the old name from its first dot on.
-#include "NewName.h"
+#include "core/NewName.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -3,7 +3,7 @@
 // Folder part and name part put back together give the path; the name part
 // holds no separator; the extension is a suffix of the name part that starts
 // at a dot; each part split again gives itself.
-#include "PathParts.h"
+#include "core/PathParts.h"
 
 #include <cstdint>
 #include <string>

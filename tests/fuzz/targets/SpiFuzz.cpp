@@ -3,7 +3,7 @@
 // the entry points as the host calls them, the scaled one with a box that
 // the input's length chooses (so the reductions by every factor are reached).
 
-#include "spi_common.h"
+#include "plugins/spi_common.h"
 
 #include <cstdint>
 #include <cstdlib>
