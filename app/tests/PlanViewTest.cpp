@@ -52,6 +52,11 @@ TEST_F(PlanViewTest, ShowsThePlannedNamesAndTheRenamesThatWillFail)
             { "2行目のファイルがこの名前です", "" } },
         { "a separator in the fixed string", { "a.jpg" }, {}, "sub/", "1", "3", { "sub/001.jpg" },
             { "ファイル名に使えません" } },
+        { "a failed row above keeps the name", { "K02.txt", "a.txt" }, { "K01.txt" }, "K", "1", "2",
+            { "K01.txt", "K02.txt" },
+            { "同じ名前のファイルがあります", "1行目のファイルがこの名前のまま残ります" } },
+        { "an empty new name", { "README", "b.txt" }, {}, "", "1", "0", { "（空の名前）", ".txt" },
+            { "ファイル名に使えません", "" } },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
