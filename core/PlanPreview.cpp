@@ -95,11 +95,80 @@ namespace {
         bool operator==(const TargetKey&) const = default;
     };
 
+    uint64_t Mix(const TargetKey& key)
+    {
+        return (key.digits * 0x9E3779B97F4A7C15ull ^ key.group) * 0xFF51AFD7ED558CCDull;
+    }
+
     struct TargetKeyHash {
-        size_t operator()(const TargetKey& key) const
+        size_t operator()(const TargetKey& key) const { return static_cast<size_t>(Mix(key) >> 16); }
+    };
+
+    // A listed file a new name could name, and who has that path so far in
+    // the in-order pass.
+    struct Holder {
+        TargetKey key {};
+        int row = 0; // 0 for an empty slot
+        int occupant = 0; // the row whose file is at the path by now, or 0
+        bool kept = false; // the occupant is the holder itself, which failed
+    };
+
+    // The holders in one flat table, open addressing: the in-order pass
+    // looks every row up, and most look-ups find nothing.
+    class HolderTable {
+    public:
+        // `holders` by key; of two with one key the first is kept.
+        explicit HolderTable(const std::vector<std::pair<TargetKey, int>>& holders)
         {
-            return std::hash<uint64_t> {}(key.digits * 0x9E3779B97F4A7C15ull ^ key.group);
+            if (holders.empty())
+                return;
+            size_t capacity = 16;
+            while (capacity < 2 * holders.size())
+                capacity *= 2;
+            m_slots.resize(capacity);
+            for (const auto& [key, row] : holders) {
+                Holder& slot = slotOf(key);
+                if (slot.row == 0)
+                    slot = Holder { key, row };
+            }
         }
+        bool empty() const { return m_slots.empty(); }
+        Holder* find(const TargetKey& key)
+        {
+            if (m_slots.empty())
+                return nullptr;
+            Holder& slot = slotOf(key);
+            return slot.row ? &slot : nullptr;
+        }
+        // Every path back with its holder, before a pass.
+        void reset()
+        {
+            for (Holder& slot : m_slots)
+                slot.occupant = 0, slot.kept = false;
+        }
+
+        // Asks for the key's slot to be read ahead, while other rows are looked up.
+        void prefetch(const TargetKey& key) const
+        {
+            if (!m_slots.empty())
+                __builtin_prefetch(&m_slots[home(key)]);
+        }
+
+    private:
+        size_t home(const TargetKey& key) const
+        {
+            return static_cast<size_t>(Mix(key) >> 20) & (m_slots.size() - 1);
+        }
+        Holder& slotOf(const TargetKey& key)
+        {
+            const size_t mask = m_slots.size() - 1;
+            size_t i = home(key);
+            while (m_slots[i].row != 0 && !(m_slots[i].key == key))
+                i = (i + 1) & mask;
+            return m_slots[i];
+        }
+
+        std::vector<Holder> m_slots;
     };
 
     // What the in-order pass found for one row it settled.
@@ -121,6 +190,7 @@ struct PlanPreview::Index {
     std::vector<uint32_t> firstOfGroup; // offsets into members, one past the last group too
     std::vector<int> members; // rows by group, ascending within a group
     std::unordered_map<std::string, uint32_t> groups; // folder, NUL, extension
+    bool rowsWithoutFile = false;
 
     explicit Index(const FileTable& table)
         : rowCount(table.rowCount())
@@ -133,6 +203,7 @@ struct PlanPreview::Index {
         for (int r = 1; r <= rows; ++r) {
             const std::string& path = table.cell(FileTable::Path, r);
             const std::string& name = table.cell(FileTable::Name, r);
+            rowsWithoutFile |= path.empty();
             const size_t dot = name.find('.');
             const std::string_view extension
                 = dot == std::string::npos ? std::string_view() : std::string_view(name).substr(dot);
@@ -167,14 +238,8 @@ struct PlanPreview::Index {
 // the form fixed string, digits, extension) are read once per fixed string;
 // the pass runs once per scheme and steps, and only when there are any.
 struct PlanPreview::Chains {
-    // A listed file a new name could name, and who has that path so far in the pass.
-    struct Holder {
-        int row = 0;
-        int occupant = 0; // the row whose file is at the path by now, or 0
-        bool kept = false; // the occupant is the holder itself, which failed
-    };
     std::string fixed;
-    std::unordered_map<TargetKey, Holder, TargetKeyHash> holders;
+    HolderTable holders { {} };
     bool settled = false;
     std::vector<Verdict> verdicts; // entry r - 1; empty without holders
 
@@ -232,6 +297,7 @@ PlanPreview::Chains& PlanPreview::chains()
     if (!m_chains || m_chains->fixed != fixed) {
         m_chains = std::make_unique<Chains>();
         m_chains->fixed = fixed;
+        std::vector<std::pair<TargetKey, int>> holders;
         std::string key;
         for (int h = 1; h < m_table.rowCount(); ++h) {
             const std::string& path = m_table.cell(FileTable::Path, h);
@@ -259,8 +325,9 @@ PlanPreview::Chains& PlanPreview::chains()
                     continue; // no row's new name can be this path
                 group = found->second;
             }
-            m_chains->holders.try_emplace(TargetKey { group, *digits }, Chains::Holder { h });
+            holders.emplace_back(TargetKey { group, *digits }, h);
         }
+        m_chains->holders = HolderTable(holders);
     }
     Chains& chains = *m_chains;
     if (chains.settled)
@@ -269,24 +336,32 @@ PlanPreview::Chains& PlanPreview::chains()
     chains.verdicts.clear();
     if (chains.holders.empty())
         return chains;
-    for (auto& [key, holder] : chains.holders)
-        holder.occupant = 0, holder.kept = false;
+    chains.holders.reset();
     const RenamePlan plan(m_table, *m_scheme, m_steps);
     const int rows = plan.dataRows();
     chains.verdicts.assign(static_cast<size_t>(rows), Verdict {});
+    const int32_t digitCount = m_scheme->digitCount;
     const auto succeeds = [&](int s) {
         if (const Verdict* v = chains.verdict(s))
             return v->fault == PlanFault::None;
         return planAlone(plan, s).fault == PlanFault::None;
     };
+    const auto keyOf = [&](int r) {
+        return TargetKey { idx.groupOf(r), DigitsCode(plan.number(r), digitCount) };
+    };
+    // Most look-ups miss the cache: each row's slot is asked for a few rows ahead.
+    constexpr int Ahead = 16;
+    TargetKey ahead[Ahead];
+    for (int r = 1; r <= std::min(rows, Ahead); ++r)
+        chains.holders.prefetch(ahead[r % Ahead] = keyOf(r));
     for (int r = 1; r <= rows; ++r) {
-        if (m_table.cell(FileTable::Path, r).empty())
+        const TargetKey key = ahead[r % Ahead];
+        if (r + Ahead <= rows)
+            chains.holders.prefetch(ahead[r % Ahead] = keyOf(r + Ahead));
+        Holder* found = chains.holders.find(key);
+        if (!found || (idx.rowsWithoutFile && m_table.cell(FileTable::Path, r).empty()))
             continue;
-        const auto found
-            = chains.holders.find({ idx.groupOf(r), DigitsCode(plan.number(r), m_scheme->digitCount) });
-        if (found == chains.holders.end())
-            continue;
-        Chains::Holder& holder = found->second;
+        Holder& holder = *found;
         Verdict& verdict = chains.verdicts[static_cast<size_t>(r - 1)];
         verdict.settled = true;
         if (r < holder.row) {
