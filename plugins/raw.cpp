@@ -50,11 +50,18 @@ namespace {
         bool swaps = false; // the orientation swaps the sides
     };
 
+    // LibRaw's progress between the stages of its work: a checkpoint.
+    int onStage(void* /*data*/, LibRaw_progress /*stage*/, int iteration, int expected)
+    {
+        return checkpoint(iteration, expected) == Ok ? 0 : 1;
+    }
+
     Result openRaw(RawInput& in, Raw& raw)
     {
         raw.lr.reset(new (std::nothrow) LibRaw(LIBRAW_OPTIONS_NONE));
         if (!raw.lr)
             return NoMemory;
+        raw.lr->set_progress_handler(onStage, nullptr);
         libraw_output_params_t& params = raw.lr->imgdata.params;
         params.max_raw_memory_mb = static_cast<unsigned>(SPI_DECODE_BUDGET_BYTES >> 20);
         params.half_size = 1;
