@@ -305,7 +305,8 @@ namespace {
             const uint32_t count = std::min(rows, height - first);
             image.row_offset = static_cast<int>(first);
             image.col_offset = 0;
-            if (checkpoint(first, height) != Ok || !TIFFRGBAImageGet(&image, raster.get(), static_cast<uint32_t>(page.width), count))
+            if (checkpoint(first, height) != Ok
+                || !TIFFRGBAImageGet(&image, raster.get(), static_cast<uint32_t>(page.width), count))
                 return BadData;
             for (uint32_t y = 0; y < count; ++y) {
                 const uint32_t* in = raster.get() + static_cast<size_t>(y) * static_cast<size_t>(page.width);
