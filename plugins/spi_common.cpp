@@ -256,8 +256,17 @@ size_t readFrom(int fd, uint8_t* out, size_t count, int64_t offset)
 
 Dib::~Dib()
 {
+    release();
+}
+
+void Dib::release()
+{
     std::free(m_header);
     std::free(m_bits);
+    m_header = nullptr;
+    m_bits = nullptr;
+    m_width = m_height = 0;
+    m_stride = 0;
 }
 
 Result Dib::allocate(int width, int height)

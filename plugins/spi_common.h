@@ -134,6 +134,8 @@ public:
     uint8_t* row(int y) const { return m_bits + static_cast<size_t>(m_height - 1 - y) * m_stride; }
     // Gives both blocks to the caller, who frees them.
     void handOver(SpiHandle* bitmapInfo, SpiHandle* bits);
+    // Frees both blocks, for another allocate().
+    void release();
 
 private:
     uint8_t* m_header = nullptr;
