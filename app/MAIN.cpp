@@ -132,7 +132,7 @@ void TForm1::connectHandlers()
 
 core::ListContext TForm1::list()
 {
-    return { m_table, m_state, m_hooks, *m_dialogs };
+    return { m_table, m_state, m_hooks, m_hooks, *m_dialogs, m_hooks.progressRunner(), journal() };
 }
 
 int TForm1::clientWidth() const
@@ -173,7 +173,7 @@ void TForm1::FormCreate(const std::vector<std::string>& arguments)
     m_table.blankRow(1);
     m_model->refresh();
     const ProgressScope progress(m_hooks.progressRunner(), "読み込み中");
-    core::LoadCommandLine(m_table, m_hooks, arguments);
+    core::LoadCommandLine(m_table, m_hooks, m_hooks.progressRunner(), arguments);
     SG1->selectTableRow(m_table.currentRow());
 }
 

@@ -6,7 +6,6 @@
 #include "app/MAIN.h"
 #include "darkside/SETDIR.h"
 
-#include "core/Journal.h"
 #include "preview/IMG.h"
 
 #include <QWidget>
@@ -62,11 +61,6 @@ bool MainHooks::darkSideOn() const
 bool MainHooks::previewOn() const
 {
     return Form3 && Form3->isVisible();
-}
-
-core::BatchJournal& MainHooks::journal()
-{
-    return m_form.journal();
 }
 
 bool MainHooks::stemsShareNumbers() const

@@ -68,7 +68,7 @@ void Convert(ListContext list, SidePanel& panel)
         list.dialogs.inform("既に変換済みです。\n新しく変換対象を選択してください。", "確認");
         return;
     }
-    if (list.hooks.darkSideOn()) {
+    if (list.modes.darkSideOn()) {
         list.dialogs.inform("ダークサイド中は変換できません。", "確認");
         return;
     }
@@ -79,12 +79,12 @@ void Convert(ListContext list, SidePanel& panel)
     // Each row's number and name come from the plan, which the planned-name
     // view reads too: the numbers run down the table, or the files of one
     // shot share one where that option is on.
-    const NumberSteps steps = NumberingSteps(table, list.hooks.stemsShareNumbers());
+    const NumberSteps steps = NumberingSteps(table, list.modes.stemsShareNumbers());
     const RenamePlan plan(table, { panel.fixedString(), start, digitCount }, steps);
     if (!list.dialogs.confirm(plan.newName(1) + " の様に変換します。\nよろしいですか？", "最終確認"))
         return;
 
-    BatchJournal& journal = list.hooks.journal();
+    BatchJournal& journal = list.journal;
     const bool journaled = journal.active();
     const std::vector<PlannedRename> planned = journaled ? JournalPlan(plan) : std::vector<PlannedRename>();
     if (journaled)
@@ -92,7 +92,7 @@ void Convert(ListContext list, SidePanel& panel)
     const size_t total = static_cast<size_t>(plan.dataRows());
     std::vector<RowOutcome> outcomes(journaled ? total : 0, RowOutcome::NotReached);
 
-    Progress& progress = list.hooks.progress();
+    Progress& progress = list.progress;
     for (size_t done = 0; done < total; ++done) {
         if (!progress.step(done, total))
             break;
@@ -125,8 +125,8 @@ void Convert(ListContext list, SidePanel& panel)
     progress.finish();
     if (journaled)
         journal.close(outcomes);
-    list.hooks.tableChanged();
-    RefreshStatus(table, list.state, list.hooks);
+    list.view.tableChanged();
+    RefreshStatus(table, list.state, list.view);
 }
 
 } // namespace core

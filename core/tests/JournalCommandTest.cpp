@@ -47,14 +47,10 @@ public:
     void finish() override { ++finishes; }
 };
 
-// The recording hooks with a journal in a folder of the test's own and a
-// scripted progress.
+// The recording hooks with a scripted progress.
 class JournalHooks : public coretest::RecordingHooks {
 public:
-    core::BatchJournal* journalled = nullptr;
     ScriptedProgress scripted;
-    core::Progress& progress() override { return scripted; }
-    core::BatchJournal& journal() override { return journalled ? *journalled : RecordingHooks::journal(); }
 };
 
 class JournalCommandTest : public coretest::CommandTest {
@@ -64,8 +60,11 @@ protected:
     JournalHooks withJournal;
     coretest::Panel panel { "P", "1", "3" };
 
-    void SetUp() override { withJournal.journalled = &journal; }
-    core::ListContext list() { return { table, state, withJournal, dialogs }; }
+    // The commands with a journal in a folder of the test's own.
+    core::ListContext list()
+    {
+        return { table, state, withJournal, withJournal, dialogs, withJournal.scripted, journal };
+    }
 
     void convert()
     {
@@ -116,7 +115,7 @@ TEST_F(JournalCommandTest, FailedConversionIsUndoneWhereItStandsAndConvertsAgain
         for (const char* name : { "a.jpg", "b.jpg", "c.jpg" })
             paths.push_back(folder.write(name, name));
         table = FileTable();
-        core::LoadCommandLine(table, withJournal, paths);
+        core::LoadCommandLine(table, withJournal, withJournal.scripted, paths);
         const std::vector<std::string> untouched = contentsIn(folder.path());
         panel.fixed = c.fixed;
         panel.digits = c.digits;
@@ -195,7 +194,7 @@ TEST_F(JournalCommandTest, StopBetweenTwoFilesLeavesEveryRowTruthful)
         for (const std::string& name : names)
             paths.push_back(folder.write(name, name));
         table = FileTable();
-        core::LoadCommandLine(table, withJournal, paths);
+        core::LoadCommandLine(table, withJournal, withJournal.scripted, paths);
         withJournal.scripted = ScriptedProgress();
         withJournal.scripted.stopAt = c.stopAt;
         convert();
@@ -386,7 +385,7 @@ TEST_F(JournalCommandTest, LastBatchReopensAfterARestartAndIsUndone)
     EXPECT_TRUE(table.isConverted());
 
     dialogs.answers = { true };
-    core::UndoAll({ table, state, withJournal, dialogs });
+    core::UndoAll(list());
     EXPECT_EQ(column(FileTable::Result), (Names { "", "", "" }));
     EXPECT_EQ(contentsIn(), (Names { "P002.jpg: resident", "a.jpg: a.jpg", "b.jpg: b.jpg", "c.jpg: c.jpg" }));
 

@@ -64,7 +64,7 @@ private:
     std::string m_folder;
 };
 
-class PreviewHooks : public core::ListHooks {
+class PreviewHooks : public core::ListView, public core::ListModes {
 public:
     std::function<void()> selected;
     void currentRowSelected() override { selected(); }
@@ -88,7 +88,10 @@ TEST_F(ReadAheadTest, DarkSideStepShowsThePictureReadAheadAndFindsMovedFiles)
     PreviewHooks hooks;
     hooks.selected = [&] { preview.ShowSelectedImage(table, true); };
     coretest::ScriptedDialogs dialogs;
-    core::MoveByKey({ table, state, hooks, dialogs }, OneDestination(sorted.path() + "/"), '1');
+    core::Progress progress;
+    core::BatchJournal journal;
+    core::MoveByKey(
+        { table, state, hooks, hooks, dialogs, progress, journal }, OneDestination(sorted.path() + "/"), '1');
     ASSERT_EQ(table.cell(core::FileTable::Result, 1), sorted / "a.png");
     ASSERT_EQ(table.currentRow(), 2);
     EXPECT_EQ(host.loader().decodesOf(b), 1) << "the next picture was at hand";
