@@ -155,9 +155,10 @@ namespace {
     {
         if (!p.jpeg || !box)
             return { 1, 1 };
+        const picturegeometry::Size stored { p.width, p.height };
         for (int n = 1; n < 8; ++n)
-            if (n * int64_t(p.width) >= 8 * int64_t(box->width)
-                || n * int64_t(p.height) >= 8 * int64_t(box->height))
+            if (picturegeometry::Covers(
+                    picturegeometry::Scaled(stored, n, 8), stored, { box->width, box->height }))
                 return { n, 8 };
         return { 1, 1 };
     }

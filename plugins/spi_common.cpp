@@ -167,33 +167,6 @@ bool sizeAllowed(int64_t width, int64_t height)
     return width > 0 && height > 0 && width <= MaxSide && height <= MaxSide && width * height <= MaxPixels;
 }
 
-int coverFactor(int64_t width, int64_t height, const Box& box)
-{
-    if (!box.bounded() || width <= 0 || height <= 0)
-        return 1;
-    // Shrunk by k, the picture still covers the box when one side still
-    // reaches the box's: the side that limits the fitted picture.
-    const int64_t k = std::max(width / box.width, height / box.height);
-    return static_cast<int>(std::max<int64_t>(k, 1));
-}
-
-void fittedSize(int64_t width, int64_t height, const Box& box, int& outWidth, int& outHeight)
-{
-    int64_t w = width;
-    int64_t h = height;
-    if (box.bounded() && (width > box.width || height > box.height)) {
-        if (int64_t { box.width } * height <= int64_t { box.height } * width) {
-            w = box.width; // the width limits
-            h = std::max<int64_t>(1, (height * box.width + width - 1) / width);
-        } else {
-            h = box.height;
-            w = std::max<int64_t>(1, (width * box.height + height - 1) / height);
-        }
-    }
-    outWidth = static_cast<int>(w);
-    outHeight = static_cast<int>(h);
-}
-
 Result checkBudget(int64_t inputBytes, int64_t workingBytes, int64_t width, int64_t height)
 {
     constexpr int64_t budget = SPI_DECODE_BUDGET_BYTES;

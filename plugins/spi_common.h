@@ -5,6 +5,7 @@
 // row reducer, pixel writers, and the size caps and memory budget that keep
 // hostile files bounded.
 
+#include "plugins/abi/PictureGeometry.h"
 #include "plugins/abi/spi_abi.h"
 
 #include <cstddef>
@@ -35,7 +36,7 @@ enum Result : int32_t {
 // Caps on a picture: each side at most MaxSide pixels, at most MaxPixels in all.
 // The fuzz build lowers the pixel cap so that its memory limit is not hit.
 #ifndef RENUMBRA_SPI_MAX_PIXELS
-#define RENUMBRA_SPI_MAX_PIXELS (int64_t { 1 } << 28)
+#define RENUMBRA_SPI_MAX_PIXELS picturegeometry::MaxPixels
 #endif
 inline constexpr int64_t MaxSide = 30000;
 inline constexpr int64_t MaxPixels = RENUMBRA_SPI_MAX_PIXELS;
@@ -57,11 +58,19 @@ struct Box {
 // The largest whole factor by which a picture of width x height may shrink
 // and still cover the box (at least as large as the picture fitted into
 // it); 1 for an unbounded box or a picture that already fits.
-int coverFactor(int64_t width, int64_t height, const Box& box);
+inline int coverFactor(int64_t width, int64_t height, const Box& box)
+{
+    return picturegeometry::CoverFactor({ width, height }, { box.width, box.height });
+}
 
 // The picture of width x height fitted into the box, each side rounded up;
 // the whole picture when it fits or the box is unbounded.
-void fittedSize(int64_t width, int64_t height, const Box& box, int& outWidth, int& outHeight);
+inline void fittedSize(int64_t width, int64_t height, const Box& box, int& outWidth, int& outHeight)
+{
+    const picturegeometry::Size fit = picturegeometry::Fitted({ width, height }, { box.width, box.height });
+    outWidth = static_cast<int>(fit.width);
+    outHeight = static_cast<int>(fit.height);
+}
 
 // A side of length `side` shrunk by `factor`, rounded up.
 inline int reducedSide(int side, int factor)
