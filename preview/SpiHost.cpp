@@ -244,7 +244,7 @@ DecodedPicture TSpiload::DecodeWith(const TSpi_plugin& plugin, const std::string
     platform::GlobalFree(info.hInfo);
     const int width = info.width;
     const int height = info.height;
-    if (width <= 0 || height <= 0 || uint64_t(width) * uint64_t(height) > platform::MaxPixels)
+    if (width <= 0 || height <= 0 || int64_t(width) * int64_t(height) > picturegeometry::MaxPixels)
         return {};
 
     PictureBlocks blocks;
