@@ -22,6 +22,8 @@
 #include "darkside/SETDIR.h"
 #include "platform/ShootingTimes.h"
 #include "preview/IMG.h"
+#include "preview/ImagePreview.h"
+#include "preview/SpiPictureSource.h"
 #include "ui/AppTitle.h"
 #include "ui/BusyCursor.h"
 #include "ui/ErrorGuard.h"

@@ -164,7 +164,7 @@ TEST_F(ReadAheadTest, RowChangesDuringADecodeDecodeOnlyTheRowLandedOn)
     load(paths);
     // Keys pressed while row 1 is decoded: the window takes them at once.
     for (int row = 2; row <= 6; ++row)
-        QTimer::singleShot(0, &form, [this, row] { show(row); });
+        QTimer::singleShot(0, &form, [this, row] { select(row); });
     show(1);
     EXPECT_EQ(form.windowTitle(), title(paths[5]));
     EXPECT_EQ(shownColour(), QColor(240, 0, 0));
@@ -293,6 +293,7 @@ TEST(PluginCallsTest, WindowAsksForItsBoxWhereThePluginCanAndReducesOtherwise)
         table.setCell(core::FileTable::Name, 1, "photo.xyz");
         table.setCell(core::FileTable::Path, 1, picture);
         preview.ShowSelectedImage(table, false);
+        AwaitPicture(preview);
 
         void* library = ::dlopen(plugin.c_str(), RTLD_NOW | RTLD_NOLOAD);
         ASSERT_NE(library, nullptr);
