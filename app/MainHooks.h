@@ -24,6 +24,7 @@ public:
     void currentRowSelected() override;
     bool darkSideOn() const override;
     bool previewOn() const override;
+    bool planShown() const override;
     // The Edit menu's "拡張子違いは同番号" check mark.
     bool stemsShareNumbers() const override;
     // The progress dialog of long commands; its handler prepares it with a

@@ -31,7 +31,24 @@ enum Result : int32_t {
     BadData = 3, // not this format, malformed or truncated
     TooLarge = 4, // declared size beyond the caps below, or more memory than the budget
     NoMemory = 5,
+    Aborted = SPI_ABORTED, // the host's progress callback asked to stop
+    TimedOut = 7, // the decode used up its CPU time (DecodeCpuBudgetMs)
 };
+
+// The CPU time one decode may take on its thread, after which the picture
+// counts as unreadable: a hostile file of many scans or a huge sensor can
+// otherwise cost minutes. The environment variable
+// RENUMBRA_SPI_CPU_BUDGET_MS may lower it (never raise it), so that tests
+// can reach it quickly.
+inline constexpr int64_t DecodeCpuBudgetMs = 2000;
+
+// Between rows, scans or stages of a decode: tells the host's progress
+// callback how far the decode is (`done` of `total`) and says whether to go
+// on: Ok, or Aborted once the callback answered non-zero, or TimedOut once
+// the decode's CPU time is spent. Once it has said stop it keeps saying so,
+// and the entry point then fails with that reason whatever the decoder
+// returns. Outside GetPicture and GetPictureScaled it always says Ok.
+Result checkpoint(int64_t done, int64_t total);
 
 // Caps on a picture: each side at most MaxSide pixels, at most MaxPixels in all.
 // The fuzz build lowers the pixel cap so that its memory limit is not hit.
@@ -117,6 +134,8 @@ public:
     uint8_t* row(int y) const { return m_bits + static_cast<size_t>(m_height - 1 - y) * m_stride; }
     // Gives both blocks to the caller, who frees them.
     void handOver(SpiHandle* bitmapInfo, SpiHandle* bits);
+    // Frees both blocks, for another allocate().
+    void release();
 
 private:
     uint8_t* m_header = nullptr;
