@@ -24,6 +24,7 @@
 #include "preview/IMG.h"
 #include "preview/ImagePreview.h"
 #include "preview/SpiPictureSource.h"
+#include "shell/MenuRules.h"
 #include "ui/AppTitle.h"
 #include "ui/BusyCursor.h"
 #include "ui/ErrorGuard.h"
@@ -303,9 +304,9 @@ void TForm1::KD1Click()
 void TForm1::KE1Click()
 {
     Guard([&] {
-        const bool enabled = core::RowCommandsEnabled(m_table);
+        const shell::MenuState menus = shell::MenuStateFor(m_table, m_hooks);
         for (QAction* item : { K2, KS2, K3, K5, K6, KD1, ShootingSort1, ShootingSort2 })
-            item->setEnabled(enabled);
+            item->setEnabled(menus.rowCommands);
     });
 }
 
@@ -365,8 +366,9 @@ void TForm1::K4Click()
 void TForm1::KV1Click()
 {
     Guard([&] {
-        K4->setChecked(m_hooks.previewOn());
-        DarkSide1->setChecked(m_hooks.darkSideOn());
+        const shell::MenuState menus = shell::MenuStateFor(m_table, m_hooks);
+        K4->setChecked(menus.previewChecked);
+        DarkSide1->setChecked(menus.darkSideChecked);
     });
 }
 
