@@ -24,6 +24,7 @@
 #include "preview/IMG.h"
 #include "preview/ImagePreview.h"
 #include "preview/SpiPictureSource.h"
+#include "shell/DarkSideKeys.h"
 #include "shell/MenuRules.h"
 #include "ui/AppTitle.h"
 #include "ui/BusyCursor.h"
@@ -392,7 +393,7 @@ void TForm1::SG1Click()
 void TForm1::SG1KeyPress(char key)
 {
     Guard([&] {
-        if (!m_hooks.darkSideOn())
+        if (!m_hooks.darkSideOn() || !shell::IsDarkSideKey(key))
             return;
         // A move across devices copies the file and can take a while.
         const app::BusyCursor busy;
