@@ -189,6 +189,27 @@ TEST_F(PreviewControllerTest, NoPictureErrorsMarksAndHiddenWindows)
     EXPECT_EQ(loading.wants.size(), asked);
 }
 
+// The user has moved on: the error of a file passed is not told, and
+// DarkSide captions a marked row with its mark alone.
+TEST_F(PreviewControllerTest, AStaleFailureIsDroppedWithItsResult)
+{
+    select(1);
+    select(2);
+    PreviewPicture failed;
+    failed.error = std::make_exception_ptr(std::runtime_error("bad"));
+    loading.wants[0].done(failed);
+    EXPECT_EQ(window.errors, 0);
+    EXPECT_TRUE(controller.waiting());
+    loading.wants[1].done(failed);
+    EXPECT_EQ(window.errors, 1);
+    EXPECT_TRUE(loading.aheads.empty()) << "nothing is read ahead of a file that failed";
+
+    table.setCell(core::FileTable::Result, 3, "移動エラー");
+    table.setCurrentRow(3);
+    controller.showSelected(table, true);
+    EXPECT_EQ(window.caption, "移動エラー");
+}
+
 TEST_F(PreviewControllerTest, ForgettingMakesEveryDeliveryStale)
 {
     select(1);
