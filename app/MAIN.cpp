@@ -26,6 +26,7 @@
 #include "preview/SpiPictureSource.h"
 #include "shell/DarkSideKeys.h"
 #include "shell/MenuRules.h"
+#include "shell/WindowPlaces.h"
 #include "ui/AppTitle.h"
 #include "ui/BusyCursor.h"
 #include "ui/ErrorGuard.h"
@@ -192,12 +193,12 @@ void TForm1::FormShow()
 
 void TForm1::FormResize()
 {
-    const int width = std::clamp(clientWidth(), DesignClientWidth, MaxClientWidth);
-    const int height = std::max(clientHeight(), DesignClientHeight);
-    if (width != clientWidth() || height != clientHeight())
-        setClientSize(width, height);
-    SG1->setColumnWidth(core::FileTable::Result, width - 286);
-    SG1->resize(width - 130, height - 20);
+    const shell::Size client = shell::MainClientAllowed({ clientWidth(), clientHeight() });
+    if (client.width != clientWidth() || client.height != clientHeight())
+        setClientSize(client.width, client.height);
+    const shell::MainGrid grid = shell::MainGridIn(client);
+    SG1->setColumnWidth(core::FileTable::Result, grid.resultColumnWidth);
+    SG1->resize(grid.size.width, grid.size.height);
 }
 
 void TForm1::FormClose()

@@ -4,6 +4,7 @@
 #include "core/FileTable.h"
 #include "core/ListContext.h"
 #include "core/ListState.h"
+#include "shell/WindowPlaces.h"
 
 #include <QMainWindow>
 
@@ -47,9 +48,9 @@ class TForm1 : public QMainWindow {
 
 public:
     // Designed client area (menu bar excluded, status line included).
-    static constexpr int DesignClientWidth = 410;
-    static constexpr int DesignClientHeight = 295;
-    static constexpr int MaxClientWidth = 600;
+    static constexpr int DesignClientWidth = shell::MainDesignClient.width;
+    static constexpr int DesignClientHeight = shell::MainDesignClient.height;
+    static constexpr int MaxClientWidth = shell::MainMaxClientWidth;
 
     // The command line's file paths, byte for byte. The commands talk to the
     // user through `dialogs`, or through message boxes and the open dialog

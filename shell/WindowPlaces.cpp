@@ -122,4 +122,18 @@ int SideOuterWidth(const SideWindowPlace& place, int outerHeight, int leastOuter
     return CutToRoom(asked, area.width, 0, leastOuterWidth);
 }
 
+Size MainClientAllowed(Size client)
+{
+    return { std::clamp(client.width, MainDesignClient.width, MainMaxClientWidth),
+        std::max(client.height, MainDesignClient.height) };
+}
+
+MainGrid MainGridIn(Size client)
+{
+    // The side panel is 130 wide and the status line 20 high; column 2 is
+    // 156 narrower than the grid: columns 0 and 1 (20 and 130) and the
+    // grid's border.
+    return { { client.width - 130, client.height - 20 }, client.width - 286 };
+}
+
 } // namespace shell

@@ -32,6 +32,25 @@ struct MainWindowPlace {
     int clientWidth = 0;
 };
 
+// The main window's designed client area (menu bar excluded, status line
+// included); the user may make it wider, up to MainMaxClientWidth, and
+// taller, never smaller.
+inline constexpr Size MainDesignClient { 410, 295 };
+inline constexpr int MainMaxClientWidth = 600;
+
+// The main window's client area as the user's sizing leaves it: held within
+// the limits above.
+Size MainClientAllowed(Size client);
+
+// The file grid in the main window's client area: right of the side panel,
+// above the status line, with column 2 taking what the first columns leave.
+struct MainGrid {
+    Size size;
+    int resultColumnWidth = 0;
+    bool operator==(const MainGrid&) const = default;
+};
+MainGrid MainGridIn(Size client);
+
 // The preview's and the DarkSide window's keys: their outer width.
 struct SideWindowPlace {
     int left = 0;

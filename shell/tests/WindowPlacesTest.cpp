@@ -89,4 +89,26 @@ TEST(WindowPlaces, SideWindowWidthIsCutToItsScreenAndKeepsItsLeast)
     EXPECT_EQ(shell::SideOuterWidth({ 100, 100, 444 }, 200, 100, shell::Screens {}), 444);
 }
 
+// The user's sizing of the main window, and where its grid goes.
+TEST(WindowPlaces, MainWindowSizingKeepsItsLimitsAndTheGridFollows)
+{
+    const struct {
+        const char* name;
+        shell::Size sized, allowed;
+        shell::MainGrid grid;
+    } cases[] = {
+        { "as designed", { 410, 295 }, { 410, 295 }, { { 280, 275 }, 124 } },
+        { "narrower and lower than designed", { 300, 100 }, { 410, 295 }, { { 280, 275 }, 124 } },
+        { "wider than allowed, taller", { 900, 700 }, { 600, 700 }, { { 470, 680 }, 314 } },
+        { "in between", { 512, 400 }, { 512, 400 }, { { 382, 380 }, 226 } },
+        { "nothing", { INT_MIN, INT_MIN }, { 410, 295 }, { { 280, 275 }, 124 } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const shell::Size allowed = shell::MainClientAllowed(c.sized);
+        EXPECT_EQ(allowed, c.allowed);
+        EXPECT_EQ(shell::MainGridIn(allowed), c.grid);
+    }
+}
+
 } // namespace
