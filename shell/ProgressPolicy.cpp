@@ -49,7 +49,8 @@ bool ProgressPolicy::finish()
     return wasRunning;
 }
 
-std::string ProgressText(const std::string& label, std::size_t done, std::size_t total, ProgressPolicy::Unit unit)
+std::string ProgressText(
+    const std::string& label, std::size_t done, std::size_t total, ProgressPolicy::Unit unit)
 {
     const std::string suffix = unit == ProgressPolicy::Unit::Bytes ? " MB" : "";
     return label + " " + Count(done, unit) + " / " + Count(total, unit) + suffix;

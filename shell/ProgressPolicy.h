@@ -47,7 +47,8 @@ private:
 };
 
 // The dialog's text: the label, then "done / total", in MB for bytes.
-std::string ProgressText(const std::string& label, std::size_t done, std::size_t total, ProgressPolicy::Unit unit);
+std::string ProgressText(
+    const std::string& label, std::size_t done, std::size_t total, ProgressPolicy::Unit unit);
 
 // The dialog's bar, in steps an int holds (bytes go by kilobytes).
 struct ProgressBar {

@@ -59,48 +59,59 @@ TEST_F(MenuRulesTest, RowCommandsNeedAFileInTheCurrentRowAndAnUnconvertedList)
                 table.blankRow(1);
             },
             false },
-        { "files loaded", [this] { loadFiles({ "a.jpg", "b.jpg" }); }, true },
-        { "the current row is the last of several", [this] {
-             loadFiles({ "a.jpg", "b.jpg" });
-             table.setCurrentRow(2);
-         },
+        { "files loaded",
+            [this] {
+                loadFiles({ "a.jpg", "b.jpg" });
+            },
             true },
-        { "the only row deleted", [this] {
-             loadFiles({ "a.jpg" });
-             core::DeleteCurrentRow(list());
-         },
-            false },
-        { "converted", [this] {
-             loadFiles({ "a.jpg", "b.jpg" });
-             convert("P");
-         },
-            false },
-        { "converted, the current row failed", [this] {
-             loadFiles({ "a.jpg", "b.jpg" });
-             folder->write("Q002.jpg", "in the way");
-             convert("Q");
-             table.setCurrentRow(2);
-             ASSERT_EQ(table.cell(FileTable::Result, 2), core::ConversionErrorMark);
-         },
-            false },
-        { "converted and undone", [this] {
-             loadFiles({ "a.jpg", "b.jpg" });
-             convert("P");
-             dialogs.answers = { true };
-             core::UndoAll(list());
-         },
+        { "the current row is the last of several",
+            [this] {
+                loadFiles({ "a.jpg", "b.jpg" });
+                table.setCurrentRow(2);
+            },
             true },
-        { "DarkSide moved the second row's file", [this] {
-             loadFiles({ "a.jpg", "b.jpg", "c.jpg" });
-             table.setCurrentRow(2);
-             moveByOne();
-             ASSERT_FALSE(table.cell(FileTable::Result, 2).empty());
-         },
+        { "the only row deleted",
+            [this] {
+                loadFiles({ "a.jpg" });
+                core::DeleteCurrentRow(list());
+            },
+            false },
+        { "converted",
+            [this] {
+                loadFiles({ "a.jpg", "b.jpg" });
+                convert("P");
+            },
+            false },
+        { "converted, the current row failed",
+            [this] {
+                loadFiles({ "a.jpg", "b.jpg" });
+                folder->write("Q002.jpg", "in the way");
+                convert("Q");
+                table.setCurrentRow(2);
+                ASSERT_EQ(table.cell(FileTable::Result, 2), core::ConversionErrorMark);
+            },
+            false },
+        { "converted and undone",
+            [this] {
+                loadFiles({ "a.jpg", "b.jpg" });
+                convert("P");
+                dialogs.answers = { true };
+                core::UndoAll(list());
+            },
             true },
-        { "DarkSide moved the first row's file", [this] {
-             loadFiles({ "a.jpg", "b.jpg" });
-             moveByOne();
-         },
+        { "DarkSide moved the second row's file",
+            [this] {
+                loadFiles({ "a.jpg", "b.jpg", "c.jpg" });
+                table.setCurrentRow(2);
+                moveByOne();
+                ASSERT_FALSE(table.cell(FileTable::Result, 2).empty());
+            },
+            true },
+        { "DarkSide moved the first row's file",
+            [this] {
+                loadFiles({ "a.jpg", "b.jpg" });
+                moveByOne();
+            },
             false },
     };
     for (const auto& c : cases) {

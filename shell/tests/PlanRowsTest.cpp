@@ -58,14 +58,16 @@ TEST_F(PlanRowsTest, EachRowShowsItsNameColourAndReason)
             { "IMG001.jpg|grey|", "IMG002.jpg|red|同じ名前のファイルがあります" } },
         { "a failed row keeps its name for the row below", { "K02.txt", "a.txt" }, { "K01.txt" },
             { "K", 1, 2 },
-            { "K01.txt|red|同じ名前のファイルがあります", "K02.txt|red|1行目のファイルがこの名前のまま残ります" } },
+            { "K01.txt|red|同じ名前のファイルがあります",
+                "K02.txt|red|1行目のファイルがこの名前のまま残ります" } },
         { "a name a later row still has", { "x.jpg", "Q01.jpg" }, {}, { "Q", 1, 2 },
             { "Q01.jpg|red|2行目のファイルがこの名前です", "Q02.jpg|grey|" } },
         { "one name for every row", { "a.jpg", "b.jpg" }, {}, { "P", 1, 0 },
             { "P.jpg|grey|", "P.jpg|red|1行目と同じ名前になります" } },
         { "no name at all", { "README" }, {}, { "", 1, 0 }, { "<（空の名前）>|red|ファイル名に使えません" } },
         { "bytes that are not UTF-8 stay bytes", { "a.jpg" }, {}, { "\x95\x5c", 7, 2 },
-            { "\x95\x5c" "07.jpg|grey|" } },
+            { "\x95\x5c"
+              "07.jpg|grey|" } },
     };
     rows.setShown(true);
     for (const auto& c : cases) {
