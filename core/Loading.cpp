@@ -77,30 +77,31 @@ void LoadFromOpenDialog(ListContext list)
     if (!list.table.isEmpty()) {
         if (!list.dialogs.confirm("現在の選択ファイルをクリアしてもよろしいですか？", "確認"))
             return;
-        ClearTable(list.table, list.hooks);
-        list.hooks.tableChanged();
-        RefreshStatus(list.table, list.state, list.hooks);
+        ClearTable(list.table, list.view);
+        list.view.tableChanged();
+        RefreshStatus(list.table, list.state, list.view);
     }
     std::vector<std::string> paths = list.dialogs.chooseFiles();
     if (paths.empty())
         return;
     list.dialogs.setChooserFolder("");
-    EnterPaths(list.table, list.hooks.progress(), std::move(paths));
-    list.hooks.tableChanged();
-    RefreshStatus(list.table, list.state, list.hooks);
+    EnterPaths(list.table, list.progress, std::move(paths));
+    list.view.tableChanged();
+    RefreshStatus(list.table, list.state, list.view);
 }
 
 void LoadDroppedPaths(ListContext list, std::vector<std::string> paths)
 {
     if (!paths.empty()) {
-        ClearTable(list.table, list.hooks);
-        EnterPaths(list.table, list.hooks.progress(), std::move(paths));
-        list.hooks.tableChanged();
+        ClearTable(list.table, list.view);
+        EnterPaths(list.table, list.progress, std::move(paths));
+        list.view.tableChanged();
     }
-    RefreshStatus(list.table, list.state, list.hooks);
+    RefreshStatus(list.table, list.state, list.view);
 }
 
-void LoadCommandLine(FileTable& table, ListHooks& hooks, const std::vector<std::string>& arguments)
+void LoadCommandLine(
+    FileTable& table, ListView& view, Progress& progress, const std::vector<std::string>& arguments)
 {
     if (arguments.empty())
         return;
@@ -111,8 +112,8 @@ void LoadCommandLine(FileTable& table, ListHooks& hooks, const std::vector<std::
     paths.reserve(arguments.size());
     for (const std::string& argument : arguments)
         paths.push_back(Absolute(argument, workingFolder));
-    EnterPaths(table, hooks.progress(), std::move(paths));
-    hooks.tableChanged();
+    EnterPaths(table, progress, std::move(paths));
+    view.tableChanged();
 }
 
 } // namespace core

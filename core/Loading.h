@@ -7,7 +7,7 @@
 
 namespace core {
 
-// Every load reports its progress through the hooks before each file;
+// Every load reports its progress through the given progress before each file;
 // stopped there, the list keeps the rows entered so far.
 
 // Fills data row r from a full path: its name part, a blank result, the
@@ -27,6 +27,7 @@ void LoadDroppedPaths(ListContext list, std::vector<std::string> paths);
 // The command-line load: one row per argument, a relative one made absolute
 // against the working folder (its bytes kept), so that every later command
 // finds the file wherever the process stands. No status refresh.
-void LoadCommandLine(FileTable& table, ListHooks& hooks, const std::vector<std::string>& arguments);
+void LoadCommandLine(
+    FileTable& table, ListView& view, Progress& progress, const std::vector<std::string>& arguments);
 
 } // namespace core

@@ -18,8 +18,10 @@ protected:
     core::ListState state;
     coretest::RecordingHooks hooks;
     coretest::ScriptedDialogs dialogs;
+    core::Progress noProgress;
+    core::BatchJournal noJournal;
 
-    core::ListContext list() { return { table, state, hooks, dialogs }; }
+    core::ListContext list() { return { table, state, hooks, hooks, dialogs, noProgress, noJournal }; }
 
     std::vector<std::string> column(int c) const
     {
@@ -113,7 +115,7 @@ TEST_F(LoadingTest, CommandLineEntersArgumentsWithoutRefresh)
     const std::string here = std::filesystem::canonical(dir.path()).string(); // as the working folder reads
     {
         const coretest::CurrentFolder inside(dir.path());
-        core::LoadCommandLine(table, hooks, { "relative/x.jpg", sjis, dir / "missing.jpg" });
+        core::LoadCommandLine(table, hooks, noProgress, { "relative/x.jpg", sjis, dir / "missing.jpg" });
     }
 
     EXPECT_EQ(column(FileTable::Path),
@@ -146,7 +148,7 @@ TEST_F(LoadingTest, RelativeCommandLinePathsAreMadeAbsoluteAgainstTheWorkingFold
     }
     {
         const coretest::CurrentFolder inside(dir.path());
-        core::LoadCommandLine(table, hooks, arguments);
+        core::LoadCommandLine(table, hooks, noProgress, arguments);
     }
     EXPECT_EQ(column(FileTable::Path), expected);
     EXPECT_EQ(table.cell(FileTable::Name, 2), "a.jpg");
