@@ -7,6 +7,7 @@
 #include "darkside/SETDIR.h"
 
 #include "core/Journal.h"
+#include "platform/DurableFile.h"
 #include "preview/IMG.h"
 
 #include <QWidget>
@@ -66,7 +67,12 @@ bool MainHooks::previewOn() const
 
 core::BatchJournal& MainHooks::journal()
 {
-    return m_form.journal();
+    // Asked for when a batch is about to be written: the state folder of an
+    // installed program is made then, not at every start.
+    core::Journal& journal = m_form.journal();
+    if (!journal.folders().empty())
+        platform::MakeFolders(journal.folders().front());
+    return journal;
 }
 
 bool MainHooks::stemsShareNumbers() const
