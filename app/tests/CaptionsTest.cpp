@@ -228,7 +228,8 @@ TEST_F(CaptionsTest, EveryCaptionShowsWholeWithThisSystemsFaces)
 // A copy of the IPA face, renamed, whose line reaches 1.16 em above and
 // 0.29 em below the baseline, as the CJK faces of some systems do (the IPA
 // face: 0.88 and 0.12): its 'hhea' and 'OS/2' metrics set anew, its names
-// changed in place ("IPAPGothic" to "IPAXGothic", "IPA P" to "IPA X").
+// changed in place ("IPAPGothic" to "IPAAGothic", "IPA P" to "IPA A", so
+// that it comes first in a list of the faces by name).
 QByteArray TallFace(const QByteArray& face)
 {
     QByteArray out = face;
@@ -270,24 +271,48 @@ QByteArray TallFace(const QByteArray& face)
             bytes.append(char(c.unicode() >> 8)).append(char(c.unicode() & 0xff));
         return bytes;
     };
-    names.replace("IPAPGothic", "IPAXGothic");
-    names.replace(wide("IPAPGothic"), wide("IPAXGothic"));
-    names.replace(wide("IPA P"), wide("IPA X"));
+    names.replace("IPAPGothic", "IPAAGothic");
+    names.replace(wide("IPAPGothic"), wide("IPAAGothic"));
+    names.replace(wide("IPA P"), wide("IPA A"));
     out.replace(name, nameSize, names);
     return out;
 }
 
-TEST_F(CaptionsTest, LabelsFitAJapaneseFaceWithATallerLine)
+// The tall face, added to the program's faces for the life of one test.
+class TallFaceTest : public CaptionsTest {
+protected:
+    void SetUp() override
+    {
+        CaptionsTest::SetUp();
+        QFile ipa("/usr/share/fonts/opentype/ipafont-gothic/ipagp.ttf");
+        if (!ipa.open(QIODevice::ReadOnly))
+            GTEST_SKIP() << "the IPA P Gothic face of fonts-ipafont-gothic is not installed";
+        m_id = QFontDatabase::addApplicationFontFromData(TallFace(ipa.readAll()));
+        ASSERT_GE(m_id, 0);
+        const QStringList added = QFontDatabase::applicationFontFamilies(m_id);
+        ASSERT_FALSE(added.isEmpty());
+        family = added.first();
+    }
+    void TearDown() override
+    {
+        stop();
+        QFont::removeSubstitutions(app::DesignFace);
+        if (m_id >= 0)
+            QFontDatabase::removeApplicationFont(m_id);
+        app::SubstituteDesignFace();
+        CaptionsTest::TearDown();
+    }
+
+    QString family;
+
+private:
+    int m_id = -1;
+};
+
+TEST_F(TallFaceTest, LabelsFitAJapaneseFaceWithATallerLine)
 {
-    QFile ipa("/usr/share/fonts/opentype/ipafont-gothic/ipagp.ttf");
-    if (!ipa.open(QIODevice::ReadOnly))
-        GTEST_SKIP() << "the IPA P Gothic face of fonts-ipafont-gothic is not installed";
-    const int id = QFontDatabase::addApplicationFontFromData(TallFace(ipa.readAll()));
-    ASSERT_GE(id, 0);
-    const QStringList added = QFontDatabase::applicationFontFamilies(id);
-    ASSERT_FALSE(added.isEmpty());
     QFont::removeSubstitutions(app::DesignFace);
-    QFont::insertSubstitution(app::DesignFace, added.first());
+    QFont::insertSubstitution(app::DesignFace, family);
     const QFont tall = app::DesignFont(13);
     const int tallLine = QFontMetrics(tall).height();
     EXPECT_GE(tallLine, 18) << "the face drawn is " << QFontInfo(tall).family().toStdString();
@@ -302,11 +327,18 @@ TEST_F(CaptionsTest, LabelsFitAJapaneseFaceWithATallerLine)
     EXPECT_TRUE(faults.empty()) << ::testing::PrintToString(faults);
     expectLabelsLevelWithTheirEdits();
     EXPECT_EQ(form->Label1->height(), tallLine);
+}
 
-    stop();
+// Under a Japanese locale the faces are listed by their Japanese names; the
+// design face is still the proportional IPA face, not whichever Japanese
+// face comes first.
+TEST_F(TallFaceTest, TheDesignFaceIsTheProportionalIpaFaceUnderEitherLocale)
+{
+    ASSERT_TRUE(QFontDatabase::families(QFontDatabase::Japanese).contains(family));
     QFont::removeSubstitutions(app::DesignFace);
-    QFontDatabase::removeApplicationFont(id);
-    app::SubstituteDesignFace();
+    EXPECT_EQ(app::SubstituteDesignFace().toStdString(), "IPAPGothic");
+    EXPECT_EQ(QFontInfo(app::DesignFont(13)).family().toStdString(),
+        QFontInfo(QFont("IPAPGothic")).family().toStdString());
 }
 
 } // namespace
