@@ -1,6 +1,7 @@
 #include "app/MAIN.h"
 
 #include "app/About.h"
+#include "app/DestinationColumn.h"
 #include "app/DroppedPaths.h"
 #include "app/EditSidePanel.h"
 #include "app/FileGrid.h"
@@ -69,6 +70,8 @@ TForm1::TForm1(const std::vector<std::string>& arguments, core::Dialogs* dialogs
         m_table, *Edit1, *Edit2, *Edit3, [this] { return m_hooks.darkSideOn(); }, this);
     m_planned->addMenuItem(*KV1, N4);
     m_model->setPlannedNames(m_planned);
+    SG1->setItemDelegateForColumn(
+        core::FileTable::Result, new DestinationColumn([this] { return m_hooks.darkSideOn(); }, SG1));
     connect(
         &m_hooks.progressRunner(), &ProgressRunner::runningChanged, m_planned, &PlannedNames::setSuspended);
     // The planned names number as the conversion will.

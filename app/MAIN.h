@@ -126,8 +126,9 @@ public:
     void setSettingsFile(std::string path) { m_settingsFile = std::move(path); }
     std::string settingsFile() const;
 
-    // The journal of conversions, beside the settings file (or in the
-    // user's state folder where that cannot be written).
+    // The journal of conversions where the program's layout keeps it
+    // (ProgramLayout.h): beside a portable settings file, in the user's
+    // state folder for an installed program.
     core::Journal& journal();
 
     // Loads the table from a drop of files and folders (text/uri-list).

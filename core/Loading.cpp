@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <type_traits>
+#include <unordered_map>
 
 namespace core {
 
@@ -48,20 +49,56 @@ namespace {
         return folder;
     }
 
-    // A relative path put after the working folder, its bytes kept; a leading
-    // "./" goes, as the shell's "./*.jpg" gives it. An empty path, an absolute
-    // one, and any without a working folder stay as they are.
-    std::string Absolute(const std::string& path, const std::string& workingFolder)
-    {
-        if (path.empty() || path.front() == '/' || workingFolder.empty())
-            return path;
-        std::string_view relative = path;
-        while (relative.starts_with("./")) {
-            const size_t next = relative.find_first_not_of('/', 1);
-            relative = next == std::string_view::npos ? std::string_view() : relative.substr(next);
+    // Makes relative command-line paths absolute as the shell reaches them:
+    // the folder part resolved (symbolic links and ".." followed), the name
+    // kept byte for byte, as a link or an odd name must stay what it is. A
+    // leading "./" goes, as the shell's "./*.jpg" gives it. An empty path, an
+    // absolute one, and any without a working folder stay as they are; a
+    // folder that cannot be resolved (it names nothing) is put after the
+    // working folder unchanged. Each folder is resolved once.
+    class Absolutes {
+    public:
+        explicit Absolutes(std::string workingFolder)
+            : m_workingFolder(std::move(workingFolder))
+        {
         }
-        return workingFolder + std::string(relative);
-    }
+
+        std::string operator()(const std::string& path)
+        {
+            if (path.empty() || path.front() == '/' || m_workingFolder.empty())
+                return path;
+            std::string_view relative = path;
+            while (relative.starts_with("./")) {
+                const size_t next = relative.find_first_not_of('/', 1);
+                relative = next == std::string_view::npos ? std::string_view() : relative.substr(next);
+            }
+            const size_t slash = relative.rfind('/');
+            if (slash == std::string_view::npos)
+                return m_workingFolder + std::string(relative);
+            return resolved(std::string(relative.substr(0, slash + 1)))
+                + std::string(relative.substr(slash + 1));
+        }
+
+    private:
+        // `folder` (relative, ending with "/") as an absolute folder ending with "/".
+        const std::string& resolved(const std::string& folder)
+        {
+            auto [place, added] = m_resolved.try_emplace(folder);
+            if (!added)
+                return place->second;
+            std::error_code error;
+            std::string real = std::filesystem::canonical(m_workingFolder + folder, error).native();
+            if (error || real.empty())
+                real = m_workingFolder + folder;
+            else if (real.back() != '/')
+                real += '/';
+            place->second = std::move(real);
+            return place->second;
+        }
+
+        std::string m_workingFolder;
+        std::unordered_map<std::string, std::string> m_resolved;
+    };
 
 } // namespace
 
@@ -110,8 +147,9 @@ void LoadCommandLine(
     const std::string workingFolder = anyRelative ? WorkingFolder() : std::string();
     std::vector<std::string> paths;
     paths.reserve(arguments.size());
+    Absolutes absolute(workingFolder);
     for (const std::string& argument : arguments)
-        paths.push_back(Absolute(argument, workingFolder));
+        paths.push_back(absolute(argument));
     EnterPaths(table, progress, std::move(paths));
     view.tableChanged();
 }

@@ -25,8 +25,9 @@ void LoadFromOpenDialog(ListContext list);
 void LoadDroppedPaths(ListContext list, std::vector<std::string> paths);
 
 // The command-line load: one row per argument, a relative one made absolute
-// against the working folder (its bytes kept), so that every later command
-// finds the file wherever the process stands. No status refresh.
+// against the working folder, its folder part resolved as the shell reaches
+// it and its name kept byte for byte, so that every later command finds the
+// file wherever the process stands. No status refresh.
 void LoadCommandLine(
     FileTable& table, ListView& view, Progress& progress, const std::vector<std::string>& arguments);
 
