@@ -1,0 +1,88 @@
+#include "spihost/win32/GuardedCall.h"
+
+#include <mutex>
+
+namespace spihost {
+
+namespace {
+
+    struct Guard {
+        void* jump[5] = {}; // for __builtin_setjmp: frame, resume address, stack
+        DWORD code = 0;
+        Guard* outer = nullptr;
+    };
+
+    DWORD g_slot = TLS_OUT_OF_INDEXES;
+    LPTOP_LEVEL_EXCEPTION_FILTER g_previous = nullptr;
+    std::once_flag g_installed;
+
+    Guard* CurrentGuard()
+    {
+        return g_slot == TLS_OUT_OF_INDEXES ? nullptr : static_cast<Guard*>(TlsGetValue(g_slot));
+    }
+
+    // Where a faulted thread resumes: on the stack below the fault, from
+    // which it jumps back to the start of its guarded call.
+    [[noreturn]] void Recover()
+    {
+        __builtin_longjmp(CurrentGuard()->jump, 1);
+    }
+
+    LONG WINAPI Filter(EXCEPTION_POINTERS* exception)
+    {
+        Guard* guard = CurrentGuard();
+        if (!guard || exception->ExceptionRecord->ExceptionCode == EXCEPTION_STACK_OVERFLOW)
+            return g_previous ? g_previous(exception) : EXCEPTION_CONTINUE_SEARCH;
+        guard->code = exception->ExceptionRecord->ExceptionCode;
+        CONTEXT* context = exception->ContextRecord;
+        // Some room below the fault, aligned as at a function's entry.
+#ifdef _WIN64
+        context->Rsp = ((context->Rsp - 512) & ~DWORD64(15)) - 8;
+        context->Rip = reinterpret_cast<DWORD64>(&Recover);
+#else
+        context->Esp = ((context->Esp - 512) & ~DWORD(15)) - 4;
+        context->Eip = reinterpret_cast<DWORD>(&Recover);
+#endif
+        return EXCEPTION_CONTINUE_EXECUTION;
+    }
+
+    void Install()
+    {
+        g_slot = TlsAlloc();
+        g_previous = SetUnhandledExceptionFilter(&Filter);
+    }
+
+    // Apart from RunGuarded so that its locals are never kept in registers
+    // across the jump.
+    [[gnu::noinline]] bool Enter(Guard& guard, void (*call)(void*), void* context)
+    {
+        if (__builtin_setjmp(guard.jump) != 0)
+            return false;
+        TlsSetValue(g_slot, &guard);
+        call(context);
+        return true;
+    }
+
+} // namespace
+
+bool RunGuarded(void (*call)(void*), void* context, DWORD* code)
+{
+    std::call_once(g_installed, Install);
+    if (g_slot == TLS_OUT_OF_INDEXES) {
+        call(context); // no slot for the guard: the call runs as it is
+        return true;
+    }
+    Guard guard;
+    guard.outer = CurrentGuard();
+    // The outer guard comes back however the call ends, an exception included.
+    struct Restore {
+        Guard* outer;
+        ~Restore() { TlsSetValue(g_slot, outer); }
+    } restore { guard.outer };
+    const bool returned = Enter(guard, call, context);
+    if (code)
+        *code = returned ? 0 : guard.code;
+    return returned;
+}
+
+} // namespace spihost
