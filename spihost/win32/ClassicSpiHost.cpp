@@ -4,6 +4,7 @@
 #include "platform/SetDIBits.h"
 #include "spihost/SpiRules.h"
 #include "spihost/win32/GuardedCall.h"
+#include "platform/win32/WideText.h"
 #include "spihost/win32/PluginText.h"
 
 #include <optional>
@@ -15,13 +16,14 @@ namespace {
 
     // An entry point by its plain name, or as a 32-bit compiler decorates a
     // stdcall function with `argumentBytes` bytes of arguments.
-    template <typename Entry> Entry Bind(HMODULE library, const char* name, int argumentBytes)
+    template <typename Entry>
+    Entry Bind(const platform::DynamicLibrary& library, const char* name, int argumentBytes)
     {
         const std::string plain = name;
         const std::string at = "@" + std::to_string(argumentBytes);
         for (const std::string& spelling : { plain, "_" + plain + at, plain + at })
-            if (FARPROC address = GetProcAddress(library, spelling.c_str()))
-                return reinterpret_cast<Entry>(reinterpret_cast<void*>(address));
+            if (void* address = library.symbol(spelling.c_str()))
+                return reinterpret_cast<Entry>(address);
         return nullptr;
     }
 
@@ -107,28 +109,22 @@ struct ClassicSpiHost::Name {
 
 ClassicSpiPlugin::~ClassicSpiPlugin()
 {
-    if (m_library && !m_faulted)
-        FreeLibrary(m_library);
+    if (m_faulted)
+        new platform::DynamicLibrary(std::move(m_library)); // kept loaded on purpose, until the process ends
 }
 
 bool ClassicSpiPlugin::Load(const std::string& path)
 {
     m_path = path;
-    const std::wstring wide = WideText(path);
-    DWORD oldMode = 0;
-    // No system box for a library whose dependencies are missing.
-    SetThreadErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX, &oldMode);
-    HMODULE library = nullptr;
-    const bool returned
-        = Guarded([&] { library = LoadLibraryExW(wide.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH); });
-    SetThreadErrorMode(oldMode, nullptr);
-    if (!returned) {
-        m_faulted = true; // its start-up code faulted: never touched again
+    bool opened = false;
+    // Its start-up code runs inside the load.
+    if (!Guarded([&] { opened = m_library.open(path); })) {
+        m_faulted = true; // never touched again
         return false;
     }
-    if (!library)
+    if (!opened)
         return false;
-    m_library = library;
+    const platform::DynamicLibrary& library = m_library;
     IsSupported = Bind<SpiWinIsSupported>(library, "IsSupported", 8);
     GetPictureInfo = Bind<SpiWinGetPictureInfo>(library, "GetPictureInfo", 16);
     GetPicture = Bind<SpiWinGetPicture>(library, "GetPicture", 28);
@@ -161,13 +157,13 @@ void ClassicSpiHost::LoadPlugins(const std::string& folder)
 {
     m_folder = folder;
     WIN32_FIND_DATAW entry {};
-    const std::wstring pattern = WideText(m_folder + "\\*" + PluginSuffix);
+    const std::wstring pattern = platform::win32::Wide(m_folder + "\\*" + PluginSuffix);
     const HANDLE search
         = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &entry, FindExSearchNameMatch, nullptr, 0);
     if (search == INVALID_HANDLE_VALUE)
         return;
     do {
-        const std::string name = Utf8Text(entry.cFileName);
+        const std::string name = platform::win32::Narrow(entry.cFileName);
         // The pattern also matches by 8.3 name ("a.spix" as "A~1.SPI"): the long name decides.
         if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && HasPluginSuffix(name, PluginSuffix))
             AddPlugin(m_folder + "\\" + name);
@@ -192,7 +188,7 @@ bool ClassicSpiHost::AddPlugin(const std::string& path)
 
 ClassicSpiHost::Name ClassicSpiHost::NameFor(const std::string& path) const
 {
-    Name name { WideText(path), std::nullopt };
+    Name name { platform::win32::Wide(path), std::nullopt };
     name.ansi = AnsiText(name.wide);
     if (!name.ansi && m_shortNames)
         name.ansi = ShortAnsiName(name.wide);

@@ -8,6 +8,7 @@
 // picture in memory when there is no such short name.
 
 #include "platform/Dib.h"
+#include "platform/DynamicLibrary.h"
 #include "plugins/abi/spi_abi_win32.h"
 
 #include <functional>
@@ -50,7 +51,7 @@ public:
 
 private:
     friend class ClassicSpiHost;
-    HMODULE m_library = nullptr;
+    platform::DynamicLibrary m_library;
     std::string m_path;
     bool m_faulted = false;
     std::unique_ptr<ClassicSpiPlugin> m_next;

@@ -10,11 +10,28 @@ namespace {
         void* jump[5] = {}; // for __builtin_setjmp: frame, resume address, stack
         DWORD code = 0;
         Guard* outer = nullptr;
+#ifndef _WIN64
+        // The thread's chain of handler records when the call began. Code
+        // of other compilers links records of its frames into it; after the
+        // jump past those frames the chain must not point into them.
+        EXCEPTION_REGISTRATION_RECORD* handlers = nullptr;
+#endif
     };
 
     DWORD g_slot = TLS_OUT_OF_INDEXES;
     LPTOP_LEVEL_EXCEPTION_FILTER g_previous = nullptr;
     std::once_flag g_installed;
+
+#ifndef _WIN64
+    // The thread's information block, from its segment (NtCurrentTeb reads
+    // it through an array the compiler takes for empty).
+    NT_TIB* ThreadBlock()
+    {
+        NT_TIB* tib = nullptr;
+        asm("movl %%fs:0x18, %0" : "=r"(tib));
+        return tib;
+    }
+#endif
 
     Guard* CurrentGuard()
     {
@@ -25,7 +42,11 @@ namespace {
     // which it jumps back to the start of its guarded call.
     [[noreturn]] void Recover()
     {
-        __builtin_longjmp(CurrentGuard()->jump, 1);
+        Guard* guard = CurrentGuard();
+#ifndef _WIN64
+        ThreadBlock()->ExceptionList = guard->handlers;
+#endif
+        __builtin_longjmp(guard->jump, 1);
     }
 
     LONG WINAPI Filter(EXCEPTION_POINTERS* exception)
@@ -43,6 +64,9 @@ namespace {
         context->Esp = ((context->Esp - 512) & ~DWORD(15)) - 4;
         context->Eip = reinterpret_cast<DWORD>(&Recover);
 #endif
+        // A plug-in that faulted with the direction flag set would leave the
+        // program's string operations counting downwards.
+        context->EFlags &= ~DWORD(0x400);
         return EXCEPTION_CONTINUE_EXECUTION;
     }
 
@@ -56,6 +80,9 @@ namespace {
     // across the jump.
     [[gnu::noinline]] bool Enter(Guard& guard, void (*call)(void*), void* context)
     {
+#ifndef _WIN64
+        guard.handlers = ThreadBlock()->ExceptionList;
+#endif
         if (__builtin_setjmp(guard.jump) != 0)
             return false;
         TlsSetValue(g_slot, &guard);

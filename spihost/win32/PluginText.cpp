@@ -1,29 +1,10 @@
 #include "spihost/win32/PluginText.h"
 
+#include "platform/win32/WideText.h"
+
 #include <windows.h>
 
 namespace spihost {
-
-std::wstring WideText(const std::string& utf8)
-{
-    if (utf8.empty())
-        return {};
-    const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), int(utf8.size()), nullptr, 0);
-    std::wstring wide(size_t(n), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), int(utf8.size()), wide.data(), n);
-    return wide;
-}
-
-std::string Utf8Text(const std::wstring& wide)
-{
-    if (wide.empty())
-        return {};
-    const int n
-        = WideCharToMultiByte(CP_UTF8, 0, wide.data(), int(wide.size()), nullptr, 0, nullptr, nullptr);
-    std::string utf8(size_t(n), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, wide.data(), int(wide.size()), utf8.data(), n, nullptr, nullptr);
-    return utf8;
-}
 
 namespace {
 
@@ -32,7 +13,7 @@ namespace {
         if (wide.empty())
             return {};
         if (GetACP() == CP_UTF8) // holds every name; the call takes neither flag nor default there
-            return Utf8Text(wide);
+            return platform::win32::Narrow(wide);
         const DWORD flags = WC_NO_BEST_FIT_CHARS;
         const int n
             = WideCharToMultiByte(CP_ACP, flags, wide.data(), int(wide.size()), nullptr, 0, "?", lost);

@@ -1,16 +1,13 @@
 #pragma once
 
-// The texts at the edge between the program (UTF-8) and a classic plug-in:
-// UTF-16 for the W calls and the file system, the ANSI code page (932 on a
-// Japanese system) for the A calls.
+// The names a classic plug-in's A calls get: the ANSI code page, 932 on a
+// Japanese system, which is what the plug-in's own CreateFileA reads them
+// in. (UTF-8 and UTF-16: platform/win32/WideText.h.)
 
 #include <optional>
 #include <string>
 
 namespace spihost {
-
-std::wstring WideText(const std::string& utf8);
-std::string Utf8Text(const std::wstring& wide);
 
 // The name in the ANSI code page, when every character has a place there
 // (no best-fit look-alikes); nothing otherwise.

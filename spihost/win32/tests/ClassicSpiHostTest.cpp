@@ -14,7 +14,7 @@ using wintest::TestPlugin;
 // What a test plug-in records, through its export.
 TestPluginCalls& CallsOf(const std::string& pluginPath)
 {
-    const HMODULE library = GetModuleHandleW(spihost::WideText(pluginPath).c_str());
+    const HMODULE library = GetModuleHandleW(platform::win32::Wide(pluginPath).c_str());
     FARPROC entry = nullptr;
     for (const char* name : { "TestPluginCalls", "TestPluginCalls_@0", "TestPluginCalls_" })
         if (library && !entry)
@@ -57,14 +57,14 @@ protected:
 // no library, a folder named like one and another suffix are skipped.
 TEST_F(ClassicSpiHostTest, LoadsTheUsableLibrariesOfTheFolder)
 {
-    ASSERT_TRUE(CreateDirectoryW(spihost::WideText(dir + "plugins").c_str(), nullptr));
+    ASSERT_TRUE(CreateDirectoryW(platform::win32::Wide(dir + "plugins").c_str(), nullptr));
     const std::string folder = dir + "plugins";
     const std::string suffix = ClassicSpiHost::PluginSuffix;
     ASSERT_TRUE(wintest::CopyInto(TestPlugin("honest"), folder + "\\honest" + suffix));
     ASSERT_TRUE(wintest::CopyInto(TestPlugin("wic"), folder + "\\WIC" + suffix));
     ASSERT_TRUE(wintest::CopyInto(TestPlugin("honest"), folder + "\\other.dll"));
     ASSERT_TRUE(wintest::WriteBytes(folder + "\\broken" + suffix, "not a library"));
-    ASSERT_TRUE(CreateDirectoryW(spihost::WideText(folder + "\\folder" + suffix).c_str(), nullptr));
+    ASSERT_TRUE(CreateDirectoryW(platform::win32::Wide(folder + "\\folder" + suffix).c_str(), nullptr));
 
     host.LoadPlugins(folder);
     EXPECT_EQ(host.folder(), folder);
@@ -128,6 +128,28 @@ TEST_F(ClassicSpiHostTest, NamesAnAOnlyPluginCanOpen)
     ExpectHonestPicture(host.bitmap(), 6, 4);
 }
 
+// A plug-in with the W calls gets every name through them, in UTF-16,
+// whatever the code page holds: never an 8.3 name, never the picture in
+// memory, and its A calls are not used.
+TEST_F(ClassicSpiHostTest, UsesTheWideCallsWhereThePluginHasThem)
+{
+    ASSERT_TRUE(host.AddPlugin(TestPlugin("wide")));
+    TestPluginCalls& calls = CallsOf(TestPlugin("wide"));
+    host.SetShortNamesAllowed(false);
+    for (const char* name : { "plain.rnt", "写真.rnt", "사진🙂.rnt" }) {
+        SCOPED_TRACE(name);
+        const int wide = calls.wideCalls;
+        const std::string path = write(name, Request(5, 3));
+        ASSERT_TRUE(host.SetFile(path));
+        ASSERT_TRUE(host.LoadPicture());
+        ExpectHonestPicture(host.bitmap(), 5, 3);
+        EXPECT_EQ(calls.wideCalls, wide + 3);
+        EXPECT_EQ(std::string(calls.lastPath), path);
+        EXPECT_EQ(calls.lastInMemory, 0);
+    }
+    EXPECT_EQ(calls.isSupported + calls.getPictureInfo + calls.getPicture, 0);
+}
+
 // Native files are never offered to a plug-in.
 TEST_F(ClassicSpiHostTest, NativeFilesAreNotOffered)
 {
@@ -177,15 +199,28 @@ TEST_F(ClassicSpiHostTest, GarbageResultsGiveNoPicture)
 {
     ASSERT_TRUE(host.AddPlugin(TestPlugin("garbage")));
     TestPluginCalls& calls = CallsOf(TestPlugin("garbage"));
-    for (const char* mode :
-        { "nullheader", "nullbits", "shortbits", "shortheader", "narrow", "wild", "huge", "negative" }) {
+    struct Case {
+        const char* mode;
+        bool asked; // whether "GetPicture" is called at all
+    };
+    const Case cases[] = {
+        { "nullheader", true },
+        { "nullbits", true },
+        { "shortbits", true },
+        { "shortheader", true },
+        { "narrow", true },
+        { "wild", true },
+        { "overbudget", false },
+        { "huge", false },
+        { "negative", false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
         const int pictures = calls.getPicture;
-        ASSERT_TRUE(host.SetFile(write(std::string(mode) + ".rnt", Request(8, 8, mode)))) << mode;
-        EXPECT_FALSE(host.LoadPicture()) << mode;
-        EXPECT_TRUE(host.bitmap().empty()) << mode;
-        if (std::string(mode) == "huge" || std::string(mode) == "negative") {
-            EXPECT_EQ(calls.getPicture, pictures) << mode;
-        }
+        ASSERT_TRUE(host.SetFile(write(std::string(c.mode) + ".rnt", Request(8, 8, c.mode))));
+        EXPECT_FALSE(host.LoadPicture());
+        EXPECT_TRUE(host.bitmap().empty());
+        EXPECT_EQ(calls.getPicture, pictures + c.asked);
     }
     // An hInfo that is no block is given back without harm.
     ASSERT_TRUE(host.SetFile(write("wildinfo.rnt", Request(5, 2, "wildinfo"))));

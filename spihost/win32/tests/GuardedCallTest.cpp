@@ -72,4 +72,63 @@ TEST(GuardedCall, TheProgramsExceptionsPassThrough)
     EXPECT_FALSE(spihost::Guarded([] { *static_cast<volatile int*>(nullptr) = 1; }));
 }
 
+bool DirectionFlagSet()
+{
+    uintptr_t flags = 0;
+    asm volatile("pushf\n\tpop %0" : "=r"(flags));
+    return flags & 0x400;
+}
+
+#ifndef _WIN64
+EXCEPTION_DISPOSITION NTAPI PassOn(EXCEPTION_RECORD*, void*, CONTEXT*, void*)
+{
+    return ExceptionContinueSearch;
+}
+
+NT_TIB* ThreadBlock()
+{
+    NT_TIB* tib = nullptr;
+    asm("movl %%fs:0x18, %0" : "=r"(tib));
+    return tib;
+}
+
+EXCEPTION_REGISTRATION_RECORD* Handlers()
+{
+    return ThreadBlock()->ExceptionList;
+}
+#else
+void* Handlers()
+{
+    return nullptr; // handlers are found from tables there, not from a chain
+}
+#endif
+
+// What code of other compilers does: on 32-bit Windows it links a handler
+// record of its frame into the thread's chain; and it may fault with the
+// direction flag set.
+void FaultAsForeignCodeMay()
+{
+#ifndef _WIN64
+    EXCEPTION_REGISTRATION_RECORD record {};
+    record.Next = ThreadBlock()->ExceptionList;
+    record.Handler = &PassOn;
+    ThreadBlock()->ExceptionList = &record;
+#endif
+    asm volatile("std" ::: "memory");
+    *static_cast<volatile int*>(nullptr) = 1;
+}
+
+// After a fault the handler chain is as it was before the call and the
+// direction flag is clear, so that the next fault (and the next memcpy)
+// finds what it expects.
+TEST(GuardedCall, AFaultLeavesTheThreadAsBeforeTheCall)
+{
+    const auto before = Handlers();
+    for (int round = 0; round < 3; ++round) {
+        EXPECT_FALSE(spihost::Guarded([] { FaultAsForeignCodeMay(); }));
+        EXPECT_FALSE(DirectionFlagSet());
+        EXPECT_EQ(Handlers(), before);
+    }
+}
+
 } // namespace

@@ -113,7 +113,7 @@ TEST_F(WicPluginTest, ReadsFilesMemoryAndHeads)
     const std::string text(SPI_WIN_HEAD_BYTES, 'x');
     EXPECT_EQ(wic().IsSupported("x.tif", reinterpret_cast<uintptr_t>(text.data())), 0);
 
-    const std::string ansi = spihost::AnsiText(spihost::WideText(Picture("gradient.tif"))).value();
+    const std::string ansi = spihost::AnsiText(platform::win32::Wide(Picture("gradient.tif"))).value();
     for (const bool memory : { false, true }) {
         SCOPED_TRACE(memory);
         const char* buf = memory ? bytes.data() : ansi.c_str();
@@ -157,7 +157,7 @@ TEST_F(WicPluginTest, RefusesBrokenPictures)
 // The plug-in describes itself in the classic way.
 TEST_F(WicPluginTest, DescribesItself)
 {
-    const HMODULE library = GetModuleHandleW(spihost::WideText(TestPlugin("wic")).c_str());
+    const HMODULE library = GetModuleHandleW(platform::win32::Wide(TestPlugin("wic")).c_str());
     ASSERT_NE(library, nullptr);
     const auto info = reinterpret_cast<SpiWinGetPluginInfo>(
         reinterpret_cast<void*>(GetProcAddress(library, "GetPluginInfo")));

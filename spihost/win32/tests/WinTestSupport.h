@@ -3,6 +3,7 @@
 // What the Windows host tests share: the folders beside the test program,
 // a fresh temporary folder per test, and files written by UTF-8 name.
 
+#include "platform/win32/WideText.h"
 #include "spihost/win32/PluginText.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +19,7 @@ inline std::string ProgramFolder()
     wchar_t path[MAX_PATH * 2] = {};
     const DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH * 2);
     std::wstring folder(path, n);
-    return spihost::Utf8Text(folder.substr(0, folder.find_last_of(L'\\') + 1));
+    return platform::win32::Narrow(folder.substr(0, folder.find_last_of(L'\\') + 1));
 }
 
 // A test plug-in built beside the test program ("honest", "crash", ...), or wic.
@@ -39,7 +40,7 @@ inline std::string Picture(const std::string& name)
 
 inline bool WriteBytes(const std::string& path, const std::string& bytes)
 {
-    const HANDLE file = CreateFileW(spihost::WideText(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+    const HANDLE file = CreateFileW(platform::win32::Wide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
         FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return false;
@@ -51,7 +52,7 @@ inline bool WriteBytes(const std::string& path, const std::string& bytes)
 
 inline std::string ReadBytes(const std::string& path)
 {
-    const HANDLE file = CreateFileW(spihost::WideText(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+    const HANDLE file = CreateFileW(platform::win32::Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return {};
@@ -65,7 +66,7 @@ inline std::string ReadBytes(const std::string& path)
 
 inline bool CopyInto(const std::string& from, const std::string& to)
 {
-    return CopyFileW(spihost::WideText(from).c_str(), spihost::WideText(to).c_str(), FALSE) != 0;
+    return CopyFileW(platform::win32::Wide(from).c_str(), platform::win32::Wide(to).c_str(), FALSE) != 0;
 }
 
 // A fresh folder under the temporary folder, removed with what it holds
@@ -84,14 +85,14 @@ protected:
             const std::wstring name = std::wstring(base) + L"renumbra-spihost-"
                 + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(now.QuadPart + attempt);
             if (CreateDirectoryW(name.c_str(), nullptr))
-                dir = spihost::Utf8Text(name) + "\\";
+                dir = platform::win32::Narrow(name) + "\\";
         }
         ASSERT_FALSE(dir.empty()) << "no temporary folder: error " << GetLastError();
     }
     void TearDown() override
     {
         if (!dir.empty()) // never the current folder, when SetUp failed
-            Remove(spihost::WideText(dir));
+            Remove(platform::win32::Wide(dir));
     }
 
     std::string write(const std::string& name, const std::string& bytes)
