@@ -17,31 +17,30 @@ namespace {
                       : uint32_t(get16(p, false)) << 16 | get16(p + 2, false);
     }
 
-    // The orientation tag (0x0112) of IFD0 in an Exif TIFF block; 1 when absent or bad.
-    int tiffOrientation(const uint8_t* t, size_t n)
-    {
-        if (n < 8 || !(std::memcmp(t, "II", 2) == 0 || std::memcmp(t, "MM", 2) == 0))
-            return 1;
-        const bool little = t[0] == 'I';
-        if (get16(t + 2, little) != 42)
-            return 1;
-        const size_t ifd = get32(t + 4, little);
-        if (ifd + 2 > n)
-            return 1;
-        const size_t count = get16(t + ifd, little);
-        for (size_t k = 0; k < count; ++k) {
-            const size_t entry = ifd + 2 + 12 * k;
-            if (entry + 12 > n)
-                break;
-            if (get16(t + entry, little) != 0x0112)
-                continue;
-            const unsigned value = get16(t + entry + 8, little);
-            return get16(t + entry + 2, little) == 3 && value >= 1 && value <= 8 ? int(value) : 1;
-        }
-        return 1;
-    }
-
 } // namespace
+
+int tiffOrientation(const uint8_t* t, size_t n)
+{
+    if (n < 8 || !(std::memcmp(t, "II", 2) == 0 || std::memcmp(t, "MM", 2) == 0))
+        return 1;
+    const bool little = t[0] == 'I';
+    if (get16(t + 2, little) != 42)
+        return 1;
+    const uint32_t ifd = get32(t + 4, little);
+    if (ifd > n || n - ifd < 2) // never ifd + 2, which wraps in a 32-bit plug-in
+        return 1;
+    const size_t count = get16(t + ifd, little);
+    for (size_t k = 0; k < count; ++k) {
+        const size_t entry = ifd + 2 + 12 * k;
+        if (entry > n || n - entry < 12)
+            break;
+        if (get16(t + entry, little) != 0x0112)
+            continue;
+        const unsigned value = get16(t + entry + 8, little);
+        return get16(t + entry + 2, little) == 3 && value >= 1 && value <= 8 ? int(value) : 1;
+    }
+    return 1;
+}
 
 // Walks the marker segments before the image data for an APP1 Exif block.
 int exifOrientation(const uint8_t* p, size_t n)

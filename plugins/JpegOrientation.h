@@ -1,8 +1,9 @@
 #pragma once
 
-// The Exif orientation of a JPEG, read from its bytes: the JPEG plug-in of
-// each system reads it here (the Windows Imaging Component shows no JPEG
-// metadata under Wine, so the Windows plug-in cannot ask it).
+// The Exif orientation of a JPEG and the orientation tag of a TIFF, read
+// from their bytes: the JPEG plug-in of each system reads the first here,
+// and the Windows plug-in both (the Windows Imaging Component shows no JPEG
+// metadata under Wine, and applies no TIFF orientation).
 
 #include <cstddef>
 #include <cstdint>
@@ -13,5 +14,10 @@ namespace spi {
 // segments before the image data of the JPEG at `p`; 1 when there is none
 // or it is malformed. Never reads past `n` bytes.
 int exifOrientation(const uint8_t* p, size_t n);
+
+// The orientation tag (1 to 8) of the first IFD of the TIFF structure at
+// `t`: a TIFF file, or the Exif block of a JPEG. 1 when there is none or it
+// is malformed. Never reads past `n` bytes.
+int tiffOrientation(const uint8_t* t, size_t n);
 
 } // namespace spi

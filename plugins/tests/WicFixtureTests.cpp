@@ -102,6 +102,8 @@ namespace {
         { "alpha.png", "png", [] { return encodePng(Gradient(40, 24, true), PngKind::Rgba8); } },
         { "quadrants.gif", "gif", [] { return encodeGif({ Image::quadrants(20, 12) }); } },
         { "gradient.tif", "tiff", [] { return encodeTiff({ Gradient(36, 20, false) }); } },
+        // Orientation 7: mirrored and upside down, and not turned on its side.
+        { "flipped.tif", "tiff", [] { return encodeTiff({ Gradient(36, 20, false) }, false, 4, 7); } },
         { "gradient.bmp", nullptr, [] { return Bmp(Gradient(30, 18, false)); } },
         { "icon.ico", nullptr, [] { return Ico(Gradient(16, 16, false)); } },
     };

@@ -213,8 +213,19 @@ private:
     HRESULT m_result;
 };
 
+// A TIFF's orientation tag as the Linux TIFF plug-in shows it (libtiff's
+// RGBA reader): mirrored and upside down as the tag says, but never turned
+// on its side, the four transposed orientations taken for their unturned
+// kin. Given as the Exif orientation of the same flips.
+int TiffFlips(int orientation)
+{
+    const bool mirrored = orientation == 2 || orientation == 3 || orientation == 6 || orientation == 7;
+    const bool upsideDown = orientation == 3 || orientation == 4 || orientation == 7 || orientation == 8;
+    return mirrored && upsideDown ? 3 : mirrored ? 2 : upsideDown ? 4 : 1;
+}
+
 // The first frame of the picture, as WIC decodes it; the size as stored
-// and the Exif turn.
+// and the turn (a JPEG's Exif orientation, a TIFF's flips).
 struct Frame {
     ComApartment apartment;
     Com<IWICImagingFactory> factory;
@@ -245,6 +256,8 @@ struct Frame {
             return SPI_WIN_NO_MEMORY;
         if (source.data[0] == 0xFF)
             orientation = spi::exifOrientation(source.data, source.size);
+        else if (source.data[0] == 'I' || source.data[0] == 'M')
+            orientation = TiffFlips(spi::tiffOrientation(source.data, source.size));
         return SPI_WIN_OK;
     }
 

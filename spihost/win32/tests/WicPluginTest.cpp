@@ -63,6 +63,7 @@ const PictureCase Pictures[] = {
     { "alpha.png", 0 },
     { "quadrants.gif", 0 },
     { "gradient.tif", 0 },
+    { "flipped.tif", 0 }, // orientation 7: flipped both ways as on Linux, not turned
     { "gradient.bmp", 0 },
     { "icon.ico", 0 },
 };
