@@ -11,6 +11,7 @@
 #include "plugins/tests/Encoders.h"
 #include "plugins/tests/Fixtures.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -28,6 +29,14 @@ namespace {
             for (int x = 0; x < width; ++x)
                 image.pixels.push_back({ uint8_t(x * 255 / (width - 1)), uint8_t(y * 255 / (height - 1)),
                     uint8_t(200 - y * 2), uint8_t(alpha ? x * 255 / (width - 1) : 255) });
+        return image;
+    }
+
+    // Transparent on its diagonal.
+    Image Holed(Image image)
+    {
+        for (int i = 0; i < std::min(image.width, image.height); ++i)
+            image.pixels[size_t(i) * image.width + i].a = 0;
         return image;
     }
 
@@ -101,6 +110,8 @@ namespace {
         { "turned.jpg", "jpeg", [] { return encodeJpeg(Gradient(48, 32, false), 6); } },
         { "alpha.png", "png", [] { return encodePng(Gradient(40, 24, true), PngKind::Rgba8); } },
         { "quadrants.gif", "gif", [] { return encodeGif({ Image::quadrants(20, 12) }); } },
+        // A frame at (4, 2) of a larger screen, with transparent pixels.
+        { "framed.gif", "gif", [] { return encodeGif({ Holed(Image::quadrants(12, 8)) }, { 24, 16, 4, 2 }); } },
         { "gradient.tif", "tiff", [] { return encodeTiff({ Gradient(36, 20, false) }); } },
         // Orientation 7: mirrored and upside down, and not turned on its side.
         { "flipped.tif", "tiff", [] { return encodeTiff({ Gradient(36, 20, false) }, false, 4, 7); } },

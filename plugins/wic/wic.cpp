@@ -224,8 +224,48 @@ int TiffFlips(int orientation)
     return mirrored && upsideDown ? 3 : mirrored ? 2 : upsideDown ? 4 : 1;
 }
 
-// The first frame of the picture, as WIC decodes it; the size as stored
-// and the turn (a JPEG's Exif orientation, a TIFF's flips).
+// Where the first frame of a GIF sits on its logical screen: the screen's
+// size and the frame's corner, read from the bytes up to the frame's image
+// descriptor. Nothing when they end before it.
+struct GifPlacement {
+    UINT screenWidth = 0;
+    UINT screenHeight = 0;
+    UINT left = 0;
+    UINT top = 0;
+};
+
+bool ReadGifPlacement(const uint8_t* p, size_t n, GifPlacement& at)
+{
+    const auto le16 = [p](size_t i) { return UINT(p[i] | p[i + 1] << 8); };
+    if (n < 13)
+        return false;
+    at.screenWidth = le16(6);
+    at.screenHeight = le16(8);
+    size_t i = 13;
+    if (p[10] & 0x80) // the global colour table
+        i += size_t(3) << ((p[10] & 7) + 1);
+    while (i < n) {
+        if (p[i] == 0x2C) {
+            if (n - i < 10)
+                return false;
+            at.left = le16(i + 1);
+            at.top = le16(i + 3);
+            return true;
+        }
+        if (p[i] != 0x21 || n - i < 3)
+            return false; // the trailer, or junk, before any frame
+        i += 2; // the introducer and the label; then the sub-blocks up to an empty one
+        while (i < n && p[i] != 0)
+            i += size_t(1) + p[i];
+        ++i;
+    }
+    return false;
+}
+
+// The first frame of the picture, as WIC decodes it; the size as stored,
+// where it sits on the canvas shown (a GIF's logical screen, grown to hold
+// the frame, as the Linux GIF plug-in shows it; white around it) and the
+// turn (a JPEG's Exif orientation, a TIFF's flips).
 struct Frame {
     ComApartment apartment;
     Com<IWICImagingFactory> factory;
@@ -234,6 +274,10 @@ struct Frame {
     Com<IWICBitmapFrameDecode> frame;
     UINT width = 0;
     UINT height = 0;
+    UINT left = 0;
+    UINT top = 0;
+    UINT canvasWidth = 0;
+    UINT canvasHeight = 0;
     int orientation = 1;
 
     int32_t open(const Source& source)
@@ -251,8 +295,18 @@ struct Frame {
                 stream.get(), nullptr, WICDecodeMetadataCacheOnDemand, decoder.put()))
             || FAILED(decoder->GetFrame(0, frame.put())) || FAILED(frame->GetSize(&width, &height)))
             return SPI_WIN_BAD_DATA;
-        if (width == 0 || height == 0 || width > MaxSide || height > MaxSide
-            || uint64_t(width) * height > MaxPixels)
+        if (width == 0 || height == 0 || width > MaxSide || height > MaxSide)
+            return SPI_WIN_NO_MEMORY;
+        canvasWidth = width;
+        canvasHeight = height;
+        GifPlacement placement;
+        if (source.data[0] == 'G' && ReadGifPlacement(source.data, source.size, placement)) {
+            left = placement.left;
+            top = placement.top;
+            canvasWidth = std::max(placement.screenWidth, left + width);
+            canvasHeight = std::max(placement.screenHeight, top + height);
+        }
+        if (canvasWidth > MaxSide || canvasHeight > MaxSide || uint64_t(canvasWidth) * canvasHeight > MaxPixels)
             return SPI_WIN_NO_MEMORY;
         if (source.data[0] == 0xFF)
             orientation = spi::exifOrientation(source.data, source.size);
@@ -262,8 +316,9 @@ struct Frame {
     }
 
     bool turned() const { return orientation >= 5; }
-    UINT shownWidth() const { return turned() ? height : width; }
-    UINT shownHeight() const { return turned() ? width : height; }
+    bool framed() const { return canvasWidth != width || canvasHeight != height; }
+    UINT shownWidth() const { return turned() ? canvasHeight : canvasWidth; }
+    UINT shownHeight() const { return turned() ? canvasWidth : canvasHeight; }
 };
 
 uint64_t Stride24(uint64_t width)
@@ -380,12 +435,16 @@ int32_t Decode(const Source& source, SpiWinHandle* bitmapInfo, SpiWinHandle* bit
     info->biCompression = BI_RGB;
     info->biSizeImage = DWORD(dibBytes);
     const uint64_t stride = Stride24(shownW);
+    if (frame.framed())
+        std::memset(out, 0xFF, size_t(dibBytes)); // the white screen around the frame
     for (UINT y = 0; y < h; ++y) {
         const uint8_t* in = bgra.data() + uint64_t(y) * w * 4;
         for (UINT x = 0; x < w; ++x, in += 4) {
             UINT sx = 0;
             UINT sy = 0;
             Place(frame.orientation, w, h, x, y, sx, sy);
+            sx += frame.left;
+            sy += frame.top;
             uint8_t* at = out + (shownH - 1 - sy) * stride + uint64_t(sx) * 3;
             at[0] = OverWhite(in[0], in[3]);
             at[1] = OverWhite(in[1], in[3]);

@@ -62,6 +62,7 @@ const PictureCase Pictures[] = {
     { "turned.jpg", 2 }, // Exif orientation 6: shown upright, 32 x 48
     { "alpha.png", 0 },
     { "quadrants.gif", 0 },
+    { "framed.gif", 0 }, // on its white screen, transparent pixels white
     { "gradient.tif", 0 },
     { "flipped.tif", 0 }, // orientation 7: flipped both ways as on Linux, not turned
     { "gradient.bmp", 0 },
