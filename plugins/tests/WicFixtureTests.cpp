@@ -109,6 +109,13 @@ namespace {
         { "photo.jpg", "jpeg", [] { return encodeJpeg(Gradient(48, 32, false)); } },
         { "turned.jpg", "jpeg", [] { return encodeJpeg(Gradient(48, 32, false), 6); } },
         { "alpha.png", "png", [] { return encodePng(Gradient(40, 24, true), PngKind::Rgba8); } },
+        { "deep.png", "png", [] { return encodePng(Gradient(40, 24, false), PngKind::Rgb16Interlaced); } },
+        { "palette.png", "png", [] { return encodePng(Image::quadrants(20, 12), PngKind::Palette); } },
+        { "grey16.png", "png", [] { return encodePng(Gradient(40, 24, false), PngKind::Grey16); } },
+        { "progressive.jpg", "jpeg", [] { return encodeProgressiveJpeg(Gradient(48, 32, false)); } },
+        { "cmyk.jpg", "jpeg", [] { return encodeCmykJpeg(Gradient(48, 32, false), false); } },
+        { "ycck.jpg", "jpeg", [] { return encodeCmykJpeg(Gradient(48, 32, false), true); } },
+        { "alpha.tif", "tiff", [] { return encodeTiff({ Gradient(36, 20, true) }, true); } },
         { "quadrants.gif", "gif", [] { return encodeGif({ Image::quadrants(20, 12) }); } },
         // A frame at (4, 2) of a larger screen, with transparent pixels.
         { "framed.gif", "gif", [] { return encodeGif({ Holed(Image::quadrants(12, 8)) }, { 24, 16, 4, 2 }); } },

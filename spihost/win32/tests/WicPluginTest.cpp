@@ -57,10 +57,23 @@ struct PictureCase {
     int tolerance; // JPEG decoders may round differently
 };
 
+// A JPEG whose colour is stored at half the resolution (4:2:0): the two
+// decoders bring the colour up to full size differently where its blocks
+// meet (every 16 pixels and at the picture's edges); measured under Wine 8,
+// up to 5 there, within 2 elsewhere.
+constexpr int HalfColourJpeg = 5;
+
 const PictureCase Pictures[] = {
     { "photo.jpg", 2 },
     { "turned.jpg", 2 }, // Exif orientation 6: shown upright, 32 x 48
     { "alpha.png", 0 },
+    { "deep.png", 0 }, // 16 bits a channel, interlaced
+    { "palette.png", 0 },
+    { "grey16.png", 0 },
+    { "progressive.jpg", HalfColourJpeg },
+    { "cmyk.jpg", 2 }, // Adobe's inverted CMYK
+    { "ycck.jpg", HalfColourJpeg },
+    { "alpha.tif", 0 }, // unassociated alpha
     { "quadrants.gif", 0 },
     { "framed.gif", 0 }, // on its white screen, transparent pixels white
     { "gradient.tif", 0 },
