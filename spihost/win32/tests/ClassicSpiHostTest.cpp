@@ -192,6 +192,38 @@ TEST_F(ClassicSpiHostTest, APluginThatFaultsIsDropped)
     }
 }
 
+struct LibraryLoad {
+    std::wstring path;
+    HMODULE library = nullptr;
+};
+
+DWORD WINAPI LoadOnThisThread(void* context)
+{
+    auto* load = static_cast<LibraryLoad*>(context);
+    load->library = LoadLibraryW(load->path.c_str());
+    return 0;
+}
+
+// A library that faults while it loads is skipped like one that cannot be
+// loaded, and leaves the system's loader usable: another thread loads a
+// library afterwards (it would wait for ever on a loader still held by a
+// load that never finished).
+TEST_F(ClassicSpiHostTest, APluginThatFaultsWhileLoadingIsSkipped)
+{
+    EXPECT_FALSE(host.AddPlugin(TestPlugin("crashload")));
+    EXPECT_EQ(listed(), 0);
+    LibraryLoad load { platform::win32::Wide(TestPlugin("wide")) };
+    const HANDLE thread = CreateThread(nullptr, 0, LoadOnThisThread, &load, 0, nullptr);
+    ASSERT_NE(thread, nullptr);
+    EXPECT_EQ(WaitForSingleObject(thread, 10000), WAIT_OBJECT_0);
+    CloseHandle(thread);
+    EXPECT_NE(load.library, nullptr);
+    if (load.library)
+        FreeLibrary(load.library);
+    EXPECT_TRUE(host.AddPlugin(TestPlugin("honest")));
+    EXPECT_TRUE(reports.empty());
+}
+
 // Success with blocks that do not hold the picture, or an info record out of
 // bounds, gives no picture and keeps the plug-in; the budget refuses a huge
 // picture before "GetPicture".
