@@ -22,4 +22,4 @@ if(RENUMBRA_TESTS)
 endif()
 
 add_subdirectory(platform)
-# The core follows once the platform layer it needs is there.
+add_subdirectory(core)
