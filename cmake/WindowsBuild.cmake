@@ -22,11 +22,6 @@ if(RENUMBRA_TESTS)
 endif()
 
 add_subdirectory(platform)
-# The core follows once the platform layer it needs is there.
-# Until the core is built for Windows here, the plug-in host takes the one
-# core file it uses.
-if(NOT TARGET renumbra_core)
-  add_library(renumbra_core STATIC core/PathParts.cpp)
-endif()
+add_subdirectory(core)
 add_subdirectory(plugins)
 add_subdirectory(spihost)

@@ -11,8 +11,8 @@
 namespace core {
 
 // The folders a journal may live in, the preferred first: the folder of the
-// settings file, then $XDG_STATE_HOME/Renumbra (by default
-// ~/.local/state/Renumbra) for when that one cannot be written.
+// settings file, then the user's state folder (platform::StateFolder) for
+// when that one cannot be written.
 std::vector<std::string> JournalFolders(const std::string& settingsFile);
 
 // The journal of conversions on disk: the file Renumbra.journal in the first
@@ -32,8 +32,12 @@ public:
     explicit Journal(std::vector<std::string> folders);
 
     bool active() const override { return true; }
+    // No folder lets this process write the journal file (or make it).
+    bool unwritable() const override;
     void begin(const std::vector<PlannedRename>& plan) override;
     void close(const std::vector<RowOutcome>& outcomes) override;
+    // Writes the plan again under the batch's id, which opens it again.
+    void resume(const std::vector<PlannedRename>& plan) override;
     void undone(const std::vector<UndoneRow>& rows) override;
 
     // A batch that a program ended in the middle of, the latest first, or

@@ -4,8 +4,9 @@
 #include "core/PathParts.h"
 #include "core/Status.h"
 
+#include "platform/Places.h"
+
 #include <algorithm>
-#include <filesystem>
 #include <type_traits>
 
 namespace core {
@@ -35,29 +36,21 @@ namespace {
             table.setRowCount(static_cast<int>(entered) + 1);
     }
 
-    // The process's working folder, ending with "/"; blank when it cannot be
-    // read (removed since the program started).
-    std::string WorkingFolder()
-    {
-        std::error_code error;
-        std::string folder = std::filesystem::current_path(error).native();
-        if (error || folder.empty())
-            return std::string();
-        if (!folder.ends_with('/'))
-            folder += '/';
-        return folder;
-    }
-
     // A relative path put after the working folder, its bytes kept; a leading
-    // "./" goes, as the shell's "./*.jpg" gives it. An empty path, an absolute
-    // one, and any without a working folder stay as they are.
+    // "./" (or ".\\" on Windows) goes, as the shell's "./*.jpg" gives it. An
+    // empty path, an absolute one, and any without a working folder stay as
+    // they are.
     std::string Absolute(const std::string& path, const std::string& workingFolder)
     {
-        if (path.empty() || path.front() == '/' || workingFolder.empty())
+        // A path on another drive ("D:name") depends on that drive's own
+        // working folder: it stays as it is.
+        const bool onDrive = HostSyntax != PathSyntax::Posix && path.size() >= 2 && path[1] == ':';
+        if (path.empty() || IsAbsolutePath(path) || onDrive || workingFolder.empty())
             return path;
+        constexpr std::string_view slashes = HostSyntax == PathSyntax::Posix ? "/" : "\\/";
         std::string_view relative = path;
-        while (relative.starts_with("./")) {
-            const size_t next = relative.find_first_not_of('/', 1);
+        while (relative.size() >= 2 && relative[0] == '.' && slashes.find(relative[1]) != std::string_view::npos) {
+            const size_t next = relative.find_first_not_of(slashes, 1);
             relative = next == std::string_view::npos ? std::string_view() : relative.substr(next);
         }
         return workingFolder + std::string(relative);
@@ -105,8 +98,8 @@ void LoadCommandLine(FileTable& table, ListHooks& hooks, const std::vector<std::
     if (arguments.empty())
         return;
     const bool anyRelative = std::any_of(arguments.begin(), arguments.end(),
-        [](const std::string& argument) { return !argument.empty() && argument.front() != '/'; });
-    const std::string workingFolder = anyRelative ? WorkingFolder() : std::string();
+        [](const std::string& argument) { return !argument.empty() && !IsAbsolutePath(argument); });
+    const std::string workingFolder = anyRelative ? platform::WorkingFolder() : std::string();
     std::vector<std::string> paths;
     paths.reserve(arguments.size());
     for (const std::string& argument : arguments)

@@ -16,6 +16,11 @@ bool WriteAll(int fd, std::string_view bytes);
 // Reads `fd` from its offset to its end, or nothing when a read fails.
 std::optional<std::string> ReadAll(int fd);
 
+// Whether this process may write the file at `path`: the file itself when
+// it is there, or else the nearest folder above it that is there (where the
+// file, and the folders missing on the way, would be made).
+bool MayWriteFile(const std::string& path);
+
 // Makes the names just made or changed in `folder` durable.
 bool SyncFolder(const std::string& folder);
 

@@ -4,21 +4,6 @@
 
 namespace spi {
 
-namespace {
-
-    unsigned get16(const uint8_t* p, bool little)
-    {
-        return little ? p[0] | p[1] << 8 : p[0] << 8 | p[1];
-    }
-
-    uint32_t get32(const uint8_t* p, bool little)
-    {
-        return little ? get16(p, true) | uint32_t(get16(p + 2, true)) << 16
-                      : uint32_t(get16(p, false)) << 16 | get16(p + 2, false);
-    }
-
-} // namespace
-
 int tiffOrientation(const uint8_t* t, size_t n)
 {
     if (n < 8 || !(std::memcmp(t, "II", 2) == 0 || std::memcmp(t, "MM", 2) == 0))
@@ -42,26 +27,16 @@ int tiffOrientation(const uint8_t* t, size_t n)
     return 1;
 }
 
-// Walks the marker segments before the image data for an APP1 Exif block.
 int exifOrientation(const uint8_t* p, size_t n)
 {
-    size_t i = 2;
-    while (i + 4 <= n && p[i] == 0xFF) {
-        const uint8_t marker = p[i + 1];
-        if (marker == 0xFF) { // fill byte
-            ++i;
-            continue;
-        }
-        if (marker == 0xDA || marker == 0xD9) // scan data or end: no Exif block before it
-            break;
-        const size_t length = get16(p + i + 2, false);
-        if (length < 2 || i + 2 + length > n)
-            break;
-        if (marker == 0xE1 && length >= 8 && std::memcmp(p + i + 4, "Exif\0\0", 6) == 0)
-            return tiffOrientation(p + i + 10, length - 8);
-        i += 2 + length;
-    }
-    return 1;
+    int orientation = 1;
+    eachSegment(p, n, [&](uint8_t marker, size_t at, size_t length) {
+        if (marker != 0xE1 || length < 6 || std::memcmp(p + at, "Exif\0\0", 6) != 0)
+            return false;
+        orientation = tiffOrientation(p + at + 6, length - 6);
+        return true;
+    });
+    return orientation;
 }
 
 } // namespace spi
