@@ -1,5 +1,6 @@
 #include "spihost/win32/GuardedCall.h"
 
+#include <atomic>
 #include <mutex>
 
 namespace spihost {
@@ -19,7 +20,12 @@ namespace {
     };
 
     DWORD g_slot = TLS_OUT_OF_INDEXES;
-    LPTOP_LEVEL_EXCEPTION_FILTER g_previous = nullptr;
+    // The filter that was first in line before ours: asked about every
+    // exception the guard does not recover.
+    std::atomic<LPTOP_LEVEL_EXCEPTION_FILTER> g_previous { nullptr };
+    // Set while this thread's exception is with the filter behind ours,
+    // which may in turn call the one it replaced: ours again.
+    thread_local bool t_passingOn = false;
     std::once_flag g_installed;
 
 #ifndef _WIN64
@@ -52,8 +58,15 @@ namespace {
     LONG WINAPI Filter(EXCEPTION_POINTERS* exception)
     {
         Guard* guard = CurrentGuard();
-        if (!guard || exception->ExceptionRecord->ExceptionCode == EXCEPTION_STACK_OVERFLOW)
-            return g_previous ? g_previous(exception) : EXCEPTION_CONTINUE_SEARCH;
+        if (!guard || exception->ExceptionRecord->ExceptionCode == EXCEPTION_STACK_OVERFLOW) {
+            const LPTOP_LEVEL_EXCEPTION_FILTER previous = g_previous.load();
+            if (!previous || t_passingOn)
+                return EXCEPTION_CONTINUE_SEARCH;
+            t_passingOn = true;
+            const LONG answer = previous(exception);
+            t_passingOn = false;
+            return answer;
+        }
         guard->code = exception->ExceptionRecord->ExceptionCode;
         CONTEXT* context = exception->ContextRecord;
         // Some room below the fault, aligned as at a function's entry.
@@ -73,7 +86,16 @@ namespace {
     void Install()
     {
         g_slot = TlsAlloc();
-        g_previous = SetUnhandledExceptionFilter(&Filter);
+    }
+
+    // Puts the filter first in line again when the program or a library has
+    // put one of its own in front since the last call; that one is then
+    // asked about what the guard does not recover.
+    void TakeTopLevel()
+    {
+        const LPTOP_LEVEL_EXCEPTION_FILTER before = SetUnhandledExceptionFilter(&Filter);
+        if (before != &Filter)
+            g_previous = before;
     }
 
     // Apart from RunGuarded so that its locals are never kept in registers
@@ -99,6 +121,7 @@ bool RunGuarded(void (*call)(void*), void* context, DWORD* code)
         call(context); // no slot for the guard: the call runs as it is
         return true;
     }
+    TakeTopLevel();
     Guard guard;
     guard.outer = CurrentGuard();
     // The outer guard comes back however the call ends, an exception included.

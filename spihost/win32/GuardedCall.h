@@ -10,7 +10,9 @@
 // exception no frame handles, sends a thread that is inside a guarded call
 // back to where the call began (a jump past the plug-in's frames; whatever
 // the plug-in held is left as it was). Calls on other threads, and faults
-// outside a guarded call, go on to the filter that was there before.
+// outside a guarded call, go on to the filter that was there before. A
+// filter that the program installs later is put behind this one at the
+// next guarded call.
 // A stack overflow is not recovered: the thread has no stack left to run on.
 
 #include <windows.h>

@@ -131,4 +131,37 @@ TEST(GuardedCall, AFaultLeavesTheThreadAsBeforeTheCall)
     }
 }
 
+int g_theirs = 0;
+LPTOP_LEVEL_EXCEPTION_FILTER g_beforeTheirs = nullptr;
+
+// A filter such as a crash report installs: it passes on to the one it replaced.
+LONG WINAPI Theirs(EXCEPTION_POINTERS* exception)
+{
+    ++g_theirs;
+    return g_beforeTheirs ? g_beforeTheirs(exception) : EXCEPTION_CONTINUE_SEARCH;
+}
+
+// A filter that the program puts in front after a guarded call neither ends
+// the guard nor is left out: the guard comes first again, and an exception
+// outside any guard reaches that filter once (its call of the filter it
+// replaced, the guard's, does not come back to it).
+TEST(GuardedCall, AFilterInstalledLaterStaysBehindTheGuard)
+{
+    EXPECT_FALSE(spihost::Guarded([] { *static_cast<volatile int*>(nullptr) = 1; }));
+    g_beforeTheirs = SetUnhandledExceptionFilter(&Theirs);
+    EXPECT_FALSE(spihost::Guarded([] { *static_cast<volatile int*>(nullptr) = 1; }));
+    EXPECT_EQ(g_theirs, 0);
+
+    const LPTOP_LEVEL_EXCEPTION_FILTER first = SetUnhandledExceptionFilter(nullptr);
+    SetUnhandledExceptionFilter(first);
+    EXPECT_NE(first, &Theirs);
+    EXCEPTION_RECORD record {};
+    record.ExceptionCode = EXCEPTION_ACCESS_VIOLATION;
+    CONTEXT context {};
+    EXCEPTION_POINTERS pointers { &record, &context };
+    EXPECT_EQ(first(&pointers), EXCEPTION_CONTINUE_SEARCH);
+    EXPECT_EQ(g_theirs, 1);
+    SetUnhandledExceptionFilter(g_beforeTheirs);
+}
+
 } // namespace
