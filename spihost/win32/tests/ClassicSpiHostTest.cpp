@@ -66,6 +66,15 @@ TEST_F(ClassicSpiHostTest, LoadsTheUsableLibrariesOfTheFolder)
     ASSERT_TRUE(wintest::WriteBytes(folder + "\\broken" + suffix, "not a library"));
     ASSERT_TRUE(CreateDirectoryW(platform::win32::Wide(folder + "\\folder" + suffix).c_str(), nullptr));
 
+    // The default folder ends with a separator: the pattern and the paths
+    // then hold two in a row, and are used as they are.
+    ClassicSpiHost trailing;
+    trailing.LoadPlugins(folder + "\\");
+    EXPECT_EQ(trailing.folder(), folder + "\\");
+    ASSERT_NE(trailing.firstPlugin(), nullptr);
+    EXPECT_NE(trailing.firstPlugin()->path().find("plugins\\\\"), std::string::npos);
+    ASSERT_NE(trailing.firstPlugin()->next(), nullptr);
+
     host.LoadPlugins(folder);
     EXPECT_EQ(host.folder(), folder);
     ASSERT_EQ(listed(), 2);
