@@ -39,7 +39,7 @@ namespace {
         for (int r = 1; r < table.rowCount(); ++r) {
             const std::string& from = table.cell(FileTable::Path, r);
             plan.push_back({ from, TargetOf(names, r, names.newName(r)), {} });
-            if (!from.empty() && from.back() != '/')
+            if (!from.empty() && !EndsWithSeparator(from))
                 rowsOfFolder[FolderPart(from)].push_back(plan.size() - 1);
             else if (const auto id = platform::IdentityOf(from))
                 plan.back().id = *id;

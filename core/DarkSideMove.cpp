@@ -5,7 +5,7 @@
 #include "core/PathParts.h"
 #include "core/PlaceFile.h"
 
-#include <filesystem>
+#include "platform/Places.h"
 
 namespace core {
 
@@ -16,9 +16,8 @@ namespace {
     // names no folder stays as typed, the front of the target's name.
     std::string DestinationFolder(std::string directory)
     {
-        std::error_code error;
-        if (!directory.empty() && directory.back() != '/' && std::filesystem::is_directory(directory, error))
-            directory += '/';
+        if (!directory.empty() && !EndsWithSeparator(directory) && platform::IsFolder(directory))
+            directory += SeparatorOf(HostSyntax);
         return directory;
     }
 

@@ -4,8 +4,9 @@
 #include "core/PathParts.h"
 #include "core/Status.h"
 
+#include "platform/Places.h"
+
 #include <algorithm>
-#include <filesystem>
 #include <type_traits>
 #include <unordered_map>
 
@@ -36,26 +37,15 @@ namespace {
             table.setRowCount(static_cast<int>(entered) + 1);
     }
 
-    // The process's working folder, ending with "/"; blank when it cannot be
-    // read (removed since the program started).
-    std::string WorkingFolder()
-    {
-        std::error_code error;
-        std::string folder = std::filesystem::current_path(error).native();
-        if (error || folder.empty())
-            return std::string();
-        if (!folder.ends_with('/'))
-            folder += '/';
-        return folder;
-    }
-
     // Makes relative command-line paths absolute as the shell reaches them:
     // the folder part resolved (symbolic links and ".." followed), the name
     // kept byte for byte, as a link or an odd name must stay what it is. A
-    // leading "./" goes, as the shell's "./*.jpg" gives it. An empty path, an
-    // absolute one, and any without a working folder stay as they are; a
-    // folder that cannot be resolved (it names nothing) is put after the
-    // working folder unchanged. Each folder is resolved once.
+    // leading "./" (or ".\\" on Windows) goes, as the shell's "./*.jpg" gives
+    // it. An empty path, an absolute one, one on another drive ("D:name",
+    // which depends on that drive's own working folder) and any without a
+    // working folder stay as they are; a folder that cannot be resolved (it
+    // names nothing) is put after the working folder unchanged. Each folder
+    // is resolved once.
     class Absolutes {
     public:
         explicit Absolutes(std::string workingFolder)
@@ -65,34 +55,31 @@ namespace {
 
         std::string operator()(const std::string& path)
         {
-            if (path.empty() || path.front() == '/' || m_workingFolder.empty())
+            const bool onDrive = HostSyntax != PathSyntax::Posix && path.size() >= 2 && path[1] == ':';
+            if (path.empty() || IsAbsolutePath(path) || onDrive || m_workingFolder.empty())
                 return path;
+            constexpr std::string_view slashes = HostSyntax == PathSyntax::Posix ? "/" : "\\/";
             std::string_view relative = path;
-            while (relative.starts_with("./")) {
-                const size_t next = relative.find_first_not_of('/', 1);
+            while (relative.size() >= 2 && relative[0] == '.' && slashes.find(relative[1]) != std::string_view::npos) {
+                const size_t next = relative.find_first_not_of(slashes, 1);
                 relative = next == std::string_view::npos ? std::string_view() : relative.substr(next);
             }
-            const size_t slash = relative.rfind('/');
+            const size_t slash = relative.find_last_of(slashes);
             if (slash == std::string_view::npos)
                 return m_workingFolder + std::string(relative);
-            return resolved(std::string(relative.substr(0, slash + 1)))
-                + std::string(relative.substr(slash + 1));
+            return resolved(std::string(relative.substr(0, slash + 1))) + std::string(relative.substr(slash + 1));
         }
 
     private:
-        // `folder` (relative, ending with "/") as an absolute folder ending with "/".
+        // `folder` (relative, ending with a separator) as an absolute folder
+        // ending with one.
         const std::string& resolved(const std::string& folder)
         {
             auto [place, added] = m_resolved.try_emplace(folder);
             if (!added)
                 return place->second;
-            std::error_code error;
-            std::string real = std::filesystem::canonical(m_workingFolder + folder, error).native();
-            if (error || real.empty())
-                real = m_workingFolder + folder;
-            else if (real.back() != '/')
-                real += '/';
-            place->second = std::move(real);
+            std::string real = platform::ResolvedFolder(m_workingFolder + folder);
+            place->second = real.empty() ? m_workingFolder + folder : std::move(real);
             return place->second;
         }
 
@@ -143,8 +130,8 @@ void LoadCommandLine(
     if (arguments.empty())
         return;
     const bool anyRelative = std::any_of(arguments.begin(), arguments.end(),
-        [](const std::string& argument) { return !argument.empty() && argument.front() != '/'; });
-    const std::string workingFolder = anyRelative ? WorkingFolder() : std::string();
+        [](const std::string& argument) { return !argument.empty() && !IsAbsolutePath(argument); });
+    const std::string workingFolder = anyRelative ? platform::WorkingFolder() : std::string();
     std::vector<std::string> paths;
     paths.reserve(arguments.size());
     Absolutes absolute(workingFolder);

@@ -208,7 +208,7 @@ struct PlanPreview::Index {
             const std::string_view extension
                 = dot == std::string::npos ? std::string_view() : std::string_view(name).substr(dot);
             const bool sameFolder = r > 1 && path.size() > lastFolder.size() && path.starts_with(lastFolder)
-                && path.find('/', lastFolder.size()) == std::string::npos;
+                && path.find_first_of(HostSeparators, lastFolder.size()) == std::string::npos;
             if (!sameFolder || extension != lastExtension) {
                 key = FolderPart(path);
                 lastFolder = std::string_view(path).substr(0, key.size());

@@ -13,11 +13,6 @@
 
 namespace platform {
 
-AppendFile::~AppendFile()
-{
-    close();
-}
-
 bool AppendFile::open(const std::string& path, bool exclusive)
 {
     close();
@@ -36,20 +31,8 @@ bool AppendFile::open(const std::string& path, bool exclusive)
     return true;
 }
 
-void AppendFile::close()
+bool AppendFile::sync()
 {
-    if (m_fd >= 0)
-        ::close(m_fd); // also releases the lock
-    m_fd = -1;
-    m_path.clear();
-}
-
-bool AppendFile::append(std::string_view bytes, bool flush)
-{
-    if (m_fd < 0 || !WriteAll(m_fd, bytes))
-        return false;
-    if (!flush)
-        return true;
     if (::fdatasync(m_fd) != 0)
         return false;
     if (m_created) {

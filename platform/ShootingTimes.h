@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -42,14 +43,24 @@ public:
     size_t filesRead() const { return m_filesRead; }
 
 private:
-    struct Entry {
+    // One version of a file: its size and last-write time.
+    struct Version {
         int64_t size;
         int64_t modifiedSeconds;
         int64_t modifiedNanoseconds;
+        bool operator==(const Version&) const = default;
+    };
+    struct Entry {
+        Version version;
         std::optional<Instant> time;
     };
 
+    // One look at one file (the system's own status call).
     File readOne(const std::string& path);
+    // The time kept for this version of the file, or else the one that
+    // `readTime` reads (and that is kept from then on).
+    std::optional<Instant> timeOf(
+        const std::string& path, const Version& version, const std::function<std::optional<Instant>()>& readTime);
 
     unsigned m_threads;
     std::mutex m_mutex; // guards the two below while the readers run

@@ -9,6 +9,7 @@
 #include "preview/NativeBudget.h"
 #include "preview/PictureFit.h"
 #include "preview/PictureLoader.h"
+#include "spihost/SpiRules.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -22,11 +23,6 @@ namespace {
 template <typename Entry> Entry Bind(const platform::DynamicLibrary& library, const char* name)
 {
     return reinterpret_cast<Entry>(library.symbol(name));
-}
-
-bool HasSpiSuffix(const std::string& name)
-{
-    return name.size() >= 4 && core::UpperAscii(name.substr(name.size() - 4)) == ".SPI";
 }
 
 // A descriptor of the file for a plug-in's probe: read-only, blocking, at
@@ -85,8 +81,7 @@ public:
 bool WithinBudget(uint64_t blockBytes, QSize dib, QSize box)
 {
     const QSize out = ReducedSize(dib, picturefit::ReductionFactor(dib, box));
-    return blockBytes + uint64_t(out.width()) * uint64_t(out.height()) * 4
-        <= uint64_t(SPI_DECODE_BUDGET_BYTES);
+    return spihost::WithinDecodeBudget(blockBytes, uint64_t(out.width()) * uint64_t(out.height()));
 }
 
 // The plug-ins' progress callback: `data` is the decode's PictureLoader::Wanted
@@ -106,14 +101,6 @@ QImage ReadNative(const std::string& path, const std::string& extension)
     // Icons have their own reader; the other native formats go to the BMP
     // reader, which reads a metafile only when it is in fact a BMP.
     return ToImage(extension == ".ICO" ? platform::ReadIcoFile(path) : platform::ReadBmpFile(path));
-}
-
-// The block a plug-in's GetPicture will hand over for a picture of this
-// size: rows of the colour depth it reports (32 bits when it reports none).
-uint64_t ExpectedBlockBytes(int width, int height, int colorDepth)
-{
-    const uint64_t bits = colorDepth > 0 && colorDepth <= 32 ? uint64_t(colorDepth) : 32;
-    return (uint64_t(width) * bits + 31) / 32 * 4 * uint64_t(height);
 }
 
 } // namespace
@@ -161,7 +148,7 @@ void TSpiload::LoadPlugins(const std::string& folder)
         tail = &(*tail)->m_next;
     while (const dirent* entry = ::readdir(dir)) {
         const std::string name = entry->d_name;
-        if (!HasSpiSuffix(name))
+        if (!spihost::HasPluginSuffix(name, ".spi"))
             continue;
         auto plugin = std::make_unique<TSpi_plugin>();
         if (!plugin->Load(m_folder + "/" + name))
@@ -174,7 +161,7 @@ void TSpiload::LoadPlugins(const std::string& folder)
 
 bool TSpiload::IsNativeExtension(const std::string& extension)
 {
-    return extension == ".BMP" || extension == ".ICO" || extension == ".WMF" || extension == ".EMF";
+    return spihost::IsNativeExtension(extension);
 }
 
 bool TSpiload::SetFile(const std::string& path)
@@ -203,16 +190,14 @@ bool TSpiload::FindPlugin()
 
 TSpi_plugin* TSpiload::Probe(const std::string& path) const
 {
-    for (TSpi_plugin* plugin = m_firstPlugin.get(); plugin; plugin = plugin->next()) {
+    return spihost::FirstAccepting(m_firstPlugin.get(), [&](TSpi_plugin& plugin) {
         const int fd = OpenForProbe(path);
         if (fd < 0)
-            continue; // a file the plug-in could not read counts as refused
-        const bool accepted = plugin->IsSupported(path.c_str(), uint32_t(fd)) != 0;
+            return false; // a file the plug-in could not read counts as refused
+        const bool accepted = plugin.IsSupported(path.c_str(), uint32_t(fd)) != 0;
         ::close(fd);
-        if (accepted)
-            return plugin;
-    }
-    return nullptr;
+        return accepted;
+    });
 }
 
 bool TSpiload::LoadPicture()
@@ -297,7 +282,8 @@ DecodedPicture TSpiload::DecodeWith(
             return {};
     } else {
         // Refused before the plug-in sets aside a single pixel.
-        if (!WithinBudget(ExpectedBlockBytes(width, height, info.colorDepth), { width, height }, box))
+        if (!WithinBudget(
+                spihost::ExpectedBlockBytes(width, height, info.colorDepth), { width, height }, box))
             return {};
         if (plugin.GetPicture(path.c_str(), 0, SPI_SOURCE_FILE, &blocks.header, &blocks.bits, progress, data)
             != 0) {

@@ -249,6 +249,9 @@ TEST_F(ConversionTest, FileThatAlreadyBearsItsNewNameCountsAsConverted)
 
 TEST_F(ConversionTest, ShiftJisNamesKeepTheirBytes)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows names are UTF-16: bytes that are not UTF-8 name no file there";
+#endif
     load({ "\x95\x5C.jpg", "\x83\x5C.tar.gz" });
     Panel panel("\x95\x5C", "1", "2");
     dialogs.answers = { true };

@@ -43,7 +43,7 @@ TEST_F(LoadingTest, DialogLoadIntoEmptyTableFillsRowsWithoutAQuestion)
     EXPECT_EQ(column(FileTable::Name), (std::vector<std::string> { "a.jpg", "b.jpg", "c.jpg" }));
     EXPECT_EQ(column(FileTable::Path), (std::vector<std::string> { a, b, c }));
     EXPECT_EQ(table.cell(FileTable::DateKey, 2), core::ReadDateKey(b));
-    EXPECT_EQ(hooks.folderPanel, "ﾌｫﾙﾀﾞ " + dir.path() + "/");
+    EXPECT_EQ(hooks.folderPanel, "ﾌｫﾙﾀﾞ " + dir.path() + testsupport::Separator);
     EXPECT_EQ(hooks.countPanel, "3ﾌｧｲﾙ");
     EXPECT_EQ(dialogs.chooserFolders, (std::vector<std::string> { "" }));
 }
@@ -112,7 +112,12 @@ TEST_F(LoadingTest, EmptyDropStillRefreshesTheStatus)
 
 TEST_F(LoadingTest, CommandLineEntersArgumentsWithoutRefresh)
 {
-    const std::string sjis = dir.write("\x95\x5C.jpg"); // Shift-JIS 表.jpg, not UTF-8
+#ifdef _WIN32
+    const std::string odd = "表.jpg"; // Windows names are UTF-16: UTF-8 inside
+#else
+    const std::string odd = "\x95\x5C.jpg"; // Shift-JIS 表.jpg, not UTF-8
+#endif
+    const std::string sjis = dir.write(odd);
     const std::string here = std::filesystem::canonical(dir.path()).string(); // as the working folder reads
     {
         const coretest::CurrentFolder inside(dir.path());
@@ -120,8 +125,8 @@ TEST_F(LoadingTest, CommandLineEntersArgumentsWithoutRefresh)
     }
 
     EXPECT_EQ(column(FileTable::Path),
-        (std::vector<std::string> { here + "/relative/x.jpg", sjis, dir / "missing.jpg" }));
-    EXPECT_EQ(table.cell(FileTable::Name, 2), "\x95\x5C.jpg");
+        (std::vector<std::string> { here + testsupport::Separator + "relative/x.jpg", sjis, dir / "missing.jpg" }));
+    EXPECT_EQ(table.cell(FileTable::Name, 2), odd);
     EXPECT_EQ(table.cell(FileTable::DateKey, 3), core::ReadDateKey("/nonexistent"));
     EXPECT_EQ(hooks.countPanel, "0ﾌｧｲﾙ"); // no status refresh
     EXPECT_EQ(hooks.imageShows, 0);
@@ -131,7 +136,7 @@ TEST_F(LoadingTest, RelativeCommandLinePathsAreMadeAbsoluteAgainstTheWorkingFold
 {
     const std::string file = dir.write("a.jpg");
     const std::string here
-        = std::filesystem::canonical(dir.path()).string() + "/"; // as the working folder reads
+        = std::filesystem::canonical(dir.path()).string() + testsupport::Separator; // as the working folder reads
     const struct {
         std::string argument;
         std::string path; // relative ones below the working folder
