@@ -161,6 +161,36 @@ TEST_F(LoadingTest, RelativeCommandLinePathsAreMadeAbsoluteAgainstTheWorkingFold
     EXPECT_EQ(table.cell(FileTable::DateKey, 2), core::ReadDateKey(file)) << "read where the file is";
 }
 
+#ifdef _WIN32
+// On Windows a relative path's folder is folded by name, as its shells do:
+// "." and ".." go, either separator serves. Its name is kept as typed.
+TEST_F(LoadingTest, RelativeCommandLineFoldersAreFoldedByName)
+{
+    const std::string root = std::filesystem::canonical(dir.path()).string() + "\\";
+    std::filesystem::create_directories(root + "photos");
+    std::filesystem::create_directories(root + "files\\sub");
+    const struct {
+        const char* argument;
+        std::string path;
+    } cases[] = {
+        { "..\\files\\b.jpg", root + "files\\b.jpg" },
+        { ".\\..\\files\\sub\\..\\sub\\b.jpg", root + "files\\sub\\b.jpg" },
+        { "../files/b.jpg", root + "files\\b.jpg" },
+        { "gone\\..\\a.jpg", root + "photos\\a.jpg" }, // folded before it is looked up
+        { "gone\\b.jpg", root + "photos\\gone\\b.jpg" }, // a folder that names nothing
+    };
+    std::vector<std::string> arguments, expected;
+    for (const auto& c : cases) {
+        arguments.push_back(c.argument);
+        expected.push_back(c.path);
+    }
+    {
+        const coretest::CurrentFolder inside(root + "photos");
+        core::LoadCommandLine(table, hooks, noProgress, arguments);
+    }
+    EXPECT_EQ(column(FileTable::Path), expected);
+}
+#else
 // A relative path's folder is resolved as the shell reaches it: ".." and
 // symbolic links in it followed. Its name is never resolved nor recoded.
 TEST_F(LoadingTest, RelativeCommandLineFoldersAreResolved)
@@ -198,5 +228,6 @@ TEST_F(LoadingTest, RelativeCommandLineFoldersAreResolved)
     EXPECT_EQ(table.cell(FileTable::Name, 1), "\x95\x5C.jpg");
     EXPECT_EQ(table.cell(FileTable::DateKey, 3), core::ReadDateKey(root + "files/sub/b.jpg"));
 }
+#endif
 
 } // namespace
