@@ -1,5 +1,6 @@
 #include "core/Conversion.h"
 #include "core/Marks.h"
+#include "core/PlanPreview.h"
 #include "core/RowFailure.h"
 #include "core/Undo.h"
 #include "core/tests/CommandTest.h"
@@ -66,6 +67,47 @@ TEST_F(LetterCaseTest, ANameTakenInOtherLettersFailsThatRowOnly)
     ASSERT_NE(table.failure(1), nullptr);
     EXPECT_EQ(table.failure(1)->reason, core::FailReason::NameTaken);
     EXPECT_EQ(contentsIn(), (Names { "X2.jpg: b.jpg", "a.jpg: a.jpg", "x1.JPG: outside" }));
+}
+
+// The plan view foresees what the conversion then does when listed names
+// differ from new ones only in letter case.
+TEST_F(LetterCaseTest, ThePlanSeesNamesThatDifferOnlyInCase)
+{
+    const struct {
+        const char* label;
+        Names files;
+        const char *fixed, *digits;
+        std::vector<core::PlanFault> faults;
+    } cases[] = {
+        // Row 1's new name p1.jpg is row 2's file while row 1 is renamed.
+        { "a listed file further down", { "a.jpg", "P1.JPG" }, "p", "1",
+            { core::PlanFault::TakenByLaterRow, core::PlanFault::None } },
+        { "full-width letters", { "a.jpg", "Ｐ1.JPG" }, "ｐ", "1",
+            { core::PlanFault::TakenByLaterRow, core::PlanFault::None } },
+        // No digits: both rows get x with their extensions, one name here.
+        { "two rows, one path", { "a.jpg", "b.JPG" }, "x", "0",
+            { core::PlanFault::None, core::PlanFault::SameAsEarlierRow } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        for (const std::string& name : filesIn())
+            ::DeleteFileW(platform::win32::Wide(dir / name).c_str());
+        table = FileTable();
+        load(c.files);
+        core::PlanPreview preview(table);
+        preview.setScheme(core::SchemeOfFields(c.fixed, "1", c.digits));
+        std::vector<core::PlanFault> faults;
+        for (int r = 1; r < table.rowCount(); ++r)
+            faults.push_back(preview.row(r)->fault);
+        EXPECT_EQ(faults, c.faults);
+        EXPECT_EQ(preview.failingRows(), 1u);
+
+        convert(c.fixed, "1", c.digits);
+        std::vector<core::PlanFault> failed;
+        for (int r = 1; r < table.rowCount(); ++r)
+            failed.push_back(table.failure(r) ? c.faults[static_cast<size_t>(r - 1)] : core::PlanFault::None);
+        EXPECT_EQ(failed, c.faults) << "the rows the conversion failed";
+    }
 }
 
 } // namespace
