@@ -52,6 +52,9 @@ TEST_F(Win32MoveTest, RenamesWithoutReplacing)
         { "case only", { "a.jpg" }, "a.jpg", "A.JPG", MoveResult::Moved, { "A.JPG" } },
         { "case only, Japanese", { "ａ写真.jpg" }, "ａ写真.jpg", "Ａ写真.JPG", MoveResult::Moved, { "Ａ写真.JPG" } },
         { "itself", { "a.jpg" }, "a.jpg", "a.jpg", MoveResult::TargetExists, { "a.jpg" } },
+        // The temporary name of the case-only move must fit beside the longest name.
+        { "case only, 255 characters", { std::string(251, 'n') + ".jpg" }, std::string(251, 'n') + ".jpg",
+            std::string(251, 'N') + ".JPG", MoveResult::Moved, { std::string(251, 'N') + ".JPG" } },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
