@@ -1,5 +1,7 @@
 #include "platform/ExifBytes.h"
 #include "platform/ExifReader.h"
+#include "platform/ShootingTimes.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -187,6 +189,29 @@ TEST(ExifBytes, DamagedBlocksGiveNothingAndReadNothingOutside)
     const auto* data = reinterpret_cast<const uint8_t*>(far.data());
     EXPECT_EQ(platform::ExifShootingTime(data, far.size()), std::nullopt);
     EXPECT_EQ(platform::ShootingTimeOfBytes(data, far.size()), std::nullopt);
+}
+
+// The same bytes through a file whose name code page 932 cannot hold: each
+// system's own reads (and the cache, which reads a file once).
+TEST(ExifBytes, TheSameTimesComeThroughFiles)
+{
+    testsupport::TempDir dir;
+    const std::vector<Field> full = { { 0x9003, Date + '\0' }, { 0x9011, std::string("+09:00\0", 7) } };
+    const std::string jpeg = dir.write("写真😀.jpg", Jpeg(Tiff(full)));
+    const std::string png = dir.write("한국.png", Png(Tiff(full, false)));
+    const std::string none = dir.write("none.jpg", std::string("\xFF\xD8\xFF\xD9", 4));
+    EXPECT_EQ(platform::ReadShootingTime(jpeg), (Instant { AtPlusNine, 0 }));
+    platform::ShootingTimes times(2);
+    for (int pass = 0; pass < 2; ++pass) {
+        const auto files = times.read({ jpeg, png, none, dir / "missing.jpg" });
+        ASSERT_EQ(files.size(), 4u);
+        EXPECT_EQ(files[0].taken, (Instant { AtPlusNine, 0 }));
+        EXPECT_EQ(files[1].taken, (Instant { AtPlusNine, 0 }));
+        EXPECT_EQ(files[2].taken, std::nullopt);
+        EXPECT_EQ(files[3].taken, std::nullopt);
+        EXPECT_EQ(files[0].written.view(), platform::LocalTimeText(platform::LastWriteTime(jpeg)).view());
+    }
+    EXPECT_EQ(times.filesRead(), 3u);
 }
 
 } // namespace
