@@ -142,7 +142,11 @@ TEST_F(LoadingTest, RelativeCommandLinePathsAreMadeAbsoluteAgainstTheWorkingFold
         std::string path; // relative ones below the working folder
     } cases[] = {
         { "a.jpg", here + "a.jpg" }, { "./a.jpg", here + "a.jpg" }, { ".//./a.jpg", here + "a.jpg" },
+#ifdef _WIN32
+        { "sub/../a.jpg", here + "a.jpg" }, // folded by name, as Windows' shells do
+#else
         { "sub/../a.jpg", here + "sub/../a.jpg" }, // ".." is the kernel's to resolve
+#endif
         { "\x95\x5C/\x83\x5C.jpg", here + "\x95\x5C/\x83\x5C.jpg" }, // bytes kept
         { ".hidden.jpg", here + ".hidden.jpg" }, { file, file },
         { "", "" }, // names nothing wherever the program stands
