@@ -9,15 +9,18 @@
 
 namespace core {
 
-// Which file a name stands for: device and inode.
+// Which file a name stands for: device and inode, and what tells the file
+// on a disk that comes back under another device number.
 using FileId = platform::FileIdentity;
 
 // One row of a conversion as planned: where its file is, where it goes
-// (empty when the row is not renamed at all) and which file it is.
+// (empty when the row is not renamed at all), which file it is and which
+// folder it is renamed in (unknown where it was not opened).
 struct PlannedRename {
     std::string from;
     std::string to;
-    FileId id;
+    FileId id {};
+    FileId folder {};
 };
 
 // What became of one planned row, or of one row an undo worked on.
@@ -44,6 +47,9 @@ public:
     // Whether begin() wants the plan; without a journal the conversion does
     // not read the files' identities.
     virtual bool active() const { return false; }
+    // Whether a journal was wanted but none can be written, so that a batch
+    // cut short could not be put back.
+    virtual bool unwritable() const { return false; }
     // The whole plan, once, before the first rename; on the disk when it returns.
     virtual void begin(const std::vector<PlannedRename>& /*plan*/) { }
     // The end of the batch begun last: one outcome per planned row.

@@ -9,9 +9,7 @@
 #include "core/Status.h"
 
 #include "platform/DurableFile.h"
-#include "platform/FolderIdentities.h"
-
-#include <unordered_map>
+#include "platform/Folder.h"
 
 namespace core {
 
@@ -25,32 +23,27 @@ namespace {
         return plan.targetPath(r, newName);
     }
 
-    // The plan as the journal keeps it: each row's file, its target and identity.
-    // The identities are read folder by folder, so a large list costs a few
-    // listings rather than one status call per file before the first rename.
-    std::vector<PlannedRename> JournalPlan(const RenamePlan& names)
+    // The plan as the journal keeps it: each row's file, its target, its
+    // identity and its folder's. Each folder is opened once, here, and the
+    // renames are made through it; its files' identities are read through it.
+    std::vector<PlannedRename> JournalPlan(const RenamePlan& names, platform::OpenFolders& folders)
     {
         const FileTable& table = names.table();
         std::vector<PlannedRename> plan;
         plan.reserve(static_cast<size_t>(names.dataRows()));
-        std::unordered_map<std::string, std::vector<size_t>> rowsOfFolder;
         for (int r = 1; r < table.rowCount(); ++r) {
             const std::string& from = table.cell(FileTable::Path, r);
-            plan.push_back({ from, TargetOf(names, r, names.newName(r)), {} });
-            if (!from.empty() && from.back() != '/')
-                rowsOfFolder[FolderPart(from)].push_back(plan.size() - 1);
-            else if (const auto id = platform::IdentityOf(from))
-                plan.back().id = *id;
-        }
-        for (const auto& [folder, rows] : rowsOfFolder) {
-            std::vector<std::string> entries;
-            entries.reserve(rows.size());
-            for (const size_t i : rows)
-                entries.push_back(NamePart(plan[i].from));
-            const auto ids = platform::IdentitiesIn(folder, entries);
-            for (size_t k = 0; k < rows.size(); ++k)
-                if (ids[k])
-                    plan[rows[k]].id = *ids[k];
+            PlannedRename row { from, TargetOf(names, r, names.newName(r)), {}, {} };
+            const std::string name = NamePart(from);
+            const platform::Folder* folder = name.empty() ? nullptr : folders.get(FolderPart(from));
+            if (folder) {
+                row.folder = folder->identity();
+                if (const auto id = folder->entry(name))
+                    row.id = *id;
+            } else if (const auto id = platform::IdentityOf(from)) {
+                row.id = *id;
+            }
+            plan.push_back(std::move(row));
         }
         return plan;
     }
@@ -86,7 +79,9 @@ void Convert(ListContext list, SidePanel& panel)
 
     BatchJournal& journal = list.hooks.journal();
     const bool journaled = journal.active();
-    const std::vector<PlannedRename> planned = journaled ? JournalPlan(plan) : std::vector<PlannedRename>();
+    platform::OpenFolders folders;
+    const std::vector<PlannedRename> planned
+        = journaled ? JournalPlan(plan, folders) : std::vector<PlannedRename>();
     if (journaled)
         journal.begin(planned);
     const size_t total = static_cast<size_t>(plan.dataRows());
@@ -113,7 +108,7 @@ void Convert(ListContext list, SidePanel& panel)
         if (target->empty())
             failure = source.empty() ? FailReason::Unlocated : FailReason::BadName;
         else
-            failure = PlaceFileFailure(source, *target);
+            failure = RenameFailure(folders, source, *target, journaled ? planned[done].folder : FileId {});
         if (failure)
             // The file never moved: a later undo finds it where it was loaded.
             table.setFailed(r, ConversionErrorMark, { *failure, source });

@@ -17,6 +17,7 @@ void UndoAll(ListContext list)
     const bool journaled = journal.active() && !list.hooks.darkSideOn();
     std::vector<UndoneRow> undone;
     Progress& progress = list.hooks.progress();
+    platform::OpenFolders folders; // each folder opened once for its renames
     const size_t total = static_cast<size_t>(table.rowCount() - 1);
     for (size_t done = 0; done < total; ++done) {
         if (!progress.step(done, total))
@@ -27,7 +28,7 @@ void UndoAll(ListContext list)
         const std::optional<std::string> current = CurrentLocation(table, r);
         const std::string& loaded = table.cell(FileTable::Path, r);
         const std::optional<FailReason> failure
-            = current ? PlaceFileFailure(*current, loaded) : std::optional(FailReason::Unlocated);
+            = current ? RenameFailure(folders, *current, loaded) : std::optional(FailReason::Unlocated);
         if (failure)
             // The row keeps where the file still is, so a second undo can try again.
             table.setFailed(r, UndoErrorMark, { *failure, current.value_or(std::string()) });

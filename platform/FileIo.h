@@ -16,6 +16,10 @@ bool WriteAll(int fd, std::string_view bytes);
 // Reads `fd` from its offset to its end, or nothing when a read fails.
 std::optional<std::string> ReadAll(int fd);
 
+// Opens the regular file at `path` for reading, or -1: a link in its place
+// is not followed, and a FIFO or device is refused without ever waiting on it.
+int OpenRegularFile(const std::string& path);
+
 // Makes the names just made or changed in `folder` durable.
 bool SyncFolder(const std::string& folder);
 
