@@ -52,13 +52,20 @@ namespace {
         return platform::RewriteDurably(path, records) && held.open(path, true);
     }
 
-    // The records of `spans` (latest first) as pieces of `fd`, in file order.
+    // The records of `spans` (latest first) as pieces of `fd`, in file
+    // order, those that fail their checksum left out.
+    // Their ids go to `ids`.
     void AddPieces(std::vector<platform::FilePiece>& pieces, int fd, const std::vector<RecordSpan>& spans,
-        uint64_t below = UINT64_MAX)
+        uint64_t below = UINT64_MAX, std::vector<uint64_t>* ids = nullptr)
     {
-        for (auto it = spans.rbegin(); it != spans.rend(); ++it)
-            if (it->start < below)
+        const FileSource source(fd);
+        for (auto it = spans.rbegin(); it != spans.rend(); ++it) {
+            if (it->start < below && Intact(source, *it)) {
                 pieces.push_back({ fd, it->start, it->end });
+                if (ids)
+                    ids->push_back(it->id);
+            }
+        }
     }
 
     // Keeps a journal held alone bounded: past MaxBytes it is set aside, the
@@ -81,8 +88,17 @@ namespace {
                 AddPieces(
                     pieces, older.descriptor(), Summarize(olderSource, Journal::KeepBatches).unfinished);
             }
-            AddPieces(pieces, fd, summary.unfinished);
-            platform::ReplaceDurably(path, pieces, aside);
+            std::vector<uint64_t> carried;
+            AddPieces(pieces, fd, summary.unfinished, UINT64_MAX, &carried);
+            if (!platform::ReplaceDurably(path, pieces, aside))
+                return;
+            // The set-aside file, still held, forgets what the new one carries,
+            // so that no batch is offered twice.
+            std::string forgets;
+            for (const uint64_t id : carried)
+                forgets += ForgetRecord(id);
+            if (!forgets.empty())
+                held.append(forgets, true);
             return;
         }
         if (summary.plans <= Journal::KeepBatches)
@@ -113,13 +129,8 @@ Journal::Journal(std::vector<std::string> folders)
 
 bool Journal::unwritable() const
 {
-    for (size_t i = 0; i < m_folders.size(); ++i) {
-        if (i > 0 && !platform::MakeFolders(m_folders[i]))
-            continue;
-        if (platform::CanAppendTo(PathIn(m_folders[i], FileName)))
-            return false;
-    }
-    return true;
+    return std::none_of(m_folders.begin(), m_folders.end(),
+        [](const std::string& folder) { return platform::MayWriteFile(folder + "/" + FileName); });
 }
 
 void Journal::begin(const std::vector<PlannedRename>& plan)
@@ -173,6 +184,14 @@ void Journal::close(const std::vector<RowOutcome>& outcomes)
     m_file.close();
 }
 
+void Journal::resume(const std::vector<PlannedRename>& plan)
+{
+    if (m_batch == 0 || m_file.isOpen() || !m_file.open(m_batchFile))
+        return;
+    if (!m_file.append(ResumeRecord(m_batch, plan), true))
+        m_file.close(); // the batch stays as it was closed
+}
+
 void Journal::undone(const std::vector<UndoneRow>& rows)
 {
     if (m_batch == 0 || rows.empty())
@@ -197,6 +216,15 @@ std::optional<JournalBatch> Journal::takeUnfinished()
                 m_file.close();
                 continue;
             }
+            if (!IsSetAside(path) && m_file.size() > MaxBytes) {
+                // Over its limit: set aside now, what is unfinished carried
+                // into the new journal, which is read instead.
+                const FileSource whole(m_file.descriptor());
+                Maintain(m_file, Summarize(whole, KeepBatches));
+                m_file.close();
+                if (!m_file.open(path, true))
+                    continue;
+            }
             const FileSource source(m_file.descriptor());
             const JournalSummary summary = Summarize(source, KeepBatches);
             m_damaged = m_damaged || summary.damaged;
@@ -207,9 +235,10 @@ std::optional<JournalBatch> Journal::takeUnfinished()
                     batch.plan = std::move(*plan);
                     return batch;
                 }
-                // A plan that fails its checksum is never acted on, nor read again.
+                // A plan that fails its checksum is never acted on. Its id may
+                // be damaged too, so nothing is written under it; the next
+                // rewrite of the journal leaves it out.
                 m_damaged = true;
-                m_file.append(ForgetRecord(span.id), true);
             }
             const FileSource now(m_file.descriptor());
             Maintain(m_file, Summarize(now, KeepBatches));

@@ -54,6 +54,8 @@ namespace {
         switch (kind) {
         case RecordKind::Plan:
             return "plan";
+        case RecordKind::Resume:
+            return "resume";
         case RecordKind::Close:
             return "close";
         case RecordKind::Undo:
@@ -67,7 +69,7 @@ namespace {
     std::optional<RecordKind> KindOf(std::string_view name)
     {
         for (const RecordKind kind :
-            { RecordKind::Plan, RecordKind::Close, RecordKind::Undo, RecordKind::Forget })
+            { RecordKind::Plan, RecordKind::Resume, RecordKind::Close, RecordKind::Undo, RecordKind::Forget })
             if (name == KindName(kind))
                 return kind;
         return std::nullopt;
@@ -239,21 +241,35 @@ namespace {
 
 } // namespace
 
+namespace {
+
+    std::string PlanOfKind(RecordKind kind, uint64_t id, const std::vector<PlannedRename>& plan)
+    {
+        uint64_t body = 0;
+        for (const PlannedRename& row : plan)
+            body += RowFixed + row.from.size() + row.to.size();
+        std::string out = Begin(kind, id, plan.size(), body);
+        for (const PlannedRename& row : plan) {
+            AppendIdentity(out, row.id, true);
+            AppendIdentity(out, row.folder, false);
+            AppendLe(out, row.from.size(), 4);
+            AppendLe(out, row.to.size(), 4);
+            out += row.from;
+            out += row.to;
+        }
+        return End(out);
+    }
+
+} // namespace
+
 std::string PlanRecord(uint64_t id, const std::vector<PlannedRename>& plan)
 {
-    uint64_t body = 0;
-    for (const PlannedRename& row : plan)
-        body += RowFixed + row.from.size() + row.to.size();
-    std::string out = Begin(RecordKind::Plan, id, plan.size(), body);
-    for (const PlannedRename& row : plan) {
-        AppendIdentity(out, row.id, true);
-        AppendIdentity(out, row.folder, false);
-        AppendLe(out, row.from.size(), 4);
-        AppendLe(out, row.to.size(), 4);
-        out += row.from;
-        out += row.to;
-    }
-    return End(out);
+    return PlanOfKind(RecordKind::Plan, id, plan);
+}
+
+std::string ResumeRecord(uint64_t id, const std::vector<PlannedRename>& plan)
+{
+    return PlanOfKind(RecordKind::Resume, id, plan);
 }
 
 std::string CloseRecord(uint64_t id, const std::vector<RowOutcome>& outcomes)
@@ -395,7 +411,7 @@ std::optional<RecordSpan> RecordWalk::recordEndingAt(uint64_t end)
         return std::nullopt;
     span.bodyEnd = span.bodyStart + *body;
     // Each kind's body has the size its count allows.
-    const bool sized = (span.kind == RecordKind::Plan && *body / RowFixed >= span.count)
+    const bool sized = (IsPlan(span.kind) && *body / RowFixed >= span.count)
         || (span.kind == RecordKind::Close && *body == span.count)
         || (span.kind == RecordKind::Undo && *body / 5 >= span.count)
         || (span.kind == RecordKind::Forget && *body == 0 && span.count == 0);
@@ -447,7 +463,7 @@ bool Intact(const JournalSource& source, const RecordSpan& span)
 std::optional<std::vector<PlannedRename>> ReadPlan(const JournalSource& source, const RecordSpan& span)
 {
     std::vector<PlannedRename> plan;
-    const bool whole = span.kind == RecordKind::Plan && ReadBody(source, span, [&](PieceReader& in) {
+    const bool whole = IsPlan(span.kind) && ReadBody(source, span, [&](PieceReader& in) {
         plan.reserve(
             static_cast<size_t>(std::min<uint64_t>(span.count, (span.bodyEnd - span.bodyStart) / RowFixed)));
         for (uint64_t i = 0; i < span.count; ++i) {
@@ -525,15 +541,21 @@ std::vector<JournalBatch> ReadJournal(std::string_view bytes)
     std::vector<JournalBatch> batches;
     std::map<uint64_t, size_t> byId;
     for (const RecordSpan& span : spans) {
-        if (span.kind == RecordKind::Plan) {
+        if (IsPlan(span.kind)) {
             auto plan = ReadPlan(source, span);
             if (!plan)
                 continue;
-            JournalBatch batch;
-            batch.id = span.id;
+            // A batch taken up again after a stop goes on with its plan
+            // written anew; any other plan begins a batch.
+            const auto known = span.kind == RecordKind::Resume ? byId.find(span.id) : byId.end();
+            JournalBatch& batch = known != byId.end() ? batches[known->second] : batches.emplace_back();
+            if (known == byId.end()) {
+                byId[span.id] = batches.size() - 1;
+                batch.id = span.id;
+            }
             batch.plan = std::move(*plan);
-            byId[span.id] = batches.size();
-            batches.push_back(std::move(batch));
+            batch.closed = false;
+            batch.outcomes.clear();
             continue;
         }
         const auto it = byId.find(span.id);

@@ -32,6 +32,9 @@ struct JournalBatch {
 // bodies it passes; the checksum covers every byte before it, and a record
 // that fails it is never used.
 std::string PlanRecord(uint64_t id, const std::vector<PlannedRename>& plan);
+// The plan of a batch taken up again after a stop, written anew: it stands
+// for the batch from there on, the records before it being its past.
+std::string ResumeRecord(uint64_t id, const std::vector<PlannedRename>& plan);
 std::string CloseRecord(uint64_t id, const std::vector<RowOutcome>& outcomes);
 std::string UndoRecord(uint64_t id, const std::vector<UndoneRow>& rows);
 std::string ForgetRecord(uint64_t id);
@@ -73,7 +76,11 @@ private:
     uint64_t m_size = 0;
 };
 
-enum class RecordKind { Plan, Close, Undo, Forget };
+enum class RecordKind { Plan, Resume, Close, Undo, Forget };
+inline bool IsPlan(RecordKind kind)
+{
+    return kind == RecordKind::Plan || kind == RecordKind::Resume;
+}
 
 // Where one record lies in a journal and what its header says.
 struct RecordSpan {
@@ -116,7 +123,8 @@ std::optional<std::vector<RowOutcome>> ReadClose(const JournalSource& source, co
 std::optional<std::vector<UndoneRow>> ReadUndo(const JournalSource& source, const RecordSpan& span);
 
 // The batches of a journal's bytes, oldest first, every record read: for
-// tests and for rewriting small journals. Damaged records are left out.
+// tests and for rewriting small journals. Damaged records are left out. A
+// resume record of a batch read already opens that batch again.
 std::vector<JournalBatch> ReadJournal(std::string_view bytes);
 
 } // namespace core

@@ -11,7 +11,7 @@ namespace core {
 // reading the plans it passes: which batches are unfinished, which one
 // finished last, and where the last few batches begin.
 struct JournalSummary {
-    std::vector<RecordSpan> unfinished; // plans never closed nor forgotten, latest first
+    std::vector<RecordSpan> unfinished; // plans never closed nor forgotten, latest first (unchecked)
     std::optional<RecordSpan> finished; // the latest plan closed and not forgotten
     std::optional<RecordSpan> finishedClose;
     std::vector<RecordSpan> finishedUndos; // its undos, oldest first

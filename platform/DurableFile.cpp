@@ -80,13 +80,6 @@ uint64_t AppendFile::size() const
     return m_fd >= 0 && ::fstat(m_fd, &st) == 0 ? static_cast<uint64_t>(st.st_size) : 0;
 }
 
-bool AppendFile::endsWithNewline() const
-{
-    const uint64_t bytes = size();
-    char last = '\n';
-    return bytes == 0 || (::pread(m_fd, &last, 1, static_cast<off_t>(bytes - 1)) == 1 && last == '\n');
-}
-
 void AppendFile::truncate(uint64_t size)
 {
     if (m_fd >= 0) {
@@ -180,15 +173,6 @@ uint64_t SizeOf(int fd)
 bool RenameOver(const std::string& from, const std::string& to)
 {
     return ::rename(from.c_str(), to.c_str()) == 0 && SyncFolder(FolderOf(to));
-}
-
-bool CanAppendTo(const std::string& path)
-{
-    const FileDescriptor fd(::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
-    struct stat st;
-    if (fd.valid())
-        return ::fstat(fd.get(), &st) == 0 && S_ISREG(st.st_mode);
-    return errno == ENOENT && ::access(FolderOf(path).c_str(), W_OK | X_OK) == 0;
 }
 
 bool MakeFolders(const std::string& path)

@@ -36,8 +36,6 @@ public:
     bool append(std::string_view bytes, bool flush);
     // The file's size now, or 0.
     uint64_t size() const;
-    // Whether the file is empty or its last byte is a newline.
-    bool endsWithNewline() const;
     // Cuts the file back to `size` bytes (an append that failed half-way).
     void truncate(uint64_t size);
 
@@ -76,10 +74,6 @@ uint64_t SizeOf(int fd);
 
 // Renames `from` to `to`, replacing `to`: for a program's own files only.
 bool RenameOver(const std::string& from, const std::string& to);
-
-// Whether a file could be appended to at `path`: the regular file there
-// opens for writing, or there is none and its folder can be written.
-bool CanAppendTo(const std::string& path);
 
 // Creates a folder and its missing parents (mode 0700 for new ones).
 bool MakeFolders(const std::string& path);

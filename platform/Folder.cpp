@@ -1,5 +1,6 @@
 #include "platform/Folder.h"
 
+#include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
 #include <utility>
@@ -29,10 +30,14 @@ Folder& Folder::operator=(Folder&& other) noexcept
     return *this;
 }
 
-bool Folder::open(const std::string& path)
+bool Folder::open(const std::string& path, bool followLink)
 {
     *this = Folder();
-    const int fd = ::open(path.empty() ? "." : path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    // A trailing "/" would have a link in the last place followed.
+    std::string name = path.empty() ? "." : path;
+    while (name.size() > 1 && name.back() == '/')
+        name.pop_back();
+    const int fd = ::open(name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW));
     if (fd < 0)
         return false;
     m_fd = fd;
@@ -63,10 +68,15 @@ const Folder* OpenFolders::get(const std::string& path, const FileIdentity& expe
 {
     auto it = m_open.find(path);
     if (it == m_open.end()) {
-        if (m_open.size() >= MaxOpen)
+        if (m_open.size() >= MaxOpen) {
             m_open.clear();
+            m_closedSome = true;
+        }
+        const bool known = expected.inode != 0;
         Folder folder;
-        if (folder.open(path) && expected.inode != 0 && !SameFile(expected, folder.identity()))
+        if (!folder.open(path) && errno == ELOOP && (known || !m_closedSome))
+            folder.open(path, true);
+        if (folder.isOpen() && known && !SameFile(expected, folder.identity()))
             folder = Folder();
         it = m_open.emplace(path, std::move(folder)).first;
     }

@@ -22,8 +22,8 @@ public:
     Folder& operator=(Folder&& other) noexcept;
 
     // Opens the folder at `path` ("" is the current folder); false when it
-    // is not a folder, a link in its place included.
-    bool open(const std::string& path);
+    // is not a folder, a link in its place included unless `followLink`.
+    bool open(const std::string& path, bool followLink = false);
     bool isOpen() const { return m_fd >= 0; }
     // The folder's own identity, with its file system's.
     const FileIdentity& identity() const { return m_identity; }
@@ -44,12 +44,16 @@ class OpenFolders {
 public:
     // The folder at `path`, opened the first time it is asked for; nullptr
     // when it cannot be opened or, `expected` being known (an inode), is not
-    // that folder (SameFile).
+    // that folder (SameFile). A path whose last part is a link (a folder
+    // the user reached through one) is followed only where that cannot send
+    // a rename elsewhere: the first time it is asked for, before any rename
+    // through it, or when `expected` confirms the folder it leads to.
     const Folder* get(const std::string& path, const FileIdentity& expected = {});
 
 private:
     static constexpr size_t MaxOpen = 256;
     std::unordered_map<std::string, Folder> m_open; // closed Folders for those that failed
+    bool m_closedSome = false; // folders were closed to make room: a path may have been used
 };
 
 } // namespace platform
