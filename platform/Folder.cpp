@@ -74,7 +74,8 @@ const Folder* OpenFolders::get(const std::string& path, const FileIdentity& expe
         }
         const bool known = expected.inode != 0;
         Folder folder;
-        if (!folder.open(path) && errno == ELOOP && (known || !m_closedSome))
+        // A link in the last place fails with ELOOP, or ENOTDIR for O_DIRECTORY.
+        if (!folder.open(path) && (errno == ELOOP || errno == ENOTDIR) && (known || !m_closedSome))
             folder.open(path, true);
         if (folder.isOpen() && known && !SameFile(expected, folder.identity()))
             folder = Folder();
