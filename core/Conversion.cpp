@@ -11,6 +11,7 @@
 
 #include "platform/DurableFile.h"
 #include "platform/Folder.h"
+#include "platform/FreeMemory.h"
 
 #include <memory>
 
@@ -115,6 +116,8 @@ namespace {
         batch->next = done;
         batch->tableVersion = table.version();
         list.state.stoppedConversion = done < total && table.isConverted() ? std::move(batch) : nullptr;
+        batch.reset();
+        platform::ReturnFreeMemory(); // the plan and its journal record
         list.hooks.tableChanged();
         RefreshStatus(table, list.state, list.hooks);
     }

@@ -90,6 +90,12 @@ namespace {
             }
             std::vector<uint64_t> carried;
             AddPieces(pieces, fd, summary.unfinished, UINT64_MAX, &carried);
+            // With nothing to carry the journal only changes its name; after
+            // a power cut either name holds the same batches.
+            if (pieces.empty()) {
+                platform::RenameOver(path, aside);
+                return;
+            }
             if (!platform::ReplaceDurably(path, pieces, aside))
                 return;
             // The set-aside file, still held, forgets what the new one carries,

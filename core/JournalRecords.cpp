@@ -20,6 +20,7 @@ namespace {
     constexpr size_t RowFixed = 10 * 8 + 2 * 4;
     constexpr uint32_t MaxPath = 1u << 16;
     constexpr size_t WindowBytes = size_t(1) << 20;
+    constexpr size_t WalkReadBytes = size_t(64) << 10;
 
     void AppendNumber(std::string& out, uint64_t value)
     {
@@ -344,8 +345,11 @@ public:
         if (n > WindowBytes || from > m_source.size() || n > m_source.size() - from)
             return std::nullopt;
         if (from < m_start || from + n > m_start + m_bytes.size()) {
-            const uint64_t end = from + n;
-            m_start = end > WindowBytes ? end - WindowBytes : 0;
+            // Reads are small, as most of what the walk wants is a trailer
+            // and the header of the record before it; they reach back from
+            // the range wanted, where the walk goes next.
+            const uint64_t end = from + n, reach = std::max<uint64_t>(n, WalkReadBytes);
+            m_start = end > reach ? end - reach : 0;
             m_bytes.resize(static_cast<size_t>(end - m_start));
             if (!m_source.read(m_start, m_bytes.size(), m_bytes.data())) {
                 m_bytes.clear();

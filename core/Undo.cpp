@@ -5,6 +5,8 @@
 #include "core/PlaceFile.h"
 #include "core/Status.h"
 
+#include "platform/FreeMemory.h"
+
 namespace core {
 
 void UndoAll(ListContext list)
@@ -40,6 +42,9 @@ void UndoAll(ListContext list)
     progress.finish();
     if (journaled)
         journal.undone(undone);
+    undone = std::vector<UndoneRow>();
+    folders = platform::OpenFolders();
+    platform::ReturnFreeMemory(); // the undo's record and its folders
     list.hooks.tableChanged();
     RefreshStatus(table, list.state, list.hooks);
 }

@@ -172,7 +172,7 @@ uint64_t SizeOf(int fd)
 
 bool RenameOver(const std::string& from, const std::string& to)
 {
-    return ::rename(from.c_str(), to.c_str()) == 0 && SyncFolder(FolderOf(to));
+    return ::rename(from.c_str(), to.c_str()) == 0;
 }
 
 bool MakeFolders(const std::string& path)

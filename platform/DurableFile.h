@@ -72,7 +72,8 @@ bool ReadAt(int fd, uint64_t at, size_t n, char* out);
 // The size of the open file `fd`, or 0.
 uint64_t SizeOf(int fd);
 
-// Renames `from` to `to`, replacing `to`: for a program's own files only.
+// Renames `from` to `to`, replacing `to`: for a program's own files only,
+// where either name is right after a power cut (the rename is not flushed).
 bool RenameOver(const std::string& from, const std::string& to);
 
 // Creates a folder and its missing parents (mode 0700 for new ones).
