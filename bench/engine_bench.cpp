@@ -5,6 +5,7 @@
 
 #include "bench/AnswerYes.h"
 #include "bench/BenchReport.h"
+#include "bench/JournalHooks.h"
 
 #include "core/Collation.h"
 #include "core/Conversion.h"
@@ -195,33 +196,20 @@ void Require(bool condition, const char* what)
     }
 }
 
-// Hooks that hand the commands a journal in a folder of its own.
-class JournalHooks : public core::ListHooks {
-public:
-    explicit JournalHooks(const std::string& folder)
-        : m_journal({ folder })
-    {
-    }
-    core::BatchJournal& journal() override { return m_journal; }
-
-private:
-    core::Journal m_journal;
-};
-
 // The list and everything the commands need around it; with a journal
 // folder, the conversion and the undo write their journal there.
 struct Session {
     explicit Session(const std::string& journalFolder = "")
     {
         if (!journalFolder.empty()) {
-            journaled = std::make_unique<JournalHooks>(journalFolder);
+            journaled = std::make_unique<bench::JournalHooks>(journalFolder);
             hooks = journaled.get();
         }
     }
     core::FileTable table;
     core::ListState state;
     core::ListHooks plain;
-    std::unique_ptr<JournalHooks> journaled;
+    std::unique_ptr<bench::JournalHooks> journaled;
     core::ListHooks* hooks = &plain;
     bench::AnswerYes dialogs;
     core::ListContext context() { return { table, state, *hooks, dialogs }; }
