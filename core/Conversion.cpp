@@ -14,6 +14,7 @@
 #include "platform/FreeMemory.h"
 
 #include <memory>
+#include <unordered_map>
 
 namespace core {
 
@@ -29,25 +30,40 @@ namespace {
 
     // The plan as the journal keeps it: each row's file, its target, its
     // identity and its folder's. Each folder is opened once, here, and the
-    // renames are made through it; its files' identities are read through it.
+    // renames are made through it; its files' identities are read through
+    // it, all of a folder's at once.
     std::vector<PlannedRename> JournalPlan(const RenamePlan& names, platform::OpenFolders& folders)
     {
         const FileTable& table = names.table();
         std::vector<PlannedRename> plan;
         plan.reserve(static_cast<size_t>(names.dataRows()));
+        std::unordered_map<std::string, std::vector<size_t>> rowsOfFolder;
         for (int r = 1; r < table.rowCount(); ++r) {
             const std::string& from = table.cell(FileTable::Path, r);
-            PlannedRename row { from, TargetOf(names, r, names.newName(r)), {}, {} };
-            const std::string name = NamePart(from);
-            const platform::Folder* folder = name.empty() ? nullptr : folders.get(FolderPart(from));
-            if (folder) {
-                row.folder = folder->identity();
-                if (const auto id = folder->entry(name))
-                    row.id = *id;
-            } else if (const auto id = platform::IdentityOf(from)) {
-                row.id = *id;
+            plan.push_back({ from, TargetOf(names, r, names.newName(r)), {}, {} });
+            if (!NamePart(from).empty())
+                rowsOfFolder[FolderPart(from)].push_back(plan.size() - 1);
+            else if (const auto id = platform::IdentityOf(from))
+                plan.back().id = *id;
+        }
+        for (const auto& [path, rows] : rowsOfFolder) {
+            const platform::Folder* folder = folders.get(path);
+            if (!folder) {
+                for (const size_t i : rows)
+                    if (const auto id = platform::IdentityOf(plan[i].from))
+                        plan[i].id = *id;
+                continue;
             }
-            plan.push_back(std::move(row));
+            std::vector<std::string> entries;
+            entries.reserve(rows.size());
+            for (const size_t i : rows)
+                entries.push_back(NamePart(plan[i].from));
+            const auto ids = folder->entries(entries);
+            for (size_t k = 0; k < rows.size(); ++k) {
+                plan[rows[k]].folder = folder->identity();
+                if (ids[k])
+                    plan[rows[k]].id = *ids[k];
+            }
         }
         return plan;
     }

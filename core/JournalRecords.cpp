@@ -36,10 +36,18 @@ namespace {
             out += Hex[(value >> (4 * i)) & 0xF];
     }
 
-    void AppendLe(std::string& out, uint64_t value, int bytes)
+    // Puts `value` little-endian in `bytes` bytes at `at`; the end of them.
+    char* PutLe(char* at, uint64_t value, int bytes)
     {
         for (int i = 0; i < bytes; ++i)
-            out += char((value >> (8 * i)) & 0xFF);
+            at[i] = char((value >> (8 * i)) & 0xFF);
+        return at + bytes;
+    }
+
+    void AppendLe(std::string& out, uint64_t value, int bytes)
+    {
+        char le[8];
+        out.append(le, static_cast<size_t>(PutLe(le, value, bytes) - le));
     }
 
     uint64_t Le(const char* p, int bytes)
@@ -105,16 +113,17 @@ namespace {
         return out;
     }
 
-    void AppendIdentity(std::string& out, const FileId& id, bool whole)
+    char* PutIdentity(char* at, const FileId& id, bool whole)
     {
-        AppendLe(out, id.device, 8);
-        AppendLe(out, id.inode, 8);
-        AppendLe(out, id.fileSystem, 8);
-        AppendLe(out, static_cast<uint64_t>(id.birth), 8);
+        at = PutLe(at, id.device, 8);
+        at = PutLe(at, id.inode, 8);
+        at = PutLe(at, id.fileSystem, 8);
+        at = PutLe(at, static_cast<uint64_t>(id.birth), 8);
         if (whole) {
-            AppendLe(out, id.size, 8);
-            AppendLe(out, static_cast<uint64_t>(id.change), 8);
+            at = PutLe(at, id.size, 8);
+            at = PutLe(at, static_cast<uint64_t>(id.change), 8);
         }
+        return at;
     }
 
     FileId IdentityAt(const char* p, bool whole)
@@ -251,10 +260,13 @@ namespace {
             body += RowFixed + row.from.size() + row.to.size();
         std::string out = Begin(kind, id, plan.size(), body);
         for (const PlannedRename& row : plan) {
-            AppendIdentity(out, row.id, true);
-            AppendIdentity(out, row.folder, false);
-            AppendLe(out, row.from.size(), 4);
-            AppendLe(out, row.to.size(), 4);
+            // The fixed part of a row is put together first and appended at once.
+            char fixed[RowFixed];
+            char* at = PutIdentity(fixed, row.id, true);
+            at = PutIdentity(at, row.folder, false);
+            at = PutLe(at, row.from.size(), 4);
+            PutLe(at, row.to.size(), 4);
+            out.append(fixed, RowFixed);
             out += row.from;
             out += row.to;
         }

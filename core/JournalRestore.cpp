@@ -18,8 +18,7 @@ namespace {
     {
         if (path.empty() || id == FileId {})
             return false;
-        const std::optional<FileId> now = platform::WholeIdentityOf(path);
-        return now && platform::SameFile(id, *now);
+        return platform::NamesFile(path, id);
     }
 
     // The same, looked up in the row's folder as opened for the restore.

@@ -66,6 +66,19 @@ std::optional<FileIdentity> WholeIdentityOf(const std::string& path)
     return IdentityIn(AT_FDCWD, path, fileSystem);
 }
 
+bool NamesFile(const std::string& path, const FileIdentity& recorded)
+{
+    std::optional<FileIdentity> now = IdentityIn(AT_FDCWD, path, 0);
+    if (!now)
+        return false;
+    if (now->device != recorded.device) {
+        struct statfs fs;
+        if (::statfs(path.c_str(), &fs) == 0)
+            std::memcpy(&now->fileSystem, &fs.f_fsid, sizeof fs.f_fsid);
+    }
+    return SameFile(recorded, *now);
+}
+
 uint64_t FileSystemOf(int fd)
 {
     struct statfs fs;

@@ -41,6 +41,11 @@ std::optional<FileIdentity> IdentityOf(const std::string& path);
 // followed), its file system's included.
 std::optional<FileIdentity> WholeIdentityOf(const std::string& path);
 
+// Whether the name `path` stands for the file `recorded` was taken of
+// (SameFile); the file system is asked for its identity only where the
+// device number changed, so a check costs one status call as a rule.
+bool NamesFile(const std::string& path, const FileIdentity& recorded);
+
 // The whole identity of the entry `name` of the open folder `folder` (a link
 // is not followed), its file system's identity being `fileSystem`.
 std::optional<FileIdentity> IdentityIn(int folder, const std::string& name, uint64_t fileSystem);

@@ -1,8 +1,11 @@
 #include "platform/Folder.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 namespace platform {
@@ -55,6 +58,35 @@ std::optional<FileIdentity> Folder::entry(const std::string& name) const
     if (m_fd < 0 || name.empty())
         return std::nullopt;
     return IdentityIn(m_fd, name, m_identity.fileSystem);
+}
+
+std::vector<std::optional<FileIdentity>> Folder::entries(const std::vector<std::string>& names) const
+{
+    constexpr size_t ShareFrom = 4096; // fewer are read faster than threads start
+    constexpr unsigned MaxThreads = 4;
+    std::vector<std::optional<FileIdentity>> ids(names.size());
+    const auto read = [&](size_t from, size_t to) {
+        for (size_t i = from; i < to; ++i)
+            ids[i] = entry(names[i]);
+    };
+    const size_t threads = names.size() < ShareFrom
+        ? 1
+        : std::clamp<size_t>(std::thread::hardware_concurrency(), 1, MaxThreads);
+    const size_t share = (names.size() + threads - 1) / threads;
+    std::vector<std::thread> helpers;
+    size_t handed = share; // the first share is this thread's
+    try {
+        for (; handed < names.size(); handed += share)
+            helpers.emplace_back(read, handed, std::min(names.size(), handed + share));
+    } catch (const std::system_error&) {
+        // No more threads: this one reads what was not handed out.
+    }
+    read(0, std::min(names.size(), share));
+    if (handed < names.size())
+        read(handed, names.size());
+    for (std::thread& helper : helpers)
+        helper.join();
+    return ids;
 }
 
 MoveResult Folder::rename(const std::string& from, const std::string& to) const
