@@ -3,8 +3,8 @@
 // it is timed, and its peak resident growth measured, with a journal of five
 // finished 300,000-file batches and with one of 1 GB (many finished batches
 // and one cut short), against the same start with no journal. A session of
-// 100,000 rows is measured after its load and after a journaled conversion
-// and its undo. Every measurement runs in a child process of its own, made
+// 100,000 rows is measured after its load and after three journaled
+// conversions, each undone, with its peak meanwhile. Every measurement runs in a child process of its own, made
 // by a parent that holds no more than the paths, so that no freed memory of
 // an earlier case hides a later one's.
 //
@@ -199,10 +199,13 @@ Cost Starts(int rounds, const std::string& folder, const std::string& master)
 struct Session {
     double afterLoad = 0;
     double afterUndo = 0;
+    double peak = 0;
 };
 
-// The resident size of a session after the load of `paths` and after a
-// journaled conversion and its undo.
+constexpr int Cycles = 3;
+
+// The resident size of a session after the load of `paths` and after
+// `Cycles` journaled conversions, each undone, and its peak meanwhile.
 Session ConvertAndUndo(const std::vector<std::string>& paths, const std::string& journalFolder)
 {
     return InChild<Session>([&] {
@@ -215,12 +218,16 @@ Session ConvertAndUndo(const std::vector<std::string>& paths, const std::string&
         core::LoadDroppedPaths(list, paths);
         Require(table.rowCount() == static_cast<int>(paths.size()) + 1, "the load lost rows");
         session.afterLoad = bench::StatusBytes("VmRSS");
-        bench::FixedPanel panel("P", "1", "6");
-        core::Convert(list, panel);
-        Require(dialogs.notices == 0 && table.isConverted(), "the conversion refused");
-        core::UndoAll(list);
-        Require(table.cell(core::FileTable::Result, 1).empty(), "the undo left a row unrestored");
+        Require(bench::ResetPeak(), "the peak resident size cannot be reset here");
+        for (int cycle = 0; cycle < Cycles; ++cycle) {
+            bench::FixedPanel panel("P", std::to_string(1 + cycle), "6");
+            core::Convert(list, panel);
+            Require(dialogs.notices == 0 && table.isConverted(), "the conversion refused");
+            core::UndoAll(list);
+            Require(table.cell(core::FileTable::Result, 1).empty(), "the undo left a row unrestored");
+        }
         session.afterUndo = bench::StatusBytes("VmRSS");
+        session.peak = bench::StatusBytes("VmHWM");
         return session;
     });
 }
@@ -266,6 +273,8 @@ int main(int argc, char** argv)
     const Session session = ConvertAndUndo(paths, journalFolder.path());
     ok &= bench::PrintGrowthFigure(
         "rss undo/load", rows, session.afterUndo, session.afterLoad, 0.10 * session.afterLoad);
+    std::printf("  (%d conversions and undos; their peak %+.1f MiB over the load)\n", Cycles,
+        (session.peak - session.afterLoad) / (1 << 20));
     for (const std::string& path : paths)
         ::unlink(path.c_str());
     ClearFolder(journalFolder.path());
