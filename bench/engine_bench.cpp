@@ -5,7 +5,6 @@
 
 #include "bench/AnswerYes.h"
 #include "bench/BenchReport.h"
-#include "bench/JournalHooks.h"
 
 #include "core/Collation.h"
 #include "core/Conversion.h"
@@ -201,18 +200,21 @@ void Require(bool condition, const char* what)
 struct Session {
     explicit Session(const std::string& journalFolder = "")
     {
-        if (!journalFolder.empty()) {
-            journaled = std::make_unique<bench::JournalHooks>(journalFolder);
-            hooks = journaled.get();
-        }
+        if (!journalFolder.empty())
+            journaled = std::make_unique<core::Journal>(std::vector<std::string> { journalFolder });
     }
     core::FileTable table;
     core::ListState state;
-    core::ListHooks plain;
-    std::unique_ptr<bench::JournalHooks> journaled;
-    core::ListHooks* hooks = &plain;
+    core::ListView view;
+    core::ListModes modes;
+    core::Progress progress;
+    core::BatchJournal plain;
+    std::unique_ptr<core::Journal> journaled;
     bench::AnswerYes dialogs;
-    core::ListContext context() { return { table, state, *hooks, dialogs }; }
+    core::ListContext context()
+    {
+        return { table, state, view, modes, dialogs, progress, journaled ? *journaled : plain };
+    }
 };
 
 // Loading stats every file and turns its time into a date key; the floor is

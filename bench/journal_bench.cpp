@@ -12,7 +12,6 @@
 
 #include "bench/AnswerYes.h"
 #include "bench/BenchReport.h"
-#include "bench/JournalHooks.h"
 #include "bench/ProcessMemory.h"
 
 #include "core/Conversion.h"
@@ -167,13 +166,17 @@ Cost Start(const std::string& journalFolder)
     return InChild<Cost>([&] {
         core::FileTable table;
         core::ListState state;
-        core::ListHooks hooks;
+        core::ListView view;
+        core::ListModes modes;
+        core::Progress progress;
         bench::AnswerYes dialogs;
         core::Journal journal({ journalFolder });
         Require(bench::ResetPeak(), "the peak resident size cannot be reset here");
         const double before = bench::StatusBytes("VmRSS");
         Cost cost;
-        cost.ms = bench::TimeMs([&] { core::OfferToRestore({ table, state, hooks, dialogs }, journal); });
+        cost.ms = bench::TimeMs([&] {
+            core::OfferToRestore({ table, state, view, modes, dialogs, progress, journal }, journal);
+        });
         cost.peakGrowth = bench::StatusBytes("VmHWM") - before;
         return cost;
     });
@@ -211,9 +214,12 @@ Session ConvertAndUndo(const std::vector<std::string>& paths, const std::string&
     return InChild<Session>([&] {
         core::FileTable table;
         core::ListState state;
-        bench::JournalHooks hooks(journalFolder);
+        core::ListView view;
+        core::ListModes modes;
+        core::Progress progress;
+        core::Journal journal({ journalFolder });
         bench::AnswerYes dialogs;
-        const core::ListContext list { table, state, hooks, dialogs };
+        const core::ListContext list { table, state, view, modes, dialogs, progress, journal };
         Session session;
         core::LoadDroppedPaths(list, paths);
         Require(table.rowCount() == static_cast<int>(paths.size()) + 1, "the load lost rows");

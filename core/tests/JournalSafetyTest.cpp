@@ -55,14 +55,6 @@ public:
     void finish() override { }
 };
 
-class Hooks : public coretest::RecordingHooks {
-public:
-    core::BatchJournal* journalled = nullptr;
-    StepHook steps;
-    core::Progress& progress() override { return steps; }
-    core::BatchJournal& journal() override { return journalled ? *journalled : RecordingHooks::journal(); }
-};
-
 void WriteFile(const std::string& path, const std::string& content)
 {
     std::ofstream(path, std::ios::binary) << content;
@@ -84,10 +76,15 @@ std::string QuickFolder()
 class JournalSafetyTest : public coretest::CommandTest {
 protected:
     testsupport::TempDir journalDir { QuickFolder() };
-    Hooks withJournal;
+    StepHook steps;
+    core::BatchJournal* journalled = nullptr;
 
     std::string journalPath() const { return journalDir / core::Journal::FileName; }
-    core::ListContext list() { return { table, state, withJournal, dialogs }; }
+    // The commands with the journal `journalled` (none by default).
+    core::ListContext list()
+    {
+        return { table, state, hooks, hooks, dialogs, steps, journalled ? *journalled : noJournal };
+    }
 
     // The plan as a conversion writes it: the files of `folder` read through
     // the folder opened, each renamed in it.
@@ -377,8 +374,8 @@ TEST_F(JournalSafetyTest, AFolderReachedThroughALinkIsConvertedAndPutBackThrough
         paths.push_back(link + "/" + name);
     }
     core::Journal journal({ journalDir.path() });
-    withJournal.journalled = &journal;
-    core::LoadCommandLine(table, withJournal, paths);
+    journalled = &journal;
+    core::LoadCommandLine(table, hooks, steps, paths);
     coretest::Panel panel { "P", "1", "1" };
     dialogs.answers = { true };
     core::Convert(list(), panel);
@@ -415,16 +412,16 @@ TEST_F(JournalSafetyTest, AFolderSwappedForALinkRedirectsNeitherTheConversionNor
 
     // The conversion: the folder is swapped after its fifth file.
     core::Journal journal({ journalDir.path() });
-    withJournal.journalled = &journal;
-    core::LoadCommandLine(table, withJournal, paths);
-    withJournal.steps.onStep = [&](size_t done) {
+    journalled = &journal;
+    core::LoadCommandLine(table, hooks, steps, paths);
+    steps.onStep = [&](size_t done) {
         if (done == 5)
             swap();
     };
     coretest::Panel panel { "P", "1", "3" };
     dialogs.answers = { true };
     core::Convert(list(), panel);
-    withJournal.steps.onStep = nullptr;
+    steps.onStep = nullptr;
     EXPECT_EQ(contentsIn(unrelated), others);
     EXPECT_EQ(filesIn(real).size(), names.size());
     for (const std::string& name : filesIn(real))
@@ -446,12 +443,12 @@ TEST_F(JournalSafetyTest, AFolderSwappedForALinkRedirectsNeitherTheConversionNor
         for (const auto& row : plan)
             Rename(row);
     }
-    withJournal.steps.onStep = [&](size_t done) {
+    steps.onStep = [&](size_t done) {
         if (done == 5)
             swap();
     };
     start();
-    withJournal.steps.onStep = nullptr;
+    steps.onStep = nullptr;
     ASSERT_EQ(dialogs.asked.size(), 1u);
     EXPECT_EQ(contentsIn(unrelated), others);
     EXPECT_EQ(filesIn(real), [&] {
