@@ -179,6 +179,32 @@ inline bool PrintPeakFigure(const char* name, long fileBytes, double peakMiB, do
     return ok;
 }
 
+// The column heads for PrintExtraFigure's lines.
+inline void PrintExtraHeader()
+{
+    std::printf("%-14s %8s %11s %11s %8s %8s  %s\n", "name", "N", "time_ms", "baseline_ms", "extra_ms",
+        "target", "verdict");
+}
+
+// Prints one figure of what a command adds to its baseline's time, against
+// the most it may add. Returns whether the addition is within the target.
+inline bool PrintExtraFigure(const char* name, long n, double ms, double baselineMs, double targetExtraMs)
+{
+    const double extra = ms - baselineMs;
+    const bool ok = extra <= targetExtraMs;
+    std::printf("%-14s %8ld %11.2f %11.2f %8.2f %8.2f  %s\n", name, n, ms, baselineMs, extra, targetExtraMs,
+        ok ? "OK" : "OVER");
+    std::fflush(stdout);
+    return ok;
+}
+
+// The column heads for PrintGrowthFigure's lines.
+inline void PrintGrowthHeader()
+{
+    std::printf("%-14s %8s %11s %11s %7s %7s  %s\n", "name", "N", "peak", "baseline", "growth", "target",
+        "verdict");
+}
+
 // Prints one memory figure as a growth: the peak resident set of a run
 // against its baseline run, and the most it may grow. Returns whether the
 // growth is within the target.

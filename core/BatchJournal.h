@@ -9,15 +9,18 @@
 
 namespace core {
 
-// Which file a name stands for: device and inode.
+// Which file a name stands for: device and inode, and what tells the file
+// on a disk that comes back under another device number.
 using FileId = platform::FileIdentity;
 
 // One row of a conversion as planned: where its file is, where it goes
-// (empty when the row is not renamed at all) and which file it is.
+// (empty when the row is not renamed at all), which file it is and which
+// folder it is renamed in (unknown where it was not opened).
 struct PlannedRename {
     std::string from;
     std::string to;
-    FileId id;
+    FileId id {};
+    FileId folder {};
 };
 
 // What became of one planned row, or of one row an undo worked on.

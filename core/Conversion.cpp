@@ -10,7 +10,8 @@
 #include "core/Status.h"
 
 #include "platform/DurableFile.h"
-#include "platform/FolderIdentities.h"
+#include "platform/Folder.h"
+#include "platform/FreeMemory.h"
 
 #include <memory>
 #include <unordered_map>
@@ -27,10 +28,11 @@ namespace {
         return plan.targetPath(r, newName);
     }
 
-    // The plan as the journal keeps it: each row's file, its target and identity.
-    // The identities are read folder by folder, so a large list costs a few
-    // listings rather than one status call per file before the first rename.
-    std::vector<PlannedRename> JournalPlan(const RenamePlan& names)
+    // The plan as the journal keeps it: each row's file, its target, its
+    // identity and its folder's. Each folder is opened once, here, and the
+    // renames are made through it; its files' identities are read through
+    // it, all of a folder's at once.
+    std::vector<PlannedRename> JournalPlan(const RenamePlan& names, platform::OpenFolders& folders)
     {
         const FileTable& table = names.table();
         std::vector<PlannedRename> plan;
@@ -38,21 +40,30 @@ namespace {
         std::unordered_map<std::string, std::vector<size_t>> rowsOfFolder;
         for (int r = 1; r < table.rowCount(); ++r) {
             const std::string& from = table.cell(FileTable::Path, r);
-            plan.push_back({ from, TargetOf(names, r, names.newName(r)), {} });
-            if (!from.empty() && !EndsWithSeparator(from))
+            plan.push_back({ from, TargetOf(names, r, names.newName(r)), {}, {} });
+            if (!NamePart(from).empty())
                 rowsOfFolder[FolderPart(from)].push_back(plan.size() - 1);
             else if (const auto id = platform::IdentityOf(from))
                 plan.back().id = *id;
         }
-        for (const auto& [folder, rows] : rowsOfFolder) {
+        for (const auto& [path, rows] : rowsOfFolder) {
+            const platform::Folder* folder = folders.get(path);
+            if (!folder) {
+                for (const size_t i : rows)
+                    if (const auto id = platform::IdentityOf(plan[i].from))
+                        plan[i].id = *id;
+                continue;
+            }
             std::vector<std::string> entries;
             entries.reserve(rows.size());
             for (const size_t i : rows)
                 entries.push_back(NamePart(plan[i].from));
-            const auto ids = platform::IdentitiesIn(folder, entries);
-            for (size_t k = 0; k < rows.size(); ++k)
+            const auto ids = folder->entries(entries);
+            for (size_t k = 0; k < rows.size(); ++k) {
+                plan[rows[k]].folder = folder->identity();
                 if (ids[k])
                     plan[rows[k]].id = *ids[k];
+            }
         }
         return plan;
     }
@@ -106,7 +117,7 @@ namespace {
             if (target->empty())
                 failure = source.empty() ? FailReason::Unlocated : FailReason::BadName;
             else
-                failure = PlaceFileFailure(source, *target);
+                failure = RenameFailure(batch->folders, source, *target, journaled ? planned[done].folder : FileId {});
             if (failure)
                 // The file never moved: a later undo finds it where it was loaded.
                 table.setFailed(r, ConversionErrorMark, { *failure, source });
@@ -121,6 +132,8 @@ namespace {
         batch->next = done;
         batch->tableVersion = table.version();
         list.state.stoppedConversion = done < total && table.isConverted() ? std::move(batch) : nullptr;
+        batch.reset();
+        platform::ReturnFreeMemory(); // the plan and its journal record
         list.view.tableChanged();
         RefreshStatus(table, list.state, list.view);
     }
@@ -176,7 +189,7 @@ void Convert(ListContext list, SidePanel& panel)
     BatchJournal& journal = list.journal;
     batch->journaled = journal.active();
     if (batch->journaled) {
-        batch->planned = JournalPlan(plan);
+        batch->planned = JournalPlan(plan, batch->folders);
         journal.begin(batch->planned);
         batch->outcomes.assign(batch->planned.size(), RowOutcome::NotReached);
     }

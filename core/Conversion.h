@@ -3,6 +3,7 @@
 #include "core/BatchJournal.h"
 #include "core/ListContext.h"
 #include "core/RenamePlan.h"
+#include "platform/Folder.h"
 
 #include <string>
 #include <vector>
@@ -47,6 +48,7 @@ struct StoppedConversion {
     std::vector<RowOutcome> outcomes; // the whole batch's, when journaled
     size_t next = 0; // the first row not reached, counted from 0
     uint64_t tableVersion = 0; // the table as the stop left it
+    platform::OpenFolders folders; // the folders renamed in, each opened once
 };
 
 } // namespace core

@@ -20,14 +20,17 @@ std::vector<std::string> JournalFolders(const std::string& settingsFile);
 // batch is one plan written and flushed before the first rename, a close
 // record after the last, and the undos' outcomes; it only ever grows by
 // appending. It stays bounded: past MaxBytes the file is put aside as
-// Renumbra.journal.1 (replacing the older one), and a start keeps only the
-// last KeepBatches batches of each file. Every failure to write leaves the
-// journal off for that batch; no command ever stops for it.
+// Renumbra.journal.1 (replacing the older one), the batches not yet closed
+// carried into the new file first, and a start keeps only the last
+// KeepBatches batches of each file. Both files are read, from their ends,
+// in bounded memory. Every failure to write leaves the journal off for that
+// batch; no command ever stops for it.
 class Journal : public BatchJournal {
 public:
     static constexpr uint64_t MaxBytes = 64u << 20;
     static constexpr size_t KeepBatches = 5;
     static constexpr const char* FileName = "Renumbra.journal";
+    static constexpr const char* SetAsideName = "Renumbra.journal.1";
 
     explicit Journal(std::vector<std::string> folders);
 
@@ -42,8 +45,12 @@ public:
 
     // A batch that a program ended in the middle of, the latest first, or
     // none. Batches another running program is working on are never given.
-    // The journal holding it stays locked until forget().
+    // The journal holding it stays locked until forget(). A journal over
+    // MaxBytes with nothing to give is set aside.
     std::optional<JournalBatch> takeUnfinished();
+    // Whether the readings since the last takeUnfinished() found records
+    // that failed their checksum (and were not used).
+    bool damaged() const { return m_damaged; }
     // Marks a batch as dealt with, so no start asks about it again, and
     // trims the journal that holds it.
     void forget(uint64_t id);
@@ -61,6 +68,7 @@ private:
     platform::AppendFile m_file; // open from begin() to close(), or takeUnfinished() to forget()
     uint64_t m_batch = 0; // the batch that undos are recorded with
     std::string m_batchFile; // the journal that holds it
+    bool m_damaged = false;
 };
 
 } // namespace core

@@ -12,10 +12,26 @@ namespace core {
 
 namespace {
 
-    // Whether the name `path` stands for the planned file now.
+    // Whether the name `path` stands for the planned file now, also on a
+    // disk that came back under another device number.
     bool IsPlannedFile(const std::string& path, const FileId& id)
     {
-        return !path.empty() && id != FileId {} && platform::IdentityOf(path) == id;
+        if (path.empty() || id == FileId {})
+            return false;
+        return platform::NamesFile(path, id);
+    }
+
+    // The same, looked up in the row's folder as opened for the restore.
+    bool IsPlannedFileIn(platform::OpenFolders& folders, const PlannedRename& row, const std::string& path)
+    {
+        if (path.empty() || row.id == FileId {})
+            return false;
+        const std::string name = NamePart(path);
+        const platform::Folder* folder = name.empty() ? nullptr : folders.get(FolderPart(path), row.folder);
+        if (!folder)
+            return IsPlannedFile(path, row.id);
+        const std::optional<FileId> now = folder->entry(name);
+        return now && platform::SameFile(row.id, *now);
     }
 
     // Writes the batch's rows into the table with blank results, the date key
@@ -54,16 +70,18 @@ namespace {
         RefreshStatus(list.table, list.state, list.view);
     }
 
-    // Puts one planned row's file back, as the undo would, and writes the outcome.
-    void RestoreRow(FileTable& table, int r, const PlannedRename& row)
+    // Puts one planned row's file back, as the undo would, and writes the
+    // outcome. The renames go through the row's folder opened once, and only
+    // while it is the folder the plan names.
+    void RestoreRow(FileTable& table, int r, const PlannedRename& row, platform::OpenFolders& folders)
     {
-        if (IsPlannedFile(row.to, row.id)) {
-            if (const auto failure = PlaceFileFailure(row.to, row.from))
+        if (IsPlannedFileIn(folders, row, row.to)) {
+            if (const auto failure = RenameFailure(folders, row.to, row.from, row.folder))
                 table.setFailed(r, UndoErrorMark, { *failure, row.to });
             return;
         }
         // Never renamed, or the file moved on since and is left alone.
-        if (row.id != FileId {} && !IsPlannedFile(row.from, row.id))
+        if (row.id != FileId {} && !IsPlannedFileIn(folders, row, row.from))
             table.setFailed(r, UndoErrorMark, { FailReason::FileGone, std::string() });
     }
 
@@ -72,7 +90,10 @@ namespace {
 void OfferToRestore(ListContext list, Journal& journal)
 {
     while (const std::optional<JournalBatch> batch = journal.takeUnfinished()) {
-        if (!list.dialogs.confirm(RestoreQuestion(*batch), "確認")) {
+        std::string question = RestoreQuestion(*batch);
+        if (journal.damaged())
+            question += "\n（変換記録の一部が壊れていました）";
+        if (!list.dialogs.confirm(question, "確認")) {
             journal.forget(batch->id);
             continue;
         }
@@ -81,9 +102,10 @@ void OfferToRestore(ListContext list, Journal& journal)
         Progress& progress = list.progress;
         const size_t total = batch->plan.size();
         size_t done = 0;
+        platform::OpenFolders folders;
         for (; done < total && progress.step(done, total); ++done) {
             const size_t i = total - 1 - done;
-            RestoreRow(table, static_cast<int>(i) + 1, batch->plan[i]);
+            RestoreRow(table, static_cast<int>(i) + 1, batch->plan[i], folders);
         }
         // Rows a stop did not reach still show their new names for the undo.
         for (; done < total; ++done) {

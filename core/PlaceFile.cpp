@@ -1,6 +1,7 @@
 #include "core/PlaceFile.h"
 
-#include "platform/DurableFile.h"
+#include "core/PathParts.h"
+#include "platform/FileIdentity.h"
 
 namespace core {
 
@@ -46,6 +47,24 @@ FailReason ReasonOf(platform::MoveResult result)
 std::optional<FailReason> PlaceFileFailure(const std::string& from, const std::string& to)
 {
     const platform::MoveResult result = Place(from, to, {});
+    if (result == platform::MoveResult::Moved)
+        return std::nullopt;
+    return ReasonOf(result);
+}
+
+std::optional<FailReason> RenameFailure(platform::OpenFolders& folders, const std::string& from,
+    const std::string& to, const platform::FileIdentity& folder)
+{
+    const std::string fromName = NamePart(from), toName = NamePart(to);
+    const std::string where = FolderPart(from);
+    if (fromName.empty() || toName.empty() || where != FolderPart(to))
+        return PlaceFileFailure(from, to);
+    const platform::Folder* open = folders.get(where, folder);
+    if (!open)
+        return FailReason::FolderGone;
+    if (fromName == toName)
+        return open->entry(fromName) ? std::nullopt : std::optional(FailReason::FileGone);
+    const platform::MoveResult result = open->rename(fromName, toName);
     if (result == platform::MoveResult::Moved)
         return std::nullopt;
     return ReasonOf(result);

@@ -2,6 +2,7 @@
 
 #include "core/Progress.h"
 #include "core/RowFailure.h"
+#include "platform/Folder.h"
 #include "platform/Move.h"
 
 #include <optional>
@@ -14,6 +15,14 @@ namespace core {
 // when `from` and `to` are the same path and the file is there already
 // (nothing to do).
 std::optional<FailReason> PlaceFileFailure(const std::string& from, const std::string& to);
+
+// The same for a rename within one folder, made through that folder opened
+// once in `folders`: a folder whose path is given to another folder or a
+// link meanwhile cannot send the rename elsewhere. With `folder` known (an
+// inode), a folder that is no longer that one fails the rename. A rename
+// between folders is a move by path, as PlaceFileFailure.
+std::optional<FailReason> RenameFailure(platform::OpenFolders& folders, const std::string& from,
+    const std::string& to, const platform::FileIdentity& folder = {});
 
 // The same with the move's result, telling `progress` how a copy across
 // devices goes: step(bytes copied, file size) between chunks. A step that

@@ -5,6 +5,8 @@
 #include "core/PlaceFile.h"
 #include "core/Status.h"
 
+#include "platform/FreeMemory.h"
+
 namespace core {
 
 void UndoAll(ListContext list)
@@ -17,6 +19,7 @@ void UndoAll(ListContext list)
     const bool journaled = journal.active() && !list.modes.darkSideOn();
     std::vector<UndoneRow> undone;
     Progress& progress = list.progress;
+    platform::OpenFolders folders; // each folder opened once for its renames
     const size_t total = static_cast<size_t>(table.rowCount() - 1);
     for (size_t done = 0; done < total; ++done) {
         if (!progress.step(done, total))
@@ -27,7 +30,7 @@ void UndoAll(ListContext list)
         const std::optional<std::string> current = CurrentLocation(table, r);
         const std::string& loaded = table.cell(FileTable::Path, r);
         const std::optional<FailReason> failure
-            = current ? PlaceFileFailure(*current, loaded) : std::optional(FailReason::Unlocated);
+            = current ? RenameFailure(folders, *current, loaded) : std::optional(FailReason::Unlocated);
         if (failure)
             // The row keeps where the file still is, so a second undo can try again.
             table.setFailed(r, UndoErrorMark, { *failure, current.value_or(std::string()) });
@@ -39,6 +42,9 @@ void UndoAll(ListContext list)
     progress.finish();
     if (journaled)
         journal.undone(undone);
+    undone = std::vector<UndoneRow>();
+    folders = platform::OpenFolders();
+    platform::ReturnFreeMemory(); // the undo's record and its folders
     list.view.tableChanged();
     RefreshStatus(table, list.state, list.view);
 }

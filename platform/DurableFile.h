@@ -1,9 +1,12 @@
 #pragma once
 
+#include "platform/FileIdentity.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -25,6 +28,7 @@ public:
     void close();
     bool isOpen() const { return m_fd >= 0; }
     const std::string& path() const { return m_path; }
+    int descriptor() const { return m_fd; }
 
     // Appends all of `bytes` in one sequential write; with `flush`, waits
     // until they are on the disk (and the file's name with them, the first
@@ -32,8 +36,6 @@ public:
     bool append(std::string_view bytes, bool flush);
     // The file's size now, or 0.
     uint64_t size() const;
-    // Whether the file is empty or its last byte is a newline.
-    bool endsWithNewline() const;
     // Cuts the file back to `size` bytes (an append that failed half-way).
     void truncate(uint64_t size);
 
@@ -54,18 +56,28 @@ std::optional<std::string> ReadWholeFile(const std::string& path);
 // folder flushed. False (the old file untouched) on any failure.
 bool RewriteDurably(const std::string& path, std::string_view bytes);
 
-// Renames `from` to `to`, replacing `to`: for a program's own files only.
-bool RenameOver(const std::string& from, const std::string& to);
-
-// Which file a name stands for: its device and inode, as lstat gives them.
-struct FileIdentity {
-    uint64_t device = 0;
-    uint64_t inode = 0;
-    bool operator==(const FileIdentity&) const = default;
+// A byte range of an open file.
+struct FilePiece {
+    int fd;
+    uint64_t from, to;
 };
 
-// The identity of whatever has the name `path` now (a link is not followed).
-std::optional<FileIdentity> IdentityOf(const std::string& path);
+// Replaces the file at `path` with the pieces, one after another, so that
+// `path` names a whole file at every moment: they are copied into a new file
+// beside it, flushed, and that file takes the name. The file that had the
+// name goes to `setAside` (replacing what was there) or, when it is empty,
+// is dropped. False (`path` untouched) on any failure.
+bool ReplaceDurably(
+    const std::string& path, const std::vector<FilePiece>& pieces, const std::string& setAside);
+
+// Reads exactly `n` bytes at `at` of the open file `fd`.
+bool ReadAt(int fd, uint64_t at, size_t n, char* out);
+// The size of the open file `fd`, or 0.
+uint64_t SizeOf(int fd);
+
+// Renames `from` to `to`, replacing `to`: for a program's own files only,
+// where either name is right after a power cut (the rename is not flushed).
+bool RenameOver(const std::string& from, const std::string& to);
 
 // Creates a folder and its missing parents (mode 0700 for new ones).
 bool MakeFolders(const std::string& path);

@@ -45,15 +45,20 @@ namespace {
         return static_cast<int>(::syscall(SYS_renameat2, AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE));
     }
 
-    bool Exists(const std::string& path)
+    bool ExistsIn(int folder, const std::string& name)
     {
         struct stat st;
-        return ::lstat(path.c_str(), &st) == 0;
+        return ::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+    }
+
+    bool Exists(const std::string& path)
+    {
+        return ExistsIn(AT_FDCWD, path);
     }
 
     // The result for a failed call's errno. ENOENT and ENOTDIR are told apart by
-    // whether the source is still there.
-    MoveResult FromErrno(int error, const std::string& from)
+    // whether the source, in `folder`, is still there.
+    MoveResult FromErrno(int error, const std::string& from, int folder = AT_FDCWD)
     {
         switch (error) {
         case EEXIST:
@@ -65,7 +70,7 @@ namespace {
             return MoveResult::AccessDenied;
         case ENOENT:
         case ENOTDIR:
-            return Exists(from) ? MoveResult::TargetFolderMissing : MoveResult::SourceMissing;
+            return ExistsIn(folder, from) ? MoveResult::TargetFolderMissing : MoveResult::SourceMissing;
         default:
             return MoveResult::Failed;
         }
@@ -293,6 +298,29 @@ namespace {
     }
 
 } // namespace
+
+MoveResult RenameInFolder(int folder, const std::string& from, const std::string& to)
+{
+    if (!detail::CurrentMoveFaults().refuseNoReplace
+        && ::syscall(SYS_renameat2, folder, from.c_str(), folder, to.c_str(), RENAME_NOREPLACE) == 0)
+        return MoveResult::Moved;
+    if (!detail::CurrentMoveFaults().refuseNoReplace && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
+        return FromErrno(errno, from, folder);
+    struct stat st;
+    if (::fstatat(folder, from.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return FromErrno(errno, from, folder);
+    if (S_ISDIR(st.st_mode))
+        return MoveResult::Failed;
+    if (Injected(MoveStep::Link) || ::linkat(folder, from.c_str(), folder, to.c_str(), 0) != 0)
+        return FromErrno(errno, from, folder);
+    if (!Injected(MoveStep::RemoveSource) && ::unlinkat(folder, from.c_str(), 0) == 0)
+        return MoveResult::Moved;
+    const int error = errno;
+    if (error == ENOENT)
+        return MoveResult::Moved;
+    ::unlinkat(folder, to.c_str(), 0);
+    return FromErrno(error, from, folder);
+}
 
 MoveResult MoveNoReplace(const std::string& from, const std::string& to)
 {

@@ -44,6 +44,13 @@ MoveResult MoveNoReplace(const std::string& from, const std::string& to);
 // (Cancelled).
 MoveResult MoveNoReplace(const std::string& from, const std::string& to, const CopyProgress& progress);
 
+// Renames the entry `from` of the open folder `folder` to `to` in the same
+// folder, never replacing: the folder is the one opened, whatever its path
+// names now. Where the file system refuses the no-replace rename, the entry
+// is hard-linked and unlinked (a folder then fails). POSIX only: Windows'
+// Folder renames by full path.
+MoveResult RenameInFolder(int folder, const std::string& from, const std::string& to);
+
 namespace detail {
 
     // The steps of a move across file systems that a test can make fail.

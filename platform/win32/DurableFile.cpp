@@ -6,6 +6,7 @@
 
 #include <fcntl.h>
 #include <io.h>
+#include <vector>
 
 namespace platform {
 
@@ -83,21 +84,7 @@ bool AppendFile::sync()
 
 uint64_t AppendFile::size() const
 {
-    LARGE_INTEGER bytes {};
-    return m_fd >= 0 && ::GetFileSizeEx(HandleOf(m_fd), &bytes) ? static_cast<uint64_t>(bytes.QuadPart) : 0;
-}
-
-bool AppendFile::endsWithNewline() const
-{
-    const uint64_t bytes = size();
-    if (bytes == 0)
-        return true;
-    OVERLAPPED at {};
-    at.Offset = static_cast<DWORD>(bytes - 1);
-    at.OffsetHigh = static_cast<DWORD>((bytes - 1) >> 32);
-    char last = 0;
-    DWORD got = 0;
-    return ::ReadFile(HandleOf(m_fd), &last, 1, &got, &at) && got == 1 && last == '\n';
+    return m_fd >= 0 ? SizeOf(m_fd) : 0;
 }
 
 void AppendFile::truncate(uint64_t size)
@@ -139,23 +126,69 @@ bool RewriteDurably(const std::string& path, std::string_view bytes)
     return false;
 }
 
+bool ReplaceDurably(
+    const std::string& path, const std::vector<FilePiece>& pieces, const std::string& setAside)
+{
+    const std::wstring target = win32::Wide(path);
+    const std::wstring temp = win32::UnusedNameBeside(target);
+    bool copied = true;
+    {
+        const win32::Handle file(::CreateFileW(
+            temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!file.valid())
+            return false;
+        std::vector<char> buffer(size_t(1) << 20);
+        for (const FilePiece& piece : pieces) {
+            for (uint64_t at = piece.from; copied && at < piece.to;) {
+                const size_t n = static_cast<size_t>(std::min<uint64_t>(buffer.size(), piece.to - at));
+                copied = ReadAt(piece.fd, at, n, buffer.data()) && WriteWhole(file.get(), { buffer.data(), n });
+                at += n;
+            }
+        }
+        copied = copied && ::FlushFileBuffers(file.get());
+    }
+    constexpr DWORD Over = MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH;
+    // Windows has no exchange of two names: the old file goes aside first,
+    // and between the two renames the start finds the batches in the
+    // set-aside file, which it reads too.
+    const bool placed = copied
+        && (setAside.empty() || ::MoveFileExW(target.c_str(), win32::Wide(setAside).c_str(), Over))
+        && ::MoveFileExW(temp.c_str(), target.c_str(), Over);
+    if (!placed)
+        ::DeleteFileW(temp.c_str());
+    return placed;
+}
+
+bool ReadAt(int fd, uint64_t at, size_t n, char* out)
+{
+    const HANDLE file = HandleOf(fd);
+    while (n > 0) {
+        // A read at an offset of its own leaves the appends, made at the end, as they were.
+        OVERLAPPED place {};
+        place.Offset = static_cast<DWORD>(at);
+        place.OffsetHigh = static_cast<DWORD>(at >> 32);
+        DWORD got = 0;
+        const DWORD piece = static_cast<DWORD>(std::min<size_t>(n, 1u << 30));
+        if (!::ReadFile(file, out, piece, &got, &place) || got == 0)
+            return false;
+        out += got;
+        n -= got;
+        at += got;
+    }
+    return true;
+}
+
+uint64_t SizeOf(int fd)
+{
+    LARGE_INTEGER bytes {};
+    return ::GetFileSizeEx(HandleOf(fd), &bytes) ? static_cast<uint64_t>(bytes.QuadPart) : 0;
+}
+
 bool RenameOver(const std::string& from, const std::string& to)
 {
     return ::MoveFileExW(win32::Wide(from).c_str(), win32::Wide(to).c_str(),
                MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
         != 0;
-}
-
-std::optional<FileIdentity> IdentityOf(const std::string& path)
-{
-    // The volume's serial number and the file's 64-bit index name one file
-    // for as long as it lives, across renames on its volume.
-    const win32::Handle file(win32::OpenExisting(path, 0));
-    BY_HANDLE_FILE_INFORMATION info;
-    if (!file.valid() || !::GetFileInformationByHandle(file.get(), &info))
-        return std::nullopt;
-    return FileIdentity { info.dwVolumeSerialNumber,
-        (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow };
 }
 
 bool MakeFolders(const std::string& path)

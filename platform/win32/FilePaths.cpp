@@ -1,7 +1,10 @@
 #include "platform/FileIo.h"
 
+#include "platform/win32/Handle.h"
 #include "platform/win32/WideText.h"
 
+#include <fcntl.h>
+#include <io.h>
 #include <windows.h>
 
 namespace platform {
@@ -52,6 +55,23 @@ bool MayWriteFile(const std::string& path)
         if (found != INVALID_FILE_ATTRIBUTES)
             return (found & FILE_ATTRIBUTE_DIRECTORY) != 0;
     }
+}
+
+int OpenRegularFile(const std::string& path)
+{
+    // A reparse point in the file's place is opened as itself, and refused.
+    win32::Handle file(::CreateFileW(win32::Wide(path).c_str(), GENERIC_READ,
+        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+        FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!file.valid() || ::GetFileType(file.get()) != FILE_TYPE_DISK
+        || !::GetFileInformationByHandle(file.get(), &info)
+        || (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)))
+        return -1;
+    const int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(file.get()), _O_RDONLY | _O_BINARY);
+    if (fd >= 0)
+        file.release(); // the descriptor owns it now
+    return fd;
 }
 
 bool SyncFolder(const std::string& folder)

@@ -1,5 +1,7 @@
 #include "platform/FolderIdentities.h"
 
+#include "platform/win32/Identity.h"
+
 namespace platform {
 
 // A listing on Windows carries no file index, so each name is opened once.
@@ -8,9 +10,8 @@ std::vector<std::optional<FileIdentity>> IdentitiesIn(
 {
     std::vector<std::optional<FileIdentity>> identities;
     identities.reserve(names.size());
-    const bool separated = !folder.empty() && (folder.back() == '\\' || folder.back() == '/');
     for (const std::string& name : names)
-        identities.push_back(IdentityOf(separated ? folder + name : folder + "\\" + name));
+        identities.push_back(IdentityOf(win32::PathInFolder(folder, name)));
     return identities;
 }
 

@@ -1,5 +1,6 @@
 #include "platform/DurableFile.h"
 #include "platform/FileIo.h"
+#include "platform/Folder.h"
 #include "platform/FolderIdentities.h"
 #include "platform/Places.h"
 #include "platform/win32/WideText.h"
@@ -30,9 +31,14 @@ TEST_F(Win32DurableFileTest, AppendsAndHoldsItsLock)
     EXPECT_FALSE(alone.open(path, true)) << "the exclusive lock while others hold it";
     ASSERT_TRUE(second.append("two", false));
     EXPECT_EQ(first.size(), 7u);
-    EXPECT_FALSE(first.endsWithNewline());
+    char last = 0;
+    ASSERT_TRUE(platform::ReadAt(first.descriptor(), 6, 1, &last)) << "a read at an offset of the other's append";
+    EXPECT_EQ(last, 'o');
     second.truncate(4);
-    EXPECT_TRUE(second.endsWithNewline());
+    EXPECT_EQ(platform::SizeOf(first.descriptor()), 4u);
+    EXPECT_FALSE(platform::ReadAt(first.descriptor(), 3, 2, &last)) << "past the end";
+    ASSERT_TRUE(first.append("three", false)) << "an append after a read at an offset goes to the end";
+    second.truncate(4);
     first.close();
     second.close();
     EXPECT_TRUE(alone.open(path, true)) << "once the others let go";
@@ -55,6 +61,57 @@ TEST_F(Win32DurableFileTest, RewritesWholeAndLeavesNothingBeside)
     EXPECT_EQ(ids[0], platform::IdentityOf(path));
     EXPECT_FALSE(ids[1]);
     EXPECT_TRUE(ids[2]);
+}
+
+TEST_F(Win32DurableFileTest, ReplacesWithPiecesWhileTheFilesAreHeld)
+{
+    const std::string path = dir / "Renumbra.journal";
+    const std::string aside = dir / "Renumbra.journal.1";
+    platform::AppendFile held;
+    ASSERT_TRUE(held.open(path, true));
+    ASSERT_TRUE(held.append("keep-drop-tail", true));
+    const int fd = held.descriptor();
+    ASSERT_TRUE(platform::ReplaceDurably(path, { { fd, 0, 5 }, { fd, 10, 14 } }, aside));
+    EXPECT_EQ(platform::ReadWholeFile(path), "keep-tail");
+    EXPECT_EQ(platform::ReadWholeFile(aside), "keep-drop-tail") << "the old file set aside";
+    ASSERT_TRUE(held.append("+", true)) << "still held under its new name";
+    EXPECT_EQ(platform::ReadWholeFile(aside), "keep-drop-tail+");
+    held.close();
+    ASSERT_TRUE(platform::ReplaceDurably(path, {}, std::string()));
+    EXPECT_EQ(platform::ReadWholeFile(path), "");
+    EXPECT_EQ(testsupport::NamesIn(dir.path()), (std::vector<std::string> { "Renumbra.journal", "Renumbra.journal.1" }));
+    EXPECT_LT(platform::OpenRegularFile(dir.path()), 0) << "a folder is no regular file";
+    EXPECT_LT(platform::OpenRegularFile(dir / "missing"), 0);
+}
+
+TEST_F(Win32DurableFileTest, AFolderIsOpenedOnceAndItsFilesRenamedInIt)
+{
+    const std::string file = dir.write("写真.jpg");
+    ASSERT_TRUE(platform::MakeFolders(dir / "sub"));
+    platform::OpenFolders folders;
+    const platform::Folder* folder = folders.get(dir.path());
+    ASSERT_NE(folder, nullptr);
+    EXPECT_EQ(folder->identity(), *platform::IdentityOf(dir.path()));
+    EXPECT_EQ(folders.get(dir.path()), folder) << "opened once";
+    const std::optional<platform::FileIdentity> before = folder->entry("写真.jpg");
+    ASSERT_TRUE(before);
+    EXPECT_EQ(before->fileSystem, folder->identity().fileSystem);
+    EXPECT_EQ(folder->rename("写真.jpg", "sub"), platform::MoveResult::TargetExists);
+    EXPECT_EQ(folder->rename("missing", "b.jpg"), platform::MoveResult::SourceMissing);
+    ASSERT_EQ(folder->rename("写真.jpg", "b.jpg"), platform::MoveResult::Moved);
+    EXPECT_TRUE(platform::NamesFile(dir / "b.jpg", *before)) << "the same file under its new name";
+    EXPECT_FALSE(platform::NamesFile(dir / "sub", *before));
+    const auto ids = folder->entries({ "b.jpg", "写真.jpg" });
+    ASSERT_EQ(ids.size(), 2u);
+    EXPECT_EQ(ids[0], before);
+    EXPECT_FALSE(ids[1]);
+    platform::OpenFolders others;
+    EXPECT_NE(others.get(dir.path(), folder->identity()), nullptr)
+        << "the folder recorded, its entries renamed since";
+    platform::OpenFolders more;
+    EXPECT_EQ(more.get(dir.path(), *platform::IdentityOf(dir / "sub")), nullptr)
+        << "a folder that is not the one recorded";
+    EXPECT_EQ(others.get(dir / "b.jpg"), nullptr) << "a file is no folder";
 }
 
 TEST(Win32Paths, FolderOfKeepsEachKindOfRoot)

@@ -1,0 +1,184 @@
+#include "core/JournalV1.h"
+
+#include "core/JournalRecords.h"
+
+#include <optional>
+
+namespace core {
+
+namespace {
+
+    constexpr std::string_view Magic = "RNJ1";
+
+    // Reads the records front to back; every read fails past the end.
+    class Reader {
+    public:
+        explicit Reader(std::string_view bytes)
+            : m_rest(bytes)
+        {
+        }
+        bool atEnd() const { return m_rest.empty(); }
+        std::string_view rest() const { return m_rest; }
+        // Goes on at the next record's header line after `from`, a point
+        // earlier in the same bytes; false when there is none.
+        bool skipToNextRecord(std::string_view from)
+        {
+            const std::string marker = "\n" + std::string(Magic) + " ";
+            const size_t next = from.find(marker, 1);
+            if (next == std::string_view::npos)
+                return false;
+            m_rest = from.substr(next + 1);
+            return true;
+        }
+
+        // The words of the next line, up to `count` of them.
+        std::optional<std::vector<std::string_view>> line()
+        {
+            const size_t end = m_rest.find('\n');
+            if (end == std::string_view::npos)
+                return std::nullopt;
+            std::string_view text = m_rest.substr(0, end);
+            m_rest.remove_prefix(end + 1);
+            std::vector<std::string_view> words;
+            while (!text.empty()) {
+                const size_t space = text.find(' ');
+                words.push_back(text.substr(0, space));
+                text = space == std::string_view::npos ? std::string_view() : text.substr(space + 1);
+            }
+            return words;
+        }
+        std::optional<std::string_view> bytes(uint64_t count)
+        {
+            if (count > m_rest.size())
+                return std::nullopt;
+            const std::string_view taken = m_rest.substr(0, static_cast<size_t>(count));
+            m_rest.remove_prefix(static_cast<size_t>(count));
+            return taken;
+        }
+        bool newline()
+        {
+            const auto end = bytes(1);
+            return end && *end == "\n";
+        }
+
+    private:
+        std::string_view m_rest;
+    };
+
+    bool IsOutcome(char c)
+    {
+        return c == char(RowOutcome::Done) || c == char(RowOutcome::Failed)
+            || c == char(RowOutcome::NotReached);
+    }
+
+    JournalBatch* Find(std::vector<JournalBatch>& batches, uint64_t id)
+    {
+        for (auto it = batches.rbegin(); it != batches.rend(); ++it)
+            if (it->id == id)
+                return &*it;
+        return nullptr;
+    }
+
+    // Reads the body of a plan up to and including its closing line.
+    std::optional<std::vector<PlannedRename>> ReadPlan(Reader& in, uint64_t id, uint64_t count)
+    {
+        std::vector<PlannedRename> plan;
+        for (uint64_t i = 0; i < count; ++i) {
+            const auto words = in.line();
+            if (!words || words->size() != 4)
+                return std::nullopt;
+            const auto device = JournalNumber((*words)[0]), inode = JournalNumber((*words)[1]);
+            const auto fromLength = JournalNumber((*words)[2]), toLength = JournalNumber((*words)[3]);
+            if (!device || !inode || !fromLength || !toLength)
+                return std::nullopt;
+            const auto from = in.bytes(*fromLength);
+            const auto to = from ? in.bytes(*toLength) : std::nullopt;
+            if (!to || !in.newline())
+                return std::nullopt;
+            plan.push_back({ std::string(*from), std::string(*to), { *device, *inode }, {} });
+        }
+        const auto end = in.line();
+        if (!end || end->size() != 4 || (*end)[0] != Magic || (*end)[1] != "planned"
+            || JournalNumber((*end)[2]) != id || (*end)[3] != "0")
+            return std::nullopt;
+        return plan;
+    }
+
+    // Reads one record into the batches; false when it is cut short or unknown.
+    bool ReadRecord(Reader& in, std::vector<JournalBatch>& batches)
+    {
+        const auto words = in.line();
+        if (!words || words->size() != 4 || (*words)[0] != Magic)
+            return false;
+        const std::string_view kind = (*words)[1];
+        const auto id = JournalNumber((*words)[2]);
+        const auto count = JournalNumber((*words)[3]);
+        if (!id || !count)
+            return false;
+        if (kind == "plan") {
+            auto plan = ReadPlan(in, *id, *count);
+            if (!plan)
+                return false;
+            JournalBatch batch;
+            batch.id = *id;
+            batch.plan = std::move(*plan);
+            batches.push_back(std::move(batch));
+            return true;
+        }
+        JournalBatch* batch = Find(batches, *id);
+        if (kind == "close") {
+            const auto body = in.bytes(*count);
+            if (!body || !in.newline())
+                return false;
+            std::vector<RowOutcome> outcomes;
+            outcomes.reserve(body->size());
+            for (const char c : *body)
+                outcomes.push_back(IsOutcome(c) ? RowOutcome(c) : RowOutcome::Failed);
+            if (batch && outcomes.size() == batch->plan.size()) {
+                batch->closed = true;
+                batch->outcomes = std::move(outcomes);
+            }
+        } else if (kind == "undo") {
+            std::vector<UndoneRow> rows;
+            bool whole = true;
+            for (uint64_t i = 0; i < *count && whole; ++i) {
+                const auto row = in.line();
+                const auto length = row && row->size() == 2 ? JournalNumber((*row)[1]) : std::nullopt;
+                const auto path = length ? in.bytes(*length) : std::nullopt;
+                whole = path && in.newline() && (*row)[0].size() == 1 && IsOutcome((*row)[0][0]);
+                if (whole)
+                    rows.push_back({ std::string(*path), RowOutcome((*row)[0][0]) });
+            }
+            if (!whole)
+                return false;
+            if (batch)
+                batch->undos.push_back(std::move(rows));
+        } else if (kind == "forget") {
+            if (batch)
+                batch->forgotten = true;
+        } else {
+            return false;
+        }
+        return true;
+    }
+
+} // namespace
+
+bool IsJournalV1(std::string_view start)
+{
+    return start.substr(0, 5) == "RNJ1 ";
+}
+
+std::vector<JournalBatch> ReadJournalV1(std::string_view bytes)
+{
+    std::vector<JournalBatch> batches;
+    Reader in(bytes);
+    while (!in.atEnd()) {
+        const std::string_view start = in.rest();
+        if (!ReadRecord(in, batches) && !in.skipToNextRecord(start))
+            break;
+    }
+    return batches;
+}
+
+} // namespace core
