@@ -1,6 +1,5 @@
 #include "platform/IniFile.h"
 
-#include "platform/FileDescriptor.h"
 #include "platform/FileIo.h"
 #include "platform/IniText.h"
 #include "platform/IntegerText.h"
@@ -11,7 +10,6 @@
 #include <fcntl.h>
 #include <optional>
 #include <random>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform {
@@ -20,19 +18,15 @@ namespace {
 
     constexpr size_t MaxValueBytes = 1023;
 
-    // The whole file; an empty text when it does not exist; nothing when it
-    // exists but cannot be read.
-    std::optional<std::string> ReadWhole(const std::string& path)
-    {
-        const FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-        if (!fd.valid())
-            return errno == ENOENT ? std::optional<std::string>(std::string()) : std::nullopt;
-        return ReadAll(fd.get());
-    }
-
     bool HasWriteBit(mode_t mode)
     {
         return (mode & 0222) != 0;
+    }
+
+    bool SameFile(const struct stat& a, const struct stat& b)
+    {
+        return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size
+            && a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
     }
 
     // A fresh file beside the target, created so that the umask applies to its
@@ -50,8 +44,10 @@ namespace {
     }
 
     // Writes the text as the whole new content of target: temporary file,
-    // flush, old permissions and owner, rename over the old file.
-    bool ReplaceFile(const std::string& target, const struct stat* old, const std::string& text)
+    // flush, old permissions and owner, rename over the old file, folder
+    // flush. `written` gets the new file's status.
+    bool ReplaceFile(
+        const std::string& target, const struct stat* old, const std::string& text, struct stat& written)
     {
         std::string temporary;
         const int fd = CreateTemporary(target, temporary);
@@ -63,7 +59,7 @@ namespace {
             [[maybe_unused]] const int ignored = ::fchown(fd, old->st_uid, old->st_gid);
             ok = ::fchmod(fd, old->st_mode & 07777) == 0;
         }
-        ok = ok && ::fsync(fd) == 0;
+        ok = ok && FlushFile(fd) && ::fstat(fd, &written) == 0;
         ok = ::close(fd) == 0 && ok;
         ok = ok && ::rename(temporary.c_str(), target.c_str()) == 0;
         if (!ok) {
@@ -85,18 +81,40 @@ namespace {
 
 } // namespace
 
-IniFile::IniFile(std::string path)
+IniFile::IniFile(std::string path, size_t maxBytes)
     : m_path(std::move(path))
+    , m_maxBytes(maxBytes)
 {
+    read(m_path);
+}
+
+void IniFile::read(const std::string& path)
+{
+    FileBytes file = ReadRegularFile(path, m_maxBytes);
+    m_text = std::move(file.bytes);
+    m_info = file.info;
+    switch (file.status) {
+    case FileBytes::Status::Read:
+        m_state = State::Read;
+        break;
+    case FileBytes::Status::Missing:
+        m_state = State::Missing;
+        break;
+    case FileBytes::Status::TooLarge:
+        m_state = State::TooLarge;
+        break;
+    case FileBytes::Status::Unreadable:
+        m_state = State::Unreadable;
+        break;
+    }
 }
 
 std::string IniFile::readString(
     const std::string& section, const std::string& key, const std::string& defaultValue) const
 {
-    const std::optional<std::string> text = ReadWhole(m_path);
-    if (!text)
+    if (m_state != State::Read)
         return defaultValue;
-    const std::optional<std::string_view> value = ini::FindValue(*text, section, key);
+    const std::optional<std::string_view> value = ini::FindValue(m_text, section, key);
     if (!value)
         return defaultValue;
     return std::string(value->substr(0, MaxValueBytes));
@@ -104,8 +122,7 @@ std::string IniFile::readString(
 
 bool IniFile::hasKey(const std::string& section, const std::string& key) const
 {
-    const std::optional<std::string> text = ReadWhole(m_path);
-    return text && ini::FindValue(*text, section, key);
+    return m_state == State::Read && ini::FindValue(m_text, section, key);
 }
 
 int32_t IniFile::readInteger(const std::string& section, const std::string& key, int32_t defaultValue) const
@@ -114,8 +131,16 @@ int32_t IniFile::readInteger(const std::string& section, const std::string& key,
     return value ? *value : defaultValue;
 }
 
-bool IniFile::writeString(const std::string& section, const std::string& key, const std::string& value)
+void IniFile::set(const std::string& section, const std::string& key, const std::string& value)
 {
+    m_pending.push_back({ section, key, OneLine(value) });
+}
+
+bool IniFile::commit()
+{
+    std::vector<Pending> pending;
+    pending.swap(m_pending);
+
     // A link is followed, so the file it names is the one replaced.
     std::string target = m_path;
     struct stat st;
@@ -132,10 +157,30 @@ bool IniFile::writeString(const std::string& section, const std::string& key, co
     if (::stat(FolderOf(target).c_str(), &folder) != 0 || !HasWriteBit(folder.st_mode))
         return false;
 
-    const std::optional<std::string> text = ReadWhole(target);
-    if (!text)
+    // Someone else's write since the read is kept.
+    if (exists ? m_state != State::Read || !SameFile(st, m_info) : m_state != State::Missing)
+        read(target);
+    if (m_state != State::Read && m_state != State::Missing)
         return false;
-    return ReplaceFile(target, exists ? &st : nullptr, ini::WithValue(*text, section, key, OneLine(value)));
+
+    std::vector<ini::Setting> settings;
+    settings.reserve(pending.size());
+    for (const Pending& p : pending)
+        settings.push_back({ p.section, p.key, p.value });
+    std::string text = ini::WithValues(m_text, settings);
+    struct stat written;
+    if (!ReplaceFile(target, m_state == State::Read ? &st : nullptr, text, written))
+        return false;
+    m_text = std::move(text);
+    m_info = written;
+    m_state = State::Read;
+    return true;
+}
+
+bool IniFile::writeString(const std::string& section, const std::string& key, const std::string& value)
+{
+    set(section, key, value);
+    return commit();
 }
 
 } // namespace platform

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The text of an INI profile file, read and edited by key. Pure functions on
 // bytes; IniFile puts them on disk.
@@ -29,5 +30,15 @@ std::optional<std::string_view> FindValue(
 // The value must not hold a line break.
 std::string WithValue(
     std::string_view text, std::string_view section, std::string_view key, std::string_view value);
+
+// One key to set: its section, its name and its new value.
+struct Setting {
+    std::string_view section, key, value;
+};
+
+// The text with every setting applied, as WithValue applied to each in turn
+// would leave it, in one pass over the text. A key set twice takes the later
+// value.
+std::string WithValues(std::string_view text, const std::vector<Setting>& settings);
 
 } // namespace platform::ini
