@@ -2,10 +2,10 @@
 
 #include "platform/ExifReader.h"
 #include "platform/FileDescriptor.h"
+#include "platform/FileIo.h"
 
 #include <algorithm>
 #include <atomic>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <system_error>
 #include <thread>
@@ -35,7 +35,7 @@ ShootingTimes::File ShootingTimes::readOne(const std::string& path)
     // One descriptor for the status and the read, so the cache key and the
     // bytes belong to one file. Not blocking: a FIFO in a file's place must
     // not hang the sort.
-    const FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    const FileDescriptor fd(OpenForReading(path));
     struct stat status;
     if (!fd.valid() || ::fstat(fd.get(), &status) != 0)
         return { std::nullopt, LocalTimeText(LastWriteTime(path)) }; // unreadable, perhaps not gone
@@ -55,7 +55,7 @@ ShootingTimes::File ShootingTimes::readOne(const std::string& path)
         }
     }
     Entry entry = key;
-    entry.time = file.taken = ReadShootingTime(fd.get(), path, static_cast<uint64_t>(status.st_size));
+    entry.time = file.taken = ReadShootingTime(fd.get(), static_cast<uint64_t>(status.st_size));
     const std::lock_guard lock(m_mutex);
     ++m_filesRead;
     if (m_entries.size() >= MaxEntries)

@@ -5,11 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <fcntl.h>
+#include <future>
 #include <sys/stat.h>
 #include <sys/time.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -194,6 +199,120 @@ TEST_F(ExifReader, ManyFilesReadInParallelKeepTheirPlaces)
         EXPECT_EQ(Taken(times, paths), expected);
         EXPECT_EQ(times.filesRead(), paths.size());
     }
+}
+
+// A little-endian TIFF of `size` bytes whose only IFD, at `ifdAt`, points
+// to an EXIF IFD that holds DateTimeOriginal: the date lies as far into the
+// file as `ifdAt` says. exiv2 reads a TIFF from the whole of its bytes.
+std::string TiffWithDateAt(uint32_t ifdAt, size_t size, const std::string& date)
+{
+    std::string tiff(size, '\0');
+    const auto put16 = [&](size_t at, uint16_t v) {
+        tiff[at] = char(v & 0xFF);
+        tiff[at + 1] = char(v >> 8);
+    };
+    const auto put32 = [&](size_t at, uint32_t v) {
+        put16(at, uint16_t(v & 0xFFFF));
+        put16(at + 2, uint16_t(v >> 16));
+    };
+    // A one-entry IFD: count, tag, type, count, value or offset, next IFD.
+    const auto ifd = [&](uint32_t at, uint16_t tag, uint16_t type, uint32_t count, uint32_t value) {
+        put16(at, 1);
+        put16(at + 2, tag);
+        put16(at + 4, type);
+        put32(at + 6, count);
+        put32(at + 10, value);
+        put32(at + 14, 0);
+    };
+    tiff.replace(0, 4, "II*\0", 4);
+    put32(4, ifdAt);
+    const uint32_t exifAt = ifdAt + 18;
+    ifd(ifdAt, 0x8769, 4, 1, exifAt); // the EXIF IFD's place
+    ifd(exifAt, 0x9003, 2, uint32_t(date.size() + 1), exifAt + 18); // DateTimeOriginal
+    tiff.replace(exifAt + 18, date.size(), date);
+    return tiff;
+}
+
+TEST_F(ExifReader, ADateFarIntoTheFileIsFoundUpToTheBound)
+{
+    const struct {
+        const char* label;
+        uint32_t ifdAt;
+        size_t size;
+        bool found;
+    } cases[] = {
+        { "in the first window", 1000, 100'000, true },
+        { "just past it", platform::ExifWindowBytes, 100'000, true },
+        { "past a megabyte", 3 << 20, 4 << 20, true },
+        { "the last bytes of the file", (3 << 20) - 100, 3 << 20, true },
+        { "no date anywhere", 0, 2 << 20, false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        std::string bytes = TiffWithDateAt(c.ifdAt, c.size, "2024:05:01 00:00:07");
+        if (!c.found)
+            bytes.replace(0, 4, "none");
+        const std::optional<Instant> taken = platform::ReadShootingTime(dir.write("far.tif", bytes));
+        ASSERT_EQ(taken.has_value(), c.found);
+        if (taken) {
+            EXPECT_EQ(*taken, (Instant { May1 + 7, 0 }));
+        }
+    }
+}
+
+// exiv2 maps a file it opens by name, and a file cut short while mapped
+// kills the process (SIGBUS, which no catch sees): a photo still being
+// copied in, say. The reader gives exiv2 copied bytes only.
+TEST_F(ExifReader, AFileCutShortWhileItIsReadNeverStopsTheReader)
+{
+    const std::string bytes = TiffWithDateAt(3 << 20, 4 << 20, "2024:05:01 00:00:07");
+    const std::string path = dir.write("copying.tif", bytes);
+    std::atomic<bool> reading { true };
+    std::thread copier([&] {
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        while (reading) {
+            ASSERT_EQ(::ftruncate(fd, 4096), 0);
+            ASSERT_EQ(::pwrite(fd, bytes.data(), bytes.size(), 0), ssize_t(bytes.size()));
+        }
+        ::close(fd);
+    });
+    int found = 0;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    for (int i = 0; i < 400 && std::chrono::steady_clock::now() < until; ++i)
+        if (const std::optional<Instant> taken = platform::ReadShootingTime(path)) {
+            EXPECT_EQ(*taken, (Instant { May1 + 7, 0 }));
+            ++found;
+        }
+    reading = false;
+    copier.join();
+    EXPECT_EQ(platform::ReadShootingTime(path), (Instant { May1 + 7, 0 })) << "whole again";
+}
+
+// A file checked to be regular, then its name given to a FIFO: the read goes
+// on through the descriptor it holds (a reader that opened the name again
+// would wait for a writer for ever).
+TEST_F(ExifReader, AFileSwappedForAFifoAfterItsCheckIsReadThroughItsDescriptor)
+{
+    const std::string jpeg = bytesOf(ShotAt("2024:05:01 00:00:03"));
+    // The EXIF segment past the first window: the whole file is wanted.
+    const std::string path
+        = dir.write("swapped.jpg", WithSegmentsFirst(jpeg, Comment(40000) + Comment(40000)));
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    struct stat status;
+    ASSERT_EQ(::fstat(fd, &status), 0);
+    ASSERT_TRUE(S_ISREG(status.st_mode));
+    ASSERT_EQ(::unlink(path.c_str()), 0);
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    std::future<std::optional<Instant>> taken = std::async(
+        std::launch::async, [&] { return platform::ReadShootingTime(fd, uint64_t(status.st_size)); });
+    const bool done = taken.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    if (!done) // let a reader stuck on the FIFO go: a writer that comes and goes
+        ::close(::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC));
+    ASSERT_TRUE(done) << "the read waits on the FIFO";
+    EXPECT_EQ(taken.get(), (Instant { May1 + 3, 0 }));
+    ::close(fd);
 }
 
 } // namespace
