@@ -1,11 +1,17 @@
 // Times the shooting-time sort of N small JPEGs with camera EXIF (page-cached,
 // each read for the first time) against a bare loop that opens each file,
-// reads its first 64 KiB and closes it, on one thread.
+// reads its first 64 KiB and closes it, on one thread: the sort alone, and
+// what the user waits for, from the menu item "撮影日ソート" to the table
+// repainted on the offscreen platform.
 //
 //   shooting_bench [folder]   (default: the benchmark's build folder)
 
 #include "bench/AnswerYes.h"
+#include "bench/BenchFiles.h"
 #include "bench/BenchReport.h"
+#include "bench/PlatformDrop.h"
+
+#include "app/MAIN.h"
 
 #include "core/FileTable.h"
 #include "core/ListContext.h"
@@ -15,6 +21,9 @@
 #include "tests/support/ExifFiles.h"
 
 #include "tests/support/TempDir.h"
+
+#include <QAction>
+#include <QApplication>
 
 #include <algorithm>
 #include <cstdio>
@@ -153,16 +162,59 @@ bool BenchShootingSort(const std::vector<std::string>& paths)
         "shooting sort", static_cast<long>(paths.size()), sort.ms(), baseline.ms(), 1.5);
 }
 
+// Whether the window's table lists the files in the order of their shots
+// (their names).
+bool InShotOrder(TForm1& form)
+{
+    const core::FileTable& table = form.table();
+    for (int r = 2; r < table.rowCount(); ++r)
+        if (!(table.cell(core::FileTable::Name, r - 1) < table.cell(core::FileTable::Name, r)))
+            return false;
+    return true;
+}
+
+// The menu item through the main window: a fresh window each run (its
+// reader keeps what it read), the files dropped on it, then the command
+// and the repaint it sets off, timed.
+bool BenchWindowSort(const std::vector<std::string>& paths, const std::string& settings)
+{
+    const QByteArray uriList = bench::UriList(paths);
+    bench::Best window, baseline;
+    for (int k = 0; k < Repeats; ++k) {
+        bench::AnswerYes dialogs;
+        TForm1 form({}, &dialogs);
+        form.setSettingsFile(settings + "/Renumbra.ini");
+        form.show();
+        form.WMDropFiles(bench::PlatformDrop(uriList));
+        QApplication::processEvents();
+        baseline.add(bench::TimeMs([&] { ReadStarts(paths); }));
+        window.add(bench::TimeMs([&] {
+            form.ShootingSort1->trigger();
+            QApplication::processEvents();
+        }));
+        Require(form.table().rowCount() == int(paths.size()) + 1 && InShotOrder(form) && dialogs.notices == 0,
+            "the window's sort gave another order than the shots'");
+    }
+    return bench::PrintFigure(
+        "shooting window", static_cast<long>(paths.size()), window.ms(), baseline.ms(), 1.5);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication application(argc, argv);
+    QApplication::setCursorFlashTime(0);
     const std::string base = argc > 1 ? argv[1] : RENUMBRA_BENCH_DIR;
+    const testsupport::TempDir settings(base); // empty: every default
     bench::PrintHeader();
     bool ok = true;
     for (const int n : { 10000, 100000 }) {
         const testsupport::TempDir dir(base);
-        ok = BenchShootingSort(MakePictures(dir, n)) && ok;
+        const std::vector<std::string> paths = MakePictures(dir, n);
+        ok = BenchShootingSort(paths) && ok;
+        ok = BenchWindowSort(paths, settings.path()) && ok;
     }
     return ok ? 0 : 2;
 }

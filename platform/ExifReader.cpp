@@ -1,5 +1,6 @@
 #include "platform/ExifReader.h"
 
+#include "platform/ExifDirect.h"
 #include "platform/FileDescriptor.h"
 #include "platform/FileIo.h"
 
@@ -68,11 +69,20 @@ namespace {
 
 } // namespace
 
-std::optional<Instant> ShootingTimeOfBytes(const uint8_t* data, size_t size)
+std::optional<Instant> Exiv2ShootingTime(const uint8_t* data, size_t size)
 {
     if (size == 0 || size > static_cast<size_t>(std::numeric_limits<long>::max()))
         return std::nullopt;
     return Guarded([&] { return Exiv2::ImageFactory::open(data, static_cast<long>(size)); });
+}
+
+std::optional<Instant> ShootingTimeOfBytes(const uint8_t* data, size_t size)
+{
+    // The camera's own layout costs a few reads; exiv2 builds every field
+    // of the block, some microseconds a file, and knows every other layout.
+    if (const std::optional<Instant> time = DirectShootingTime(data, size))
+        return time;
+    return Exiv2ShootingTime(data, size);
 }
 
 std::optional<Instant> ReadShootingTime(const std::string& path)

@@ -21,7 +21,11 @@ constexpr uint64_t MaxExifFileBytes = uint64_t(256) << 20;
 // taken, read with exiv2 from the EXIF fields that ShootingInstant names.
 // Nothing when the bytes hold no such date. Never throws: whatever exiv2
 // makes of damaged or hostile bytes ends here as nothing.
+// The date of the common camera layout is read directly (ExifDirect.h).
 std::optional<Instant> ShootingTimeOfBytes(const uint8_t* data, size_t size);
+
+// exiv2's reading of the bytes alone: what the direct reading is held to.
+std::optional<Instant> Exiv2ShootingTime(const uint8_t* data, size_t size);
 
 // The same for the file at `path` (a regular file; anything else gives
 // nothing), opened once without blocking and read through that descriptor.

@@ -44,10 +44,11 @@ ShootingTimes::File ShootingTimes::readOne(const std::string& path)
         return file;
     const Entry key { static_cast<int64_t>(status.st_size), static_cast<int64_t>(status.st_mtim.tv_sec),
         static_cast<int64_t>(status.st_mtim.tv_nsec), std::nullopt };
+    Shard& shard = shardOf(path);
     {
-        const std::lock_guard lock(m_mutex);
-        const auto found = m_entries.find(path);
-        if (found != m_entries.end() && found->second.size == key.size
+        const std::lock_guard lock(shard.mutex);
+        const auto found = shard.entries.find(path);
+        if (found != shard.entries.end() && found->second.size == key.size
             && found->second.modifiedSeconds == key.modifiedSeconds
             && found->second.modifiedNanoseconds == key.modifiedNanoseconds) {
             file.taken = found->second.time;
@@ -56,12 +57,17 @@ ShootingTimes::File ShootingTimes::readOne(const std::string& path)
     }
     Entry entry = key;
     entry.time = file.taken = ReadShootingTime(fd.get(), static_cast<uint64_t>(status.st_size));
-    const std::lock_guard lock(m_mutex);
-    ++m_filesRead;
-    if (m_entries.size() >= MaxEntries)
-        m_entries.clear();
-    m_entries.insert_or_assign(path, entry);
+    m_filesRead.fetch_add(1, std::memory_order_relaxed);
+    const std::lock_guard lock(shard.mutex);
+    if (shard.entries.size() >= MaxEntries / Shards)
+        shard.entries.clear();
+    shard.entries.insert_or_assign(path, entry);
     return file;
+}
+
+ShootingTimes::Shard& ShootingTimes::shardOf(const std::string& path)
+{
+    return m_shards[std::hash<std::string> {}(path) % Shards];
 }
 
 std::vector<ShootingTimes::File> ShootingTimes::read(const std::vector<std::string>& paths)

@@ -3,6 +3,8 @@
 #include "platform/ExifTime.h"
 #include "platform/FileTime.h"
 
+#include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
@@ -39,7 +41,7 @@ public:
 
     // How many files have been read from disk so far (the rest came from
     // the cache).
-    size_t filesRead() const { return m_filesRead; }
+    size_t filesRead() const { return m_filesRead.load(); }
 
 private:
     struct Entry {
@@ -49,12 +51,20 @@ private:
         std::optional<Instant> time;
     };
 
+    // A part of the cache with its own lock, so that readers seldom wait
+    // for each other.
+    struct Shard {
+        std::mutex mutex;
+        std::unordered_map<std::string, Entry> entries;
+    };
+    static constexpr size_t Shards = 64;
+
     File readOne(const std::string& path);
+    Shard& shardOf(const std::string& path);
 
     unsigned m_threads;
-    std::mutex m_mutex; // guards the two below while the readers run
-    std::unordered_map<std::string, Entry> m_entries;
-    size_t m_filesRead = 0;
+    std::array<Shard, Shards> m_shards;
+    std::atomic<size_t> m_filesRead { 0 };
 };
 
 } // namespace platform

@@ -1,4 +1,5 @@
 #include "platform/ExifReader.h"
+#include "platform/ExifDirect.h"
 #include "platform/ShootingTimes.h"
 #include "tests/support/ExifFiles.h"
 #include "tests/support/TempDir.h"
@@ -313,6 +314,44 @@ TEST_F(ExifReader, AFileSwappedForAFifoAfterItsCheckIsReadThroughItsDescriptor)
     ASSERT_TRUE(done) << "the read waits on the FIFO";
     EXPECT_EQ(taken.get(), (Instant { May1 + 3, 0 }));
     ::close(fd);
+}
+
+// The camera layout is read without exiv2; what it reads must be what exiv2
+// reads, and the layout must be found in what exiv2 itself writes.
+TEST_F(ExifReader, TheDirectReadingOfTheCameraLayoutGivesExiv2sMoment)
+{
+    const struct {
+        const char* label;
+        std::string bytes;
+        bool direct; // the direct reading finds the date
+    } cases[] = {
+        { "date alone", bytesOf(ShotAt("2024:05:01 00:00:01")), true },
+        { "sub-seconds and offset", bytesOf(ShotAt("2024:05:01 09:00:00", "123", "+09:00")), true },
+        { "short sub-seconds, in the entry itself", bytesOf(ShotAt("2024:05:01 09:00:00", "5")), true },
+        { "among other fields",
+            bytesOf({ { "Exif.Image.Make", "Canon" }, { "Exif.Photo.ExposureTime", "1/250" },
+                { "Exif.Photo.DateTimeOriginal", "2024:05:01 10:00:00" },
+                { "Exif.Photo.OffsetTime", "+01:00" }, { "Exif.Photo.OffsetTimeOriginal", "-05:30" } }),
+            true },
+        { "after other segments", WithSegmentsFirst(bytesOf(ShotAt("2024:05:01 00:00:02")), Comment(300)),
+            true },
+        { "TIFF", TiffWithDateAt(8, 200, "2024:05:01 00:00:07"), true },
+        { "PNG: exiv2's", bytesOf(ShotAt("2024:05:01 00:00:03"), PictureKind::Png), false },
+        { "a zero date", bytesOf(ShotAt("0000:00:00 00:00:00")), false },
+        { "no EXIF", bytesOf({}), false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const std::string& bytes = c.bytes;
+        const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+        const std::optional<Instant> direct = platform::DirectShootingTime(data, bytes.size());
+        EXPECT_EQ(direct.has_value(), c.direct);
+        if (direct) {
+            EXPECT_EQ(direct, platform::Exiv2ShootingTime(data, bytes.size()));
+        }
+        EXPECT_EQ(platform::ShootingTimeOfBytes(data, bytes.size()),
+            platform::Exiv2ShootingTime(data, bytes.size()));
+    }
 }
 
 } // namespace
