@@ -4,6 +4,7 @@
 #include "app/FileTableModel.h"
 #include "app/Forms.h"
 #include "app/MAIN.h"
+#include "app/PlannedNames.h"
 #include "darkside/SETDIR.h"
 
 #include "core/Journal.h"
@@ -57,6 +58,11 @@ void MainHooks::currentRowSelected()
 bool MainHooks::darkSideOn() const
 {
     return Form4 && Form4->isVisible();
+}
+
+bool MainHooks::planShown() const
+{
+    return m_form.plannedNames().isShown();
 }
 
 bool MainHooks::previewOn() const

@@ -23,6 +23,7 @@ public:
     void currentRowSelected() override;
     bool darkSideOn() const override;
     bool previewOn() const override;
+    bool planShown() const override;
     core::BatchJournal& journal() override;
     // The Edit menu's "拡張子違いは同番号" check mark.
     bool stemsShareNumbers() const override;

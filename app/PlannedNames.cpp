@@ -13,6 +13,7 @@ namespace {
 // Muted, so a planned name never reads as a done one.
 const QColor PlannedColor(128, 128, 128);
 const QColor FailingColor(200, 60, 60);
+const QString EmptyName = "（空の名前）";
 
 QString Reason(const core::PlannedRow& row)
 {
@@ -27,6 +28,10 @@ QString Reason(const core::PlannedRow& row)
         return QString("%1行目のファイルがこの名前です").arg(row.otherRow);
     case core::PlanFault::Taken:
         return "同じ名前のファイルがあります";
+    case core::PlanFault::KeptByFailedRow:
+        return QString("%1行目のファイルがこの名前のまま残ります").arg(row.otherRow);
+    case core::PlanFault::NoFile:
+        return "ファイルの場所がわかりません";
     }
     return {};
 }
@@ -135,7 +140,8 @@ QVariant PlannedNames::data(int tableRow, int role)
         return {};
     switch (role) {
     case Qt::DisplayRole:
-        return QString::fromLocal8Bit(row->newName);
+        // A blank cell would hide that the row has no name to take.
+        return row->newName.empty() ? EmptyName : QString::fromLocal8Bit(row->newName);
     case Qt::ForegroundRole:
         return row->fault == core::PlanFault::None ? PlannedColor : FailingColor;
     default:

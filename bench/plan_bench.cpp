@@ -131,5 +131,41 @@ int main(int argc, char** argv)
         view.repaint();
     }));
 
+    // A chain through the whole list: each file's new name is the name of
+    // the file above it, and the first one's is taken outside the list, so
+    // every row fails because the one above keeps its name. The keystroke
+    // switches the start number between that and a start that frees the
+    // chain; the rows in view are at the bottom, where the whole list above
+    // decides them.
+    const testsupport::TempDir chainScratch("/tmp");
+    std::vector<std::string> chain;
+    const auto numbered = [&](int i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "/K%06d.jpg", i);
+        return chainScratch.path() + name;
+    };
+    for (int i = 0; i < count; ++i) {
+        chain.push_back(numbered(i + 2));
+        ::close(::open(chain.back().c_str(), O_CREAT | O_WRONLY, 0644));
+    }
+    ::close(::open(numbered(1).c_str(), O_CREAT | O_WRONLY, 0644));
+    form.WMDropFiles(bench::PlatformDrop(bench::UriList(chain)));
+    QApplication::processEvents();
+    form.Edit1->setText("K");
+    form.Edit3->setText("6");
+    scroll.setValue(scroll.maximum());
+    QApplication::processEvents();
+    bool freed = false;
+    ok &= Print("key, chain", count, Measure([&] {
+        freed = !freed;
+        form.Edit2->setText(freed ? "0" : "1");
+        view.repaint();
+    }));
+    const int last = form.table().rowCount() - 2;
+    form.Edit2->setText("1");
+    std::printf("  row %d reads %s (%s)\n", last + 1,
+        form.model().data(form.model().index(last, 2)).toString().toUtf8().constData(),
+        form.model().data(form.model().index(last, 2), Qt::ToolTipRole).toString().toUtf8().constData());
+
     return ok ? 0 : 1;
 }

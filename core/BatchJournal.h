@@ -44,10 +44,17 @@ public:
     // Whether begin() wants the plan; without a journal the conversion does
     // not read the files' identities.
     virtual bool active() const { return false; }
+    // Whether a journal is wanted but cannot be written anywhere, so that a
+    // conversion cut short could not be put back; asked before a conversion.
+    virtual bool unwritable() const { return false; }
     // The whole plan, once, before the first rename; on the disk when it returns.
     virtual void begin(const std::vector<PlannedRename>& /*plan*/) { }
     // The end of the batch begun last: one outcome per planned row.
     virtual void close(const std::vector<RowOutcome>& /*outcomes*/) { }
+    // The batch closed last goes on (a stopped conversion is finished): it
+    // is open again, with the same plan, until the next close(), which
+    // gives the outcomes of the whole batch. On the disk when it returns.
+    virtual void resume(const std::vector<PlannedRename>& /*plan*/) { }
     // An undo's outcome, the rows in the order it worked on them.
     virtual void undone(const std::vector<UndoneRow>& /*rows*/) { }
 };

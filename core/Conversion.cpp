@@ -4,6 +4,7 @@
 #include "core/Marks.h"
 #include "core/PathParts.h"
 #include "core/PlaceFile.h"
+#include "core/PlanPreview.h"
 #include "core/RenamePlan.h"
 #include "core/SharedNumbers.h"
 #include "core/Status.h"
@@ -11,6 +12,7 @@
 #include "platform/DurableFile.h"
 #include "platform/FolderIdentities.h"
 
+#include <memory>
 #include <unordered_map>
 
 namespace core {
@@ -55,6 +57,90 @@ namespace {
         return plan;
     }
 
+    // The confirmation on row 1's new name, with what the user should know
+    // before saying yes.
+    std::string Question(ListContext list, const RenamePlan& plan)
+    {
+        std::string text = plan.newName(1) + " の様に変換します。\nよろしいですか？";
+        if (list.hooks.planShown()) {
+            PlanPreview preview(plan.table());
+            preview.setSteps(plan.steps());
+            preview.setScheme(plan.scheme());
+            text += "\n（" + std::to_string(preview.failingRows()) + "件は変換できません）";
+        }
+        if (list.hooks.journal().unwritable())
+            text += "\n（変換記録を書けないため、中断すると元に戻せません）";
+        return text;
+    }
+
+    // Renames the rows from `batch.next` on; a stop keeps the batch for later.
+    void RenameRows(ListContext list, std::shared_ptr<StoppedConversion> batch)
+    {
+        FileTable& table = list.table;
+        const RenamePlan plan(table, batch->scheme, batch->steps);
+        BatchJournal& journal = list.hooks.journal();
+        const bool journaled = batch->journaled;
+        const std::vector<PlannedRename>& planned = batch->planned;
+        std::vector<RowOutcome>& outcomes = batch->outcomes;
+        const size_t total = static_cast<size_t>(plan.dataRows());
+
+        Progress& progress = list.hooks.progress();
+        size_t done = batch->next;
+        for (; done < total; ++done) {
+            if (!progress.step(done, total))
+                break;
+            const int r = static_cast<int>(done) + 1;
+            const std::string& source = table.cell(FileTable::Path, r);
+            // The journal's plan has every target worked out already; its new
+            // names hold no separator, so the name part of a target is the name.
+            std::string newName, ownTarget;
+            const std::string* target = &ownTarget;
+            if (journaled && !planned[done].to.empty()) {
+                target = &planned[done].to;
+                newName = NamePart(*target);
+            } else {
+                newName = plan.newName(r);
+                ownTarget = TargetOf(plan, r, newName);
+            }
+            std::optional<FailReason> failure;
+            if (target->empty())
+                failure = source.empty() ? FailReason::Unlocated : FailReason::BadName;
+            else
+                failure = PlaceFileFailure(source, *target);
+            if (failure)
+                // The file never moved: a later undo finds it where it was loaded.
+                table.setFailed(r, ConversionErrorMark, { *failure, source });
+            else
+                table.setCell(FileTable::Result, r, std::move(newName));
+            if (journaled)
+                outcomes[done] = failure ? RowOutcome::Failed : RowOutcome::Done;
+        }
+        progress.finish();
+        if (journaled)
+            journal.close(outcomes);
+        batch->next = done;
+        batch->tableVersion = table.version();
+        list.state.stoppedConversion = done < total && table.isConverted() ? std::move(batch) : nullptr;
+        list.hooks.tableChanged();
+        RefreshStatus(table, list.state, list.hooks);
+    }
+
+    // Asks whether to finish the conversion stopped last and does; false when
+    // there is none to finish for this table as it stands.
+    bool FinishStopped(ListContext list)
+    {
+        std::shared_ptr<StoppedConversion> stopped = list.state.stoppedConversion;
+        if (!stopped || stopped->tableVersion != list.table.version() || list.hooks.darkSideOn())
+            return false;
+        const size_t rest = static_cast<size_t>(list.table.rowCount() - 1) - stopped->next;
+        if (!list.dialogs.confirm("残り" + std::to_string(rest) + "件の変換を続けますか？", "確認"))
+            return true;
+        if (stopped->journaled)
+            list.hooks.journal().resume(stopped->planned);
+        RenameRows(list, std::move(stopped));
+        return true;
+    }
+
 } // namespace
 
 void Convert(ListContext list, SidePanel& panel)
@@ -65,7 +151,8 @@ void Convert(ListContext list, SidePanel& panel)
         return;
     }
     if (table.isConverted()) {
-        list.dialogs.inform("既に変換済みです。\n新しく変換対象を選択してください。", "確認");
+        if (!FinishStopped(list))
+            list.dialogs.inform("既に変換済みです。\n新しく変換対象を選択してください。", "確認");
         return;
     }
     if (list.hooks.darkSideOn()) {
@@ -79,54 +166,21 @@ void Convert(ListContext list, SidePanel& panel)
     // Each row's number and name come from the plan, which the planned-name
     // view reads too: the numbers run down the table, or the files of one
     // shot share one where that option is on.
-    const NumberSteps steps = NumberingSteps(table, list.hooks.stemsShareNumbers());
-    const RenamePlan plan(table, { panel.fixedString(), start, digitCount }, steps);
-    if (!list.dialogs.confirm(plan.newName(1) + " の様に変換します。\nよろしいですか？", "最終確認"))
+    auto batch = std::make_shared<StoppedConversion>();
+    batch->scheme = { panel.fixedString(), start, digitCount };
+    batch->steps = NumberingSteps(table, list.hooks.stemsShareNumbers());
+    const RenamePlan plan(table, batch->scheme, batch->steps);
+    if (!list.dialogs.confirm(Question(list, plan), "最終確認"))
         return;
 
     BatchJournal& journal = list.hooks.journal();
-    const bool journaled = journal.active();
-    const std::vector<PlannedRename> planned = journaled ? JournalPlan(plan) : std::vector<PlannedRename>();
-    if (journaled)
-        journal.begin(planned);
-    const size_t total = static_cast<size_t>(plan.dataRows());
-    std::vector<RowOutcome> outcomes(journaled ? total : 0, RowOutcome::NotReached);
-
-    Progress& progress = list.hooks.progress();
-    for (size_t done = 0; done < total; ++done) {
-        if (!progress.step(done, total))
-            break;
-        const int r = static_cast<int>(done) + 1;
-        const std::string& source = table.cell(FileTable::Path, r);
-        // The journal's plan has every target worked out already; its new
-        // names hold no separator, so the name part of a target is the name.
-        std::string newName, ownTarget;
-        const std::string* target = &ownTarget;
-        if (journaled && !planned[done].to.empty()) {
-            target = &planned[done].to;
-            newName = NamePart(*target);
-        } else {
-            newName = plan.newName(r);
-            ownTarget = TargetOf(plan, r, newName);
-        }
-        std::optional<FailReason> failure;
-        if (target->empty())
-            failure = source.empty() ? FailReason::Unlocated : FailReason::BadName;
-        else
-            failure = PlaceFileFailure(source, *target);
-        if (failure)
-            // The file never moved: a later undo finds it where it was loaded.
-            table.setFailed(r, ConversionErrorMark, { *failure, source });
-        else
-            table.setCell(FileTable::Result, r, std::move(newName));
-        if (journaled)
-            outcomes[done] = failure ? RowOutcome::Failed : RowOutcome::Done;
+    batch->journaled = journal.active();
+    if (batch->journaled) {
+        batch->planned = JournalPlan(plan);
+        journal.begin(batch->planned);
+        batch->outcomes.assign(batch->planned.size(), RowOutcome::NotReached);
     }
-    progress.finish();
-    if (journaled)
-        journal.close(outcomes);
-    list.hooks.tableChanged();
-    RefreshStatus(table, list.state, list.hooks);
+    RenameRows(list, std::move(batch));
 }
 
 } // namespace core

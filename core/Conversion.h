@@ -1,8 +1,11 @@
 #pragma once
 
+#include "core/BatchJournal.h"
 #include "core/ListContext.h"
+#include "core/RenamePlan.h"
 
 #include <string>
+#include <vector>
 
 namespace core {
 
@@ -27,7 +30,23 @@ public:
 // throws UserError before the confirmation. After the confirmation the whole
 // plan goes to the journal before the first rename, and the outcome after
 // the last; progress is reported before each file, and a stop leaves the
-// rows not reached blank.
+// rows not reached blank. With the planned names shown, the confirmation
+// also says how many rows will fail; when no journal can be written, that
+// a stop cannot be put back.
+// A stopped conversion can be finished: while the table is as the stop left
+// it, the button asks whether to convert the rows not reached, with the
+// numbers and the journal batch of the first part.
 void Convert(ListContext list, SidePanel& panel);
+
+// What the rest of a stopped conversion needs.
+struct StoppedConversion {
+    NamingScheme scheme;
+    NumberSteps steps;
+    bool journaled = false;
+    std::vector<PlannedRename> planned; // the journal's plan, when journaled
+    std::vector<RowOutcome> outcomes; // the whole batch's, when journaled
+    size_t next = 0; // the first row not reached, counted from 0
+    uint64_t tableVersion = 0; // the table as the stop left it
+};
 
 } // namespace core

@@ -46,10 +46,25 @@ void FileTable::Row::set(int column, std::string text)
 FileTable::FileTable()
     : m_rows(2)
 {
+    changed();
+}
+
+void FileTable::changed()
+{
+    // One count for every table, so that no two states of any table share a version.
+    static uint64_t last = 0;
+    m_version = ++last;
+}
+
+std::vector<FileTable::Row>::iterator FileTable::dataBegin()
+{
+    changed();
+    return m_rows.begin() + 1;
 }
 
 void FileTable::setCell(int column, int row, std::string text)
 {
+    changed();
     m_rows.at(row).set(column, std::move(text));
     if (column == Result)
         dropFailure(row);
@@ -57,12 +72,14 @@ void FileTable::setCell(int column, int row, std::string text)
 
 void FileTable::setRow(int r, Row row)
 {
+    changed();
     m_rows.at(r) = std::move(row);
     dropFailure(r);
 }
 
 void FileTable::setFailed(int row, std::string_view mark, RowFailure failure)
 {
+    changed();
     m_rows.at(row).set(Result, std::string(mark));
     m_failures.resize(m_rows.size());
     m_failures[static_cast<size_t>(row)] = std::make_shared<const RowFailure>(std::move(failure));
@@ -83,6 +100,7 @@ void FileTable::dropFailure(int row)
 
 void FileTable::setRowCount(int count)
 {
+    changed();
     m_rows.resize(static_cast<size_t>(std::max(count, 2)));
     if (!m_failures.empty())
         m_failures.resize(m_rows.size());
@@ -91,6 +109,7 @@ void FileTable::setRowCount(int count)
 
 void FileTable::moveRow(int from, int to)
 {
+    changed();
     if (from < 1 || from >= rowCount() || to < 1 || to >= rowCount())
         throw std::out_of_range("FileTable::moveRow: not a data row");
     const auto rotate = [&](auto first) {
@@ -106,6 +125,7 @@ void FileTable::moveRow(int from, int to)
 
 void FileTable::reorderDataRows(const std::vector<uint32_t>& order)
 {
+    changed();
     if (order.size() != m_rows.size() - 1)
         throw std::invalid_argument("FileTable::reorderDataRows: not one entry per data row");
     std::vector<Row> rows;

@@ -74,8 +74,13 @@ public:
     void reorderDataRows(const std::vector<uint32_t>& order);
 
     // Direct access to the data rows (1 to R - 1) for commands that reorder them.
-    std::vector<Row>::iterator dataBegin() { return m_rows.begin() + 1; }
+    // Taking them counts as a change.
+    std::vector<Row>::iterator dataBegin();
     std::vector<Row>::iterator dataEnd() { return m_rows.end(); }
+
+    // Changes with every change of the rows or their cells (not of the
+    // current row): equal versions mean an unchanged table.
+    uint64_t version() const { return m_version; }
 
     // The row with the cursor; always a data row.
     int currentRow() const { return m_currentRow; }
@@ -89,12 +94,14 @@ public:
 private:
     // Clears the failure kept for row r.
     void dropFailure(int row);
+    void changed();
 
     std::vector<Row> m_rows;
     // One entry per row once any row has failed, none before: a list that
     // never failed pays nothing for it. Failures are never changed once kept.
     std::vector<std::shared_ptr<const RowFailure>> m_failures;
     int m_currentRow = 1;
+    uint64_t m_version = 0;
 };
 
 } // namespace core

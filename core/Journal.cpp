@@ -56,6 +56,12 @@ Journal::Journal(std::vector<std::string> folders)
 {
 }
 
+bool Journal::unwritable() const
+{
+    return std::none_of(m_folders.begin(), m_folders.end(),
+        [](const std::string& folder) { return platform::MayWriteFile(folder + "/" + FileName); });
+}
+
 void Journal::begin(const std::vector<PlannedRename>& plan)
 {
     m_file.close();
@@ -100,6 +106,16 @@ void Journal::close(const std::vector<RowOutcome>& outcomes)
         return;
     m_file.append(CloseRecord(m_batch, outcomes), false);
     m_file.close();
+}
+
+void Journal::resume(const std::vector<PlannedRename>& plan)
+{
+    if (m_batch == 0 || m_file.isOpen() || !m_file.open(m_batchFile))
+        return;
+    const std::string record
+        = (m_file.endsWithNewline() ? "" : std::string("\0\n", 2)) + PlanRecord(m_batch, plan);
+    if (!m_file.append(record, true))
+        m_file.close(); // the batch stays as it was closed
 }
 
 void Journal::undone(const std::vector<UndoneRow>& rows)

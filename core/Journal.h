@@ -32,8 +32,12 @@ public:
     explicit Journal(std::vector<std::string> folders);
 
     bool active() const override { return true; }
+    // No folder lets this process write the journal file (or make it).
+    bool unwritable() const override;
     void begin(const std::vector<PlannedRename>& plan) override;
     void close(const std::vector<RowOutcome>& outcomes) override;
+    // Writes the plan again under the batch's id, which opens it again.
+    void resume(const std::vector<PlannedRename>& plan) override;
     void undone(const std::vector<UndoneRow>& rows) override;
 
     // A batch that a program ended in the middle of, the latest first, or

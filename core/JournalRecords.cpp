@@ -146,10 +146,16 @@ namespace {
             auto plan = ReadPlan(in, *id, *count);
             if (!plan)
                 return false;
-            JournalBatch batch;
-            batch.id = *id;
-            batch.plan = std::move(*plan);
-            batches.push_back(std::move(batch));
+            // The plan of a batch read already opens it again: the rest of
+            // a stopped conversion goes on in it.
+            JournalBatch* same = Find(batches, *id);
+            if (!same) {
+                same = &batches.emplace_back();
+                same->id = *id;
+            }
+            same->plan = std::move(*plan);
+            same->closed = false;
+            same->outcomes.clear();
             return true;
         }
         JournalBatch* batch = Find(batches, *id);

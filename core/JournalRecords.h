@@ -34,7 +34,8 @@ std::string BatchRecords(const JournalBatch& batch);
 
 // The batches of a journal's bytes, oldest first. A record cut short (the
 // program ended while writing it) is left out and the reading goes on at the
-// next record; a plan without its closing line was never acted on.
+// next record; a plan without its closing line was never acted on. A plan
+// record of a batch read already opens that batch again.
 std::vector<JournalBatch> ReadJournal(std::string_view bytes);
 
 } // namespace core

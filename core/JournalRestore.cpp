@@ -32,6 +32,22 @@ namespace {
         table.setCurrentRow(1);
     }
 
+    // The question on a batch cut short, with what a yes touches: how many
+    // files still have their new names, and the folder of the first of them.
+    std::string RestoreQuestion(const JournalBatch& batch)
+    {
+        size_t count = 0;
+        const PlannedRename* first = nullptr;
+        for (const PlannedRename& row : batch.plan)
+            if (IsPlannedFile(row.to, row.id) && count++ == 0)
+                first = &row;
+        std::string text = "前回の変換が途中で終わっています。\n元のファイル名に戻しますか？\n（"
+            + std::to_string(count) + "件のファイル";
+        if (first)
+            text += "、先頭は " + FolderPart(first->to);
+        return text + "）";
+    }
+
     void ShowBatch(ListContext list)
     {
         list.hooks.tableChanged();
@@ -56,8 +72,7 @@ namespace {
 void OfferToRestore(ListContext list, Journal& journal)
 {
     while (const std::optional<JournalBatch> batch = journal.takeUnfinished()) {
-        if (!list.dialogs.confirm(
-                "前回の変換が途中で終わっています。\n元のファイル名に戻しますか？", "確認")) {
+        if (!list.dialogs.confirm(RestoreQuestion(*batch), "確認")) {
             journal.forget(batch->id);
             continue;
         }

@@ -6,7 +6,8 @@
 namespace core {
 
 // At the start, before anything else: for a batch that a program ended in
-// the middle of, asks whether to put its files back. Yes puts back, from
+// the middle of, asks whether to put its files back, saying how many files
+// that touches and in which folder the first one is. Yes puts back, from
 // the bottom up, every file of the batch that still has its new name and is
 // the same file (device and inode), never replacing anything, and shows the
 // outcome in the table as an undo does: blank where the file is at its old

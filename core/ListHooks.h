@@ -30,6 +30,8 @@ public:
     virtual bool darkSideOn() const { return false; }
     // Whether the preview window is shown.
     virtual bool previewOn() const { return false; }
+    // Whether column 2 shows the planned new names (PlanPreview.h).
+    virtual bool planShown() const { return false; }
     // Whether the files of one shot (names equal up to the first ".") share
     // one number in a conversion (SharedNumbers.h); an option, off at first.
     virtual bool stemsShareNumbers() const { return false; }

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 namespace core {
+
+struct StoppedConversion; // Conversion.h
 
 // The values that go with the file table. FileCount and Folder are
 // recomputed by RefreshStatus; PluginFolder comes from the settings file.
@@ -11,6 +14,8 @@ struct ListState {
     int FileCount = 0;
     std::string Folder;
     std::string PluginFolder;
+    // The conversion the user stopped last, while the table stays as it left it.
+    std::shared_ptr<StoppedConversion> stoppedConversion;
 };
 
 } // namespace core

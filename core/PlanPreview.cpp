@@ -5,7 +5,9 @@
 #include "platform/DurableFile.h"
 
 #include <algorithm>
+#include <charconv>
 #include <climits>
+#include <cstring>
 #include <functional>
 
 namespace core {
@@ -56,25 +58,144 @@ namespace {
         return false;
     }
 
+    // The digits MakeNewName gives a number, packed four bits a character
+    // (never zero, so the length shows): at most sixteen characters, the
+    // five zeros and a signed 32-bit number. Equal texts give equal codes.
+    uint64_t DigitsCode(int32_t number, int32_t digitCount)
+    {
+        char padded[16] = { '0', '0', '0', '0', '0' };
+        const char* end = std::to_chars(padded + 5, padded + sizeof padded, number).ptr;
+        if (digitCount <= 0)
+            return 0;
+        const auto keep = std::min<int64_t>(digitCount, end - padded);
+        uint64_t code = 0;
+        for (const char* c = end - keep; c != end; ++c)
+            code = code << 4 | (*c == '-' ? 11u : static_cast<unsigned>(*c - '0') + 1);
+        return code;
+    }
+
+    // The code of a text that could be a number's digits, or none.
+    std::optional<uint64_t> CodeOfText(std::string_view text)
+    {
+        if (text.size() > 16)
+            return std::nullopt;
+        uint64_t code = 0;
+        for (const char c : text) {
+            if (c != '-' && (c < '0' || c > '9'))
+                return std::nullopt;
+            code = code << 4 | (c == '-' ? 11u : static_cast<unsigned>(c - '0') + 1);
+        }
+        return code;
+    }
+
+    // A path a new name can give: the group (folder and extension) and the digits.
+    struct TargetKey {
+        uint32_t group;
+        uint64_t digits;
+        bool operator==(const TargetKey&) const = default;
+    };
+
+    uint64_t Mix(const TargetKey& key)
+    {
+        return (key.digits * 0x9E3779B97F4A7C15ull ^ key.group) * 0xFF51AFD7ED558CCDull;
+    }
+
+    struct TargetKeyHash {
+        size_t operator()(const TargetKey& key) const { return static_cast<size_t>(Mix(key) >> 16); }
+    };
+
+    // A listed file a new name could name, and who has that path so far in
+    // the in-order pass.
+    struct Holder {
+        TargetKey key {};
+        int row = 0; // 0 for an empty slot
+        int occupant = 0; // the row whose file is at the path by now, or 0
+        bool kept = false; // the occupant is the holder itself, which failed
+    };
+
+    // The holders in one flat table, open addressing: the in-order pass
+    // looks every row up, and most look-ups find nothing.
+    class HolderTable {
+    public:
+        // `holders` by key; of two with one key the first is kept.
+        explicit HolderTable(const std::vector<std::pair<TargetKey, int>>& holders)
+        {
+            if (holders.empty())
+                return;
+            size_t capacity = 16;
+            while (capacity < 2 * holders.size())
+                capacity *= 2;
+            m_slots.resize(capacity);
+            for (const auto& [key, row] : holders) {
+                Holder& slot = slotOf(key);
+                if (slot.row == 0)
+                    slot = Holder { key, row };
+            }
+        }
+        bool empty() const { return m_slots.empty(); }
+        Holder* find(const TargetKey& key)
+        {
+            if (m_slots.empty())
+                return nullptr;
+            Holder& slot = slotOf(key);
+            return slot.row ? &slot : nullptr;
+        }
+        // Every path back with its holder, before a pass.
+        void reset()
+        {
+            for (Holder& slot : m_slots)
+                slot.occupant = 0, slot.kept = false;
+        }
+
+        // Asks for the key's slot to be read ahead, while other rows are looked up.
+        void prefetch(const TargetKey& key) const
+        {
+            if (!m_slots.empty())
+                __builtin_prefetch(&m_slots[home(key)]);
+        }
+
+    private:
+        size_t home(const TargetKey& key) const
+        {
+            return static_cast<size_t>(Mix(key) >> 20) & (m_slots.size() - 1);
+        }
+        Holder& slotOf(const TargetKey& key)
+        {
+            const size_t mask = m_slots.size() - 1;
+            size_t i = home(key);
+            while (m_slots[i].row != 0 && !(m_slots[i].key == key))
+                i = (i + 1) & mask;
+            return m_slots[i];
+        }
+
+        std::vector<Holder> m_slots;
+    };
+
+    // What the in-order pass found for one row it settled.
+    struct Verdict {
+        PlanFault fault = PlanFault::None;
+        bool settled = false;
+        int otherRow = 0;
+    };
+
 } // namespace
 
 // Rows grouped by what their new path shares besides the digits: the
 // folder and the extension (the fixed string is the same for all rows).
 // Neighbouring rows mostly share both, so a row is first compared with the
-// one above. Listed paths are found by hash, compared with the live cells;
-// that map is made only when a planned name turns out to be taken.
+// one above.
 struct PlanPreview::Index {
     int rowCount = 0;
     std::vector<uint32_t> groupOfRow; // entry r - 1
     std::vector<uint32_t> firstOfGroup; // offsets into members, one past the last group too
     std::vector<int> members; // rows by group, ascending within a group
-    std::unordered_multimap<size_t, int> rowsByPathHash;
+    std::unordered_map<std::string, uint32_t> groups; // folder, NUL, extension
+    bool rowsWithoutFile = false;
 
     explicit Index(const FileTable& table)
         : rowCount(table.rowCount())
     {
         const int rows = table.rowCount() - 1;
-        std::unordered_map<std::string, uint32_t> groups;
         groupOfRow.resize(static_cast<size_t>(rows));
         std::string_view lastFolder, lastExtension;
         uint32_t lastGroup = 0;
@@ -82,6 +203,7 @@ struct PlanPreview::Index {
         for (int r = 1; r <= rows; ++r) {
             const std::string& path = table.cell(FileTable::Path, r);
             const std::string& name = table.cell(FileTable::Name, r);
+            rowsWithoutFile |= path.empty();
             const size_t dot = name.find('.');
             const std::string_view extension
                 = dot == std::string::npos ? std::string_view() : std::string_view(name).substr(dot);
@@ -109,20 +231,23 @@ struct PlanPreview::Index {
     }
 
     uint32_t groupOf(int r) const { return groupOfRow[static_cast<size_t>(r - 1)]; }
+};
 
-    // The listed row whose loaded path is `path`, or 0.
-    int rowOfPath(const FileTable& table, const std::string& path)
+// The rows whose new path is the loaded path of a listed file, settled in
+// table order as the conversion meets them. The holders (listed names of
+// the form fixed string, digits, extension) are read once per fixed string;
+// the pass runs once per scheme and steps, and only when there are any.
+struct PlanPreview::Chains {
+    std::string fixed;
+    HolderTable holders { {} };
+    bool settled = false;
+    std::vector<Verdict> verdicts; // entry r - 1; empty without holders
+
+    const Verdict* verdict(int r) const
     {
-        if (rowsByPathHash.empty()) {
-            rowsByPathHash.reserve(groupOfRow.size());
-            for (int r = 1; r < rowCount; ++r)
-                rowsByPathHash.emplace(std::hash<std::string> {}(table.cell(FileTable::Path, r)), r);
-        }
-        const auto [first, last] = rowsByPathHash.equal_range(std::hash<std::string> {}(path));
-        for (auto it = first; it != last; ++it)
-            if (table.cell(FileTable::Path, it->second) == path)
-                return it->second;
-        return 0;
+        if (verdicts.empty() || !verdicts[static_cast<size_t>(r - 1)].settled)
+            return nullptr;
+        return &verdicts[static_cast<size_t>(r - 1)];
     }
 };
 
@@ -136,26 +261,125 @@ PlanPreview::~PlanPreview() = default;
 void PlanPreview::tableChanged()
 {
     m_index.reset();
+    m_chains.reset();
     m_rows.clear();
 }
 
 void PlanPreview::setSteps(NumberSteps steps)
 {
     m_steps = std::move(steps);
+    if (m_chains)
+        m_chains->settled = false;
     m_rows.clear();
 }
 
 void PlanPreview::setScheme(std::optional<NamingScheme> scheme)
 {
     m_scheme = std::move(scheme);
+    if (m_chains)
+        m_chains->settled = false;
     m_rows.clear();
 }
 
 PlanPreview::Index& PlanPreview::index()
 {
-    if (!m_index || m_index->rowCount != m_table.rowCount())
+    if (!m_index || m_index->rowCount != m_table.rowCount()) {
         m_index = std::make_unique<Index>(m_table);
+        m_chains.reset();
+    }
     return *m_index;
+}
+
+PlanPreview::Chains& PlanPreview::chains()
+{
+    const Index& idx = index();
+    const std::string& fixed = m_scheme->fixed;
+    if (!m_chains || m_chains->fixed != fixed) {
+        m_chains = std::make_unique<Chains>();
+        m_chains->fixed = fixed;
+        std::vector<std::pair<TargetKey, int>> holders;
+        std::string key;
+        for (int h = 1; h < m_table.rowCount(); ++h) {
+            const std::string& path = m_table.cell(FileTable::Path, h);
+            const std::string_view name = std::string_view(path).substr(FolderPart(path).size());
+            if (!name.starts_with(fixed) || !IsNameInFolder(std::string(name)))
+                continue;
+            const std::string_view rest = name.substr(fixed.size());
+            const size_t dot = rest.find('.');
+            const std::optional<uint64_t> digits = CodeOfText(rest.substr(0, dot));
+            if (!digits)
+                continue;
+            const std::string_view extension = dot == std::string_view::npos ? "" : rest.substr(dot);
+            // Mostly the row's own group: the name is its cell and the
+            // fixed string holds no dot.
+            const std::string& cell = m_table.cell(FileTable::Name, h);
+            const size_t ownDot = cell.find('.');
+            uint32_t group = idx.groupOf(h);
+            if (cell != name
+                || extension != (ownDot == std::string::npos ? "" : std::string_view(cell).substr(ownDot))) {
+                key.assign(path, 0, path.size() - name.size());
+                key += '\0';
+                key += extension;
+                const auto found = idx.groups.find(key);
+                if (found == idx.groups.end())
+                    continue; // no row's new name can be this path
+                group = found->second;
+            }
+            holders.emplace_back(TargetKey { group, *digits }, h);
+        }
+        m_chains->holders = HolderTable(holders);
+    }
+    Chains& chains = *m_chains;
+    if (chains.settled)
+        return chains;
+    chains.settled = true;
+    chains.verdicts.clear();
+    if (chains.holders.empty())
+        return chains;
+    chains.holders.reset();
+    const RenamePlan plan(m_table, *m_scheme, m_steps);
+    const int rows = plan.dataRows();
+    chains.verdicts.assign(static_cast<size_t>(rows), Verdict {});
+    const int32_t digitCount = m_scheme->digitCount;
+    const auto succeeds = [&](int s) {
+        if (const Verdict* v = chains.verdict(s))
+            return v->fault == PlanFault::None;
+        return planAlone(plan, s).fault == PlanFault::None;
+    };
+    const auto keyOf = [&](int r) {
+        return TargetKey { idx.groupOf(r), DigitsCode(plan.number(r), digitCount) };
+    };
+    // Most look-ups miss the cache: each row's slot is asked for a few rows ahead.
+    constexpr int Ahead = 16;
+    TargetKey ahead[Ahead];
+    for (int r = 1; r <= std::min(rows, Ahead); ++r)
+        chains.holders.prefetch(ahead[r % Ahead] = keyOf(r));
+    for (int r = 1; r <= rows; ++r) {
+        const TargetKey key = ahead[r % Ahead];
+        if (r + Ahead <= rows)
+            chains.holders.prefetch(ahead[r % Ahead] = keyOf(r + Ahead));
+        Holder* found = chains.holders.find(key);
+        if (!found || (idx.rowsWithoutFile && m_table.cell(FileTable::Path, r).empty()))
+            continue;
+        Holder& holder = *found;
+        Verdict& verdict = chains.verdicts[static_cast<size_t>(r - 1)];
+        verdict.settled = true;
+        if (r < holder.row) {
+            verdict = { PlanFault::TakenByLaterRow, true, holder.row };
+        } else if (r == holder.row) {
+            holder.occupant = r; // it already has its new name and keeps it
+        } else if (holder.occupant) {
+            verdict = holder.kept ? Verdict { PlanFault::KeptByFailedRow, true, holder.row }
+                                  : Verdict { PlanFault::SameAsEarlierRow, true, holder.occupant };
+        } else if (succeeds(holder.row)) {
+            holder.occupant = r; // the holder has moved away by now
+        } else {
+            holder.occupant = holder.row;
+            holder.kept = true;
+            verdict = { PlanFault::KeptByFailedRow, true, holder.row };
+        }
+    }
+    return chains;
 }
 
 const PlannedRow* PlanPreview::row(int r)
@@ -171,10 +395,61 @@ const PlannedRow* PlanPreview::row(int r)
     return &m_rows.emplace(r, plan(r)).first->second;
 }
 
+size_t PlanPreview::failingRows()
+{
+    if (!m_scheme || m_table.isEmpty() || m_table.isConverted())
+        return 0;
+    if (m_index && m_index->rowCount != m_table.rowCount())
+        tableChanged();
+    const Chains& settled = chains();
+    const Index& idx = index();
+    const RenamePlan plan(m_table, *m_scheme, m_steps);
+    // The rows on their own, as planAlone sees them, with the earlier rows'
+    // paths kept in a set rather than looked for row by row.
+    std::unordered_map<TargetKey, int, TargetKeyHash> firstWithPath;
+    size_t failing = 0;
+    for (int r = 1; r <= plan.dataRows(); ++r) {
+        if (const Verdict* v = settled.verdict(r)) {
+            failing += v->fault != PlanFault::None;
+            continue;
+        }
+        const std::string& source = m_table.cell(FileTable::Path, r);
+        const std::string newName = plan.newName(r);
+        if (source.empty() || !IsNameInFolder(newName)) {
+            ++failing;
+            continue;
+        }
+        if (!firstWithPath
+                 .try_emplace({ idx.groupOf(r), DigitsCode(plan.number(r), m_scheme->digitCount) }, r)
+                 .second) {
+            ++failing;
+            continue;
+        }
+        const std::string target = plan.targetPath(r, newName);
+        if (target == source)
+            continue;
+        const auto taken = platform::IdentityOf(target);
+        failing += taken && platform::IdentityOf(source) != taken;
+    }
+    return failing;
+}
+
 PlannedRow PlanPreview::plan(int r)
 {
     const RenamePlan plan(m_table, *m_scheme, m_steps);
+    if (const Verdict* v = chains().verdict(r))
+        return { plan.newName(r), v->fault, v->otherRow };
+    return planAlone(plan, r);
+}
+
+PlannedRow PlanPreview::planAlone(const RenamePlan& plan, int r)
+{
     PlannedRow row { plan.newName(r) };
+    const std::string& source = m_table.cell(FileTable::Path, r);
+    if (source.empty()) {
+        row.fault = PlanFault::NoFile;
+        return row;
+    }
     if (!IsNameInFolder(row.newName)) {
         row.fault = PlanFault::NotAName;
         return row;
@@ -184,24 +459,15 @@ PlannedRow PlanPreview::plan(int r)
         row.otherRow = earlier;
         return row;
     }
-
-    const std::string& source = m_table.cell(FileTable::Path, r);
+    // No listed file has the path (the in-order pass settles those rows):
+    // whatever has it is outside the list.
     const std::string target = plan.targetPath(r, row.newName);
     if (target == source)
         return row;
     const auto taken = platform::IdentityOf(target);
     // The same file under another spelling: the rename has nothing to do.
-    if (!taken || platform::IdentityOf(source) == taken)
-        return row;
-    // A listed file above has been renamed away by the time this row's turn
-    // comes; one below still holds the name.
-    const int holder = index().rowOfPath(m_table, target);
-    if (holder > r) {
-        row.fault = PlanFault::TakenByLaterRow;
-        row.otherRow = holder;
-    } else if (holder == 0) {
+    if (taken && platform::IdentityOf(source) != taken)
         row.fault = PlanFault::Taken;
-    }
     return row;
 }
 

@@ -52,6 +52,11 @@ FileBytes ReadRegularFile(const std::string& path, size_t maxBytes);
 // Flushes a file's data and status to the disk (fsync).
 bool FlushFile(int fd);
 
+// Whether this process may write the file at `path`: the file itself when
+// it is there, or else the nearest folder above it that is there (where the
+// file, and the folders missing on the way, would be made).
+bool MayWriteFile(const std::string& path);
+
 // Makes the names just made or changed in `folder` durable.
 bool SyncFolder(const std::string& folder);
 

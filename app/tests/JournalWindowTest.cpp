@@ -54,7 +54,10 @@ TEST_F(JournalWindowTest, TheStartAsksFirstAboutABatchCutShort)
         dialogs.answers = { answer };
         start();
         ASSERT_FALSE(dialogs.asked.empty());
-        EXPECT_EQ(dialogs.asked[0].text, "前回の変換が途中で終わっています。\n元のファイル名に戻しますか？");
+        // What a yes touches: the one file renamed, in the test's folder.
+        EXPECT_EQ(dialogs.asked[0].text,
+            "前回の変換が途中で終わっています。\n元のファイル名に戻しますか？\n（1件のファイル、先頭は " + dir.path()
+                + "/）");
         EXPECT_EQ(dialogs.asked.size(), 1u);
         if (answer) {
             EXPECT_EQ(column(FileTable::Name), (Names { "a.jpg", "b.jpg" }));

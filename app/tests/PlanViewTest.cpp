@@ -52,6 +52,11 @@ TEST_F(PlanViewTest, ShowsThePlannedNamesAndTheRenamesThatWillFail)
             { "2行目のファイルがこの名前です", "" } },
         { "a separator in the fixed string", { "a.jpg" }, {}, "sub/", "1", "3", { "sub/001.jpg" },
             { "ファイル名に使えません" } },
+        { "a failed row above keeps the name", { "K02.txt", "a.txt" }, { "K01.txt" }, "K", "1", "2",
+            { "K01.txt", "K02.txt" },
+            { "同じ名前のファイルがあります", "1行目のファイルがこの名前のまま残ります" } },
+        { "an empty new name", { "README", "b.txt" }, {}, "", "1", "0", { "（空の名前）", ".txt" },
+            { "ファイル名に使えません", "" } },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
@@ -207,6 +212,53 @@ TEST_F(PlanViewTest, CancellingALongLoadKeepsTheRowsLoaded)
     runner.setDelay(app::ProgressRunner::DefaultDelay);
     dropPaths(files({ "a.jpg", "b.jpg" }));
     EXPECT_EQ(table().rowCount(), 3);
+}
+
+// Through the window: the question counts the rows that will fail while the
+// plan is shown, キャンセル stops the conversion, and "変換" then finishes it
+// with the plan's numbers; one undo puts every file back.
+TEST_F(PlanViewTest, ACancelledConversionIsFinishedByTheButton)
+{
+    std::vector<std::string> names;
+    for (int i = 0; i < 3000; ++i)
+        names.push_back("f" + std::to_string(i) + ".jpg");
+    start(files(names));
+    item()->trigger();
+    fields("P", "1", "4");
+    app::ProgressRunner& runner = form->hooks().progressRunner();
+    runner.setDelay(std::chrono::milliseconds(1));
+    QObject::connect(&runner, &app::ProgressRunner::dialogShown, [](QProgressDialog* dialog) {
+        if (QPushButton* cancel = dialog->findChild<QPushButton*>())
+            cancel->click();
+    });
+    dialogs.answers = { true };
+    form->Button2Click();
+    ASSERT_EQ(dialogs.asked.size(), 1u);
+    EXPECT_EQ(
+        dialogs.asked[0].text, "P0001.jpg の様に変換します。\nよろしいですか？\n（0件は変換できません）");
+    size_t converted = 0;
+    while (converted < names.size() && !cell(FileTable::Result, static_cast<int>(converted) + 1).empty())
+        ++converted;
+    ASSERT_GT(converted, 0u);
+    ASSERT_LT(converted, names.size()) << "the cancel came too late to stop anything";
+
+    runner.setDelay(app::ProgressRunner::DefaultDelay);
+    fields("Q", "50", "2");
+    dialogs.asked.clear();
+    dialogs.answers = { true };
+    form->Button2Click();
+    ASSERT_EQ(dialogs.asked.size(), 1u);
+    EXPECT_EQ(
+        dialogs.asked[0].text, "残り" + std::to_string(names.size() - converted) + "件の変換を続けますか？");
+    EXPECT_EQ(cell(FileTable::Result, 3000), "P3000.jpg");
+    EXPECT_TRUE(testsupport::exists(dir / "P3000.jpg"));
+    EXPECT_EQ(panel(1), "3000ﾌｧｲﾙ");
+
+    dialogs.answers = { true };
+    form->KU1Click();
+    EXPECT_EQ(cell(FileTable::Result, 1), "");
+    EXPECT_EQ(cell(FileTable::Result, 3000), "");
+    EXPECT_TRUE(testsupport::exists(dir / "f2999.jpg"));
 }
 
 TEST_F(PlanViewTest, TheWindowStaysOpenWhileWorkRuns)

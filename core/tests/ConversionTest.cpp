@@ -36,6 +36,36 @@ TEST_F(ConversionTest, RenamesTopToBottomAfterOneConfirmation)
     EXPECT_EQ(hooks.imageShows, 1);
 }
 
+// With the planned names shown the question adds how many rows will fail,
+// as the plan shows them; without, it is the usual question.
+TEST_F(ConversionTest, TheQuestionCountsTheFailingRowsWhileThePlanIsShown)
+{
+    load({ "K02.txt", "a.txt", "b.txt", "c.txt" });
+    dir.write("K01.txt", "outside");
+    Panel panel("K", "1", "2");
+    const struct {
+        bool planned;
+        const char* fixed;
+        std::string text;
+    } cases[] = {
+        { false, "K", "K01.txt の様に変換します。\nよろしいですか？" },
+        // Row 1's name is taken, and row 2 wants the name row 1 keeps.
+        { true, "K", "K01.txt の様に変換します。\nよろしいですか？\n（2件は変換できません）" },
+        { true, "Z", "Z01.txt の様に変換します。\nよろしいですか？\n（0件は変換できません）" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        hooks.planned = c.planned;
+        panel.fixed = c.fixed;
+        dialogs.asked.clear();
+        dialogs.answers = { false };
+        core::Convert(list(), panel);
+        ASSERT_EQ(dialogs.asked.size(), 1u);
+        EXPECT_EQ(dialogs.asked[0].text, c.text);
+    }
+    EXPECT_EQ(filesIn(), (Names { "K01.txt", "K02.txt", "a.txt", "b.txt", "c.txt" }));
+}
+
 TEST_F(ConversionTest, RefusesInOrderEmptyThenConvertedThenDarkSide)
 {
     const struct {

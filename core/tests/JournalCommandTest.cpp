@@ -7,10 +7,14 @@
 #include "core/Marks.h"
 #include "core/Undo.h"
 #include "core/tests/CommandTest.h"
+#include "platform/DurableFile.h"
+#include "tests/support/Unprivileged.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fcntl.h>
+#include <functional>
 #include <map>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -218,6 +222,141 @@ TEST_F(JournalCommandTest, StopBetweenTwoFilesLeavesEveryRowTruthful)
     }
 }
 
+// After a stop the button offers the rest with the plan's own numbers, in
+// the same journal batch, so that one undo puts the whole batch back.
+TEST_F(JournalCommandTest, AStoppedConversionIsFinishedAsOneBatch)
+{
+    load({ "a.jpg", "b.jpg", "c.jpg", "d.jpg", "e.jpg" });
+    withJournal.scripted.stopAt = 2;
+    convert();
+    ASSERT_EQ(column(FileTable::Result), (Names { "P001.jpg", "P002.jpg", "", "", "" }));
+    const uint64_t batchId = lastBatch().id;
+    // New field texts do not change the rest of the plan.
+    panel = coretest::Panel("Q", "7", "2");
+
+    withJournal.scripted = ScriptedProgress();
+    dialogs.asked.clear();
+    dialogs.answers = { false };
+    core::Convert(list(), panel);
+    ASSERT_EQ(dialogs.asked.size(), 1u);
+    EXPECT_EQ(dialogs.asked[0].text, "残り3件の変換を続けますか？");
+    EXPECT_EQ(dialogs.asked[0].kind, "confirm");
+    EXPECT_EQ(column(FileTable::Result), (Names { "P001.jpg", "P002.jpg", "", "", "" }));
+    EXPECT_TRUE(withJournal.scripted.steps.empty());
+
+    // While the rest runs, a crash would find the whole batch open.
+    std::vector<core::JournalBatch> during;
+    withJournal.scripted.onStep = [&](size_t done) {
+        if (done == 3)
+            during = core::ReadJournal(platform::ReadWholeFile(journalDir / core::Journal::FileName).value());
+    };
+    dialogs.answers = { true };
+    core::Convert(list(), panel);
+    EXPECT_EQ(
+        column(FileTable::Result), (Names { "P001.jpg", "P002.jpg", "P003.jpg", "P004.jpg", "P005.jpg" }));
+    EXPECT_EQ(contentsIn(),
+        (Names {
+            "P001.jpg: a.jpg", "P002.jpg: b.jpg", "P003.jpg: c.jpg", "P004.jpg: d.jpg", "P005.jpg: e.jpg" }));
+    EXPECT_EQ(withJournal.scripted.steps, (std::vector<size_t> { 2, 3, 4 }));
+    ASSERT_EQ(during.size(), 1u);
+    EXPECT_EQ(during[0].id, batchId);
+    EXPECT_TRUE(during[0].unfinished());
+    EXPECT_EQ(during[0].plan.size(), 5u);
+
+    const core::JournalBatch batch = lastBatch();
+    EXPECT_EQ(batch.id, batchId);
+    EXPECT_EQ(batch.outcomes, std::vector<RowOutcome>(5, RowOutcome::Done));
+    EXPECT_EQ(
+        core::ReadJournal(platform::ReadWholeFile(journalDir / core::Journal::FileName).value()).size(), 1u);
+
+    // Finished: the button refuses as for any converted list; one undo puts all back.
+    dialogs.asked.clear();
+    core::Convert(list(), panel);
+    ASSERT_EQ(dialogs.asked.size(), 1u);
+    EXPECT_EQ(dialogs.asked[0].kind, "inform");
+    undo();
+    EXPECT_EQ(column(FileTable::Result), Names(5, ""));
+    EXPECT_EQ(contentsIn(),
+        (Names { "a.jpg: a.jpg", "b.jpg: b.jpg", "c.jpg: c.jpg", "d.jpg: d.jpg", "e.jpg: e.jpg" }));
+}
+
+// Once the table changed after the stop, the plan no longer fits it.
+TEST_F(JournalCommandTest, AStoppedConversionIsNotFinishedAfterTheTableChanged)
+{
+    const struct {
+        const char* label;
+        std::function<void(FileTable&)> change;
+    } cases[] = {
+        { "a row moved", [](FileTable& t) { t.moveRow(4, 3); } },
+        { "a cell written", [](FileTable& t) { t.setCell(FileTable::Result, 2, "x"); } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        testsupport::TempDir folder(dir.path());
+        std::vector<std::string> paths;
+        for (const char* name : { "a.jpg", "b.jpg", "c.jpg", "d.jpg" })
+            paths.push_back(folder.write(name, name));
+        table = FileTable();
+        core::LoadCommandLine(table, withJournal, paths);
+        withJournal.scripted = ScriptedProgress();
+        withJournal.scripted.stopAt = 2;
+        convert();
+        c.change(table);
+        dialogs.asked.clear();
+        core::Convert(list(), panel);
+        ASSERT_EQ(dialogs.asked.size(), 1u);
+        EXPECT_EQ(dialogs.asked[0].text, "既に変換済みです。\n新しく変換対象を選択してください。");
+    }
+}
+
+// Without a folder the journal can be written in, the question warns that a
+// stop cannot be put back; run as an unprivileged user, for whom folders
+// without write permission refuse.
+TEST(UnwritableJournalTest, TheQuestionSaysAStopCannotBePutBack)
+{
+    const int outcome = testsupport::RunUnprivileged([] {
+        testsupport::TempDir work("/tmp");
+        testsupport::TempDir files(work.path()), locked(work.path()), open(work.path());
+        ::mkdir((open / "file-is-read-only").c_str(), 0755);
+        ::close(
+            ::open((open / ("file-is-read-only/" + std::string(core::Journal::FileName))).c_str(), O_CREAT | O_WRONLY, 0444));
+        ::chmod(locked.path().c_str(), 0555);
+        const struct {
+            const char* label;
+            std::vector<std::string> folders;
+            bool unwritable;
+        } cases[] = {
+            { "a read-only folder", { locked.path() }, true },
+            { "a folder to make in a read-only one", { locked / "sub/deeper" }, true },
+            { "a read-only journal file", { open / "file-is-read-only" }, true },
+            { "the second folder can be made", { locked.path(), open / "state/Renumbra" }, false },
+            { "a writable folder", { open.path() }, false },
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.label);
+            core::Journal journal(c.folders);
+            EXPECT_EQ(journal.unwritable(), c.unwritable);
+
+            core::FileTable table;
+            core::ListState state;
+            JournalHooks hooks;
+            hooks.journalled = &journal;
+            coretest::ScriptedDialogs dialogs;
+            core::LoadCommandLine(table, hooks, { files.write("a.jpg", "a") });
+            coretest::Panel panel("P", "1", "3");
+            core::Convert({ table, state, hooks, dialogs }, panel);
+            ASSERT_EQ(dialogs.asked.size(), 1u);
+            EXPECT_EQ(dialogs.asked[0].text,
+                std::string("P001.jpg の様に変換します。\nよろしいですか？")
+                    + (c.unwritable ? "\n（変換記録を書けないため、中断すると元に戻せません）" : ""));
+        }
+        EXPECT_FALSE(core::BatchJournal().unwritable()) << "no journal is wanted";
+    });
+    if (outcome == 77)
+        GTEST_SKIP() << "cannot act as an unprivileged user here";
+    EXPECT_EQ(outcome, 0) << "see the child's failures above";
+}
+
 TEST_F(JournalCommandTest, StoppedUndoLeavesTheRowsNotReachedForTheNextOne)
 {
     load({ "a.jpg", "b.jpg", "c.jpg", "d.jpg" });
@@ -295,7 +434,10 @@ TEST_F(UnfinishedBatchTest, YesPutsBackOnlyTheSameFilesAndNoLeavesThemBe)
         dialogs.answers = { c.answer };
         core::OfferToRestore(list(), journal);
         ASSERT_EQ(dialogs.asked.size(), 1u);
-        EXPECT_EQ(dialogs.asked[0].text, "前回の変換が途中で終わっています。\n元のファイル名に戻しますか？");
+        // What a yes touches: the one file renamed, in the test's folder.
+        EXPECT_EQ(dialogs.asked[0].text,
+            "前回の変換が途中で終わっています。\n元のファイル名に戻しますか？\n（1件のファイル、先頭は "
+                + dir.path() + "/）");
         EXPECT_EQ(contentsIn(), c.disk);
         EXPECT_EQ(column(FileTable::Result), c.results);
         if (c.answer) {

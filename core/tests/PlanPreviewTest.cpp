@@ -32,6 +32,10 @@ const char* FaultName(PlanFault fault)
         return "taken by later row";
     case PlanFault::Taken:
         return "taken";
+    case PlanFault::KeptByFailedRow:
+        return "kept by failed row";
+    case PlanFault::NoFile:
+        return "no file";
     }
     return "?";
 }
@@ -99,6 +103,21 @@ TEST_F(PlanPreviewTest, ForeseesEachWayARenameFails)
         { "an earlier row has moved away", { "IMG002.jpg", "b.jpg" }, {}, { "IMG", 1, 3 },
             { "IMG001.jpg: none", "IMG002.jpg: none" } },
         { "the file already has its name", { "IMG001.jpg" }, {}, { "IMG", 1, 3 }, { "IMG001.jpg: none" } },
+        { "an earlier row that fails keeps its name", { "K02.txt", "a.txt" }, { "K01.txt" }, { "K", 1, 2 },
+            { "K01.txt: taken", "K02.txt: kept by failed row 1" } },
+        { "a chain of failures runs down the list", { "K02.txt", "K03.txt", "K04.txt", "b.txt" },
+            { "K01.txt" }, { "K", 1, 2 },
+            { "K01.txt: taken", "K02.txt: kept by failed row 1", "K03.txt: kept by failed row 2",
+                "K04.txt: kept by failed row 3" } },
+        { "a chain of renames that all work", { "K01.txt", "K02.txt", "K03.txt" }, {}, { "K", 0, 2 },
+            { "K00.txt: none", "K01.txt: none", "K02.txt: none" } },
+        { "the freed name goes to the first row that wants it", { "K01.txt", "a.txt", "b.txt" }, {},
+            { "K", 0, 1 }, { "K0.txt: none", "K1.txt: none", "K2.txt: none" } },
+        { "a file that keeps its own name keeps it for later rows", { "K1.txt", "a.txt", "b.txt" }, {},
+            { "K", 1, 1 }, { "K1.txt: none", "K2.txt: none", "K3.txt: none" } },
+        { "a wrapped name that a kept file still has", { "K2.txt", "a.txt", "b.txt", "c.txt" }, { "K1.txt" },
+            { "K", 1, 1 },
+            { "K1.txt: taken", "K2.txt: kept by failed row 1", "K3.txt: none", "K4.txt: none" } },
         { "a separator in the fixed string", { "a.jpg", "b.jpg" }, {}, { "sub/", 1, 3 },
             { "sub/001.jpg: not a name", "sub/002.jpg: not a name" } },
         { "nothing left of the name", { "README" }, {}, { "", 1, 0 }, { ": not a name" } },

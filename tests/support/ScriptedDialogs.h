@@ -62,6 +62,7 @@ public:
     bool darkSide = false;
     bool preview = false;
     bool shareStems = false;
+    bool planned = false;
 
     void tableChanged() override { ++tableChanges; }
     void rowChanged(int row) override { changedRows.push_back(row); }
@@ -76,6 +77,7 @@ public:
     bool darkSideOn() const override { return darkSide; }
     bool previewOn() const override { return preview; }
     bool stemsShareNumbers() const override { return shareStems; }
+    bool planShown() const override { return planned; }
 };
 
 } // namespace coretest
