@@ -85,13 +85,27 @@ namespace {
         return line;
     }
 
-    // Calls `visit` with each line in turn until it returns false.
-    template <typename Visit> void ForEachLine(std::string_view text, Visit visit)
+    // Calls `visit` with each line in turn until it returns false. While
+    // `keysWanted` says no, only section lines are looked at closely: the
+    // others are skipped at their first byte.
+    template <typename Visit, typename KeysWanted>
+    void ForEachLine(std::string_view text, Visit visit, KeysWanted keysWanted)
     {
         size_t begin = 0;
         while (begin < text.size()) {
-            const size_t lf = text.find('\n', begin);
-            if (lf == std::string_view::npos) {
+            size_t lf = text.find('\n', begin);
+            if (lf == std::string_view::npos)
+                lf = text.size();
+            if (!keysWanted()) {
+                size_t first = begin;
+                while (first < lf && IsBlank(text[first]))
+                    ++first;
+                if (first == lf || text[first] != '[') {
+                    begin = lf + 1;
+                    continue;
+                }
+            }
+            if (lf == text.size()) {
                 visit(Classify(text, begin, text.size(), text.size()));
                 return;
             }
@@ -187,7 +201,7 @@ namespace {
                 }
             }
             return unfound > 0;
-        });
+        }, [&] { return !inSection.empty(); });
     }
 
 } // namespace
