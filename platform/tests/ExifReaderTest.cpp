@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -202,38 +203,6 @@ TEST_F(ExifReader, ManyFilesReadInParallelKeepTheirPlaces)
     }
 }
 
-// A little-endian TIFF of `size` bytes whose only IFD, at `ifdAt`, points
-// to an EXIF IFD that holds DateTimeOriginal: the date lies as far into the
-// file as `ifdAt` says. exiv2 reads a TIFF from the whole of its bytes.
-std::string TiffWithDateAt(uint32_t ifdAt, size_t size, const std::string& date)
-{
-    std::string tiff(size, '\0');
-    const auto put16 = [&](size_t at, uint16_t v) {
-        tiff[at] = char(v & 0xFF);
-        tiff[at + 1] = char(v >> 8);
-    };
-    const auto put32 = [&](size_t at, uint32_t v) {
-        put16(at, uint16_t(v & 0xFFFF));
-        put16(at + 2, uint16_t(v >> 16));
-    };
-    // A one-entry IFD: count, tag, type, count, value or offset, next IFD.
-    const auto ifd = [&](uint32_t at, uint16_t tag, uint16_t type, uint32_t count, uint32_t value) {
-        put16(at, 1);
-        put16(at + 2, tag);
-        put16(at + 4, type);
-        put32(at + 6, count);
-        put32(at + 10, value);
-        put32(at + 14, 0);
-    };
-    tiff.replace(0, 4, "II*\0", 4);
-    put32(4, ifdAt);
-    const uint32_t exifAt = ifdAt + 18;
-    ifd(ifdAt, 0x8769, 4, 1, exifAt); // the EXIF IFD's place
-    ifd(exifAt, 0x9003, 2, uint32_t(date.size() + 1), exifAt + 18); // DateTimeOriginal
-    tiff.replace(exifAt + 18, date.size(), date);
-    return tiff;
-}
-
 TEST_F(ExifReader, ADateFarIntoTheFileIsFoundUpToTheBound)
 {
     const struct {
@@ -250,7 +219,7 @@ TEST_F(ExifReader, ADateFarIntoTheFileIsFoundUpToTheBound)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
-        std::string bytes = TiffWithDateAt(c.ifdAt, c.size, "2024:05:01 00:00:07");
+        std::string bytes = testsupport::TiffWithDateAt(c.ifdAt, c.size, "2024:05:01 00:00:07");
         if (!c.found)
             bytes.replace(0, 4, "none");
         const std::optional<Instant> taken = platform::ReadShootingTime(dir.write("far.tif", bytes));
@@ -263,27 +232,30 @@ TEST_F(ExifReader, ADateFarIntoTheFileIsFoundUpToTheBound)
 
 // exiv2 maps a file it opens by name, and a file cut short while mapped
 // kills the process (SIGBUS, which no catch sees): a photo still being
-// copied in, say. The reader gives exiv2 copied bytes only.
+// copied in, say. The reader gives exiv2 copied bytes only. The date lies
+// after 250 fields that fill the file, so exiv2 reaches all over it.
 TEST_F(ExifReader, AFileCutShortWhileItIsReadNeverStopsTheReader)
 {
-    const std::string bytes = TiffWithDateAt(3 << 20, 4 << 20, "2024:05:01 00:00:07");
+    const std::string bytes = testsupport::TiffWithDateAt(3 << 20, 4 << 20, "2024:05:01 00:00:07", 250);
     const std::string path = dir.write("copying.tif", bytes);
     std::atomic<bool> reading { true };
     std::thread copier([&] {
+        // Emptied and copied again in pieces, as a copy goes.
         const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
-        ASSERT_GE(fd, 0);
+        constexpr size_t Piece = 256 << 10;
         while (reading) {
-            ASSERT_EQ(::ftruncate(fd, 4096), 0);
-            ASSERT_EQ(::pwrite(fd, bytes.data(), bytes.size(), 0), ssize_t(bytes.size()));
+            [[maybe_unused]] const int cut = ::ftruncate(fd, 0);
+            for (size_t at = 0; at < bytes.size(); at += Piece) {
+                [[maybe_unused]] const ssize_t put
+                    = ::pwrite(fd, bytes.data() + at, std::min(Piece, bytes.size() - at), off_t(at));
+            }
         }
         ::close(fd);
     });
-    int found = 0;
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-    for (int i = 0; i < 400 && std::chrono::steady_clock::now() < until; ++i)
+    while (std::chrono::steady_clock::now() < until)
         if (const std::optional<Instant> taken = platform::ReadShootingTime(path)) {
             EXPECT_EQ(*taken, (Instant { May1 + 7, 0 }));
-            ++found;
         }
     reading = false;
     copier.join();
@@ -335,7 +307,7 @@ TEST_F(ExifReader, TheDirectReadingOfTheCameraLayoutGivesExiv2sMoment)
             true },
         { "after other segments", WithSegmentsFirst(bytesOf(ShotAt("2024:05:01 00:00:02")), Comment(300)),
             true },
-        { "TIFF", TiffWithDateAt(8, 200, "2024:05:01 00:00:07"), true },
+        { "TIFF", testsupport::TiffWithDateAt(8, 200, "2024:05:01 00:00:07"), true },
         { "PNG: exiv2's", bytesOf(ShotAt("2024:05:01 00:00:03"), PictureKind::Png), false },
         { "a zero date", bytesOf(ShotAt("0000:00:00 00:00:00")), false },
         { "no EXIF", bytesOf({}), false },
