@@ -38,6 +38,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <string>
 #include <unistd.h>
 
@@ -204,8 +205,12 @@ bool StartFigures(const std::string& base)
         BareReplace(small / "Renumbra.ini", SettingsText(100));
         Run last;
         const bench::Pairs pairs = WindowPairs(2 * Repeats, largest, small / "Renumbra.ini", [] {
+            // One read of the whole file into a buffer of its size.
             const platform::FileDescriptor fd(::open(largest.c_str(), O_RDONLY | O_CLOEXEC));
-            Require(fd.valid() && platform::ReadAll(fd.get()), "the bare read failed");
+            struct stat st;
+            Require(fd.valid() && ::fstat(fd.get(), &st) == 0, "the bare read failed");
+            std::string bytes(size_t(st.st_size), '\0');
+            Require(platform::ReadAt(fd.get(), 0, bytes.data(), bytes.size()) == bytes.size(), "the bare read failed");
         }, startMs, last);
         Require(last.boxes == 0, "a start with the largest file read gave a message");
         ok &= bench::PrintFigure("start 16MiB ini", 16, pairs, 1.5);

@@ -92,6 +92,7 @@ void IniFile::read(const std::string& path)
 {
     FileBytes file = ReadRegularFile(path, m_maxBytes);
     m_text = std::move(file.bytes);
+    m_sections = ini::SectionStarts(m_text);
     m_info = file.info;
     switch (file.status) {
     case FileBytes::Status::Read:
@@ -114,7 +115,7 @@ std::string IniFile::readString(
 {
     if (m_state != State::Read)
         return defaultValue;
-    const std::optional<std::string_view> value = ini::FindValue(m_text, section, key);
+    const std::optional<std::string_view> value = ini::FindValue(m_text, m_sections, section, key);
     if (!value)
         return defaultValue;
     return std::string(value->substr(0, MaxValueBytes));
@@ -122,7 +123,7 @@ std::string IniFile::readString(
 
 bool IniFile::hasKey(const std::string& section, const std::string& key) const
 {
-    return m_state == State::Read && ini::FindValue(m_text, section, key);
+    return m_state == State::Read && ini::FindValue(m_text, m_sections, section, key);
 }
 
 int32_t IniFile::readInteger(const std::string& section, const std::string& key, int32_t defaultValue) const
@@ -172,6 +173,7 @@ bool IniFile::commit()
     if (!ReplaceFile(target, m_state == State::Read ? &st : nullptr, text, written))
         return false;
     m_text = std::move(text);
+    m_sections = ini::SectionStarts(m_text);
     m_info = written;
     m_state = State::Read;
     return true;

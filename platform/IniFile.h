@@ -77,6 +77,7 @@ private:
     size_t m_maxBytes;
     State m_state = State::Unreadable;
     std::string m_text;
+    std::vector<size_t> m_sections; // ini::SectionStarts of m_text
     struct stat m_info { }; // of the file read
     std::vector<Pending> m_pending;
 };

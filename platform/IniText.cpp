@@ -206,6 +206,45 @@ namespace {
 
 } // namespace
 
+std::vector<size_t> SectionStarts(std::string_view text)
+{
+    std::vector<size_t> starts;
+    size_t at = 0;
+    while ((at = text.find('[', at)) != std::string_view::npos) {
+        size_t begin = at;
+        while (begin > 0 && IsBlank(text[begin - 1]))
+            --begin;
+        const size_t lf = text.find('\n', at);
+        if (begin == 0 || text[begin - 1] == '\n') {
+            // A CR before the LF is a blank, which Classify trims.
+            const size_t end = lf == std::string_view::npos ? text.size() : lf;
+            if (Classify(text, begin, end, end).kind == Kind::Section)
+                starts.push_back(begin);
+        }
+        if (lf == std::string_view::npos)
+            break;
+        at = lf + 1;
+    }
+    return starts;
+}
+
+std::optional<std::string_view> FindValue(std::string_view text, const std::vector<size_t>& sectionStarts,
+    std::string_view section, std::string_view key)
+{
+    for (size_t i = 0; i < sectionStarts.size(); ++i) {
+        const size_t begin = sectionStarts[i];
+        const size_t end = i + 1 < sectionStarts.size() ? sectionStarts[i + 1] : text.size();
+        const std::string_view part = text.substr(begin, end - begin);
+        const size_t lf = part.find('\n');
+        const Line header = Classify(part, 0, lf == std::string_view::npos ? part.size() : lf, part.size());
+        if (!SameName(header.name, section))
+            continue;
+        if (const std::optional<std::string_view> value = FindValue(part, section, key))
+            return value;
+    }
+    return std::nullopt;
+}
+
 std::optional<std::string_view> FindValue(
     std::string_view text, std::string_view section, std::string_view key)
 {

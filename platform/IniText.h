@@ -23,6 +23,15 @@ namespace platform::ini {
 std::optional<std::string_view> FindValue(
     std::string_view text, std::string_view section, std::string_view key);
 
+// Where the text's section lines begin, in order: an index that lets a
+// lookup skip every section of another name.
+std::vector<size_t> SectionStarts(std::string_view text);
+
+// FindValue through the text's SectionStarts: the same answer, looking only
+// at the sections of that name.
+std::optional<std::string_view> FindValue(std::string_view text, const std::vector<size_t>& sectionStarts,
+    std::string_view section, std::string_view key);
+
 // The text with the key set to the value. Only the value bytes of the key's
 // line change; a new key goes after the last key line of its section (right
 // after the header when it has none), a new section at the end of the text.

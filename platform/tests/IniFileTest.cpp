@@ -80,6 +80,30 @@ TEST_F(IniFileTest, ReadsKeysWithoutRegardToCaseAndTrimsValues)
         EXPECT_EQ(file.readString(c.section, c.key, "<default>"), c.expected) << c.section << "/" << c.key;
 }
 
+// Lookups go through an index of the section lines; on lines that only
+// look like sections it must answer as a scan of every line does.
+TEST(IniText, TheSectionIndexFindsWhatAScanFinds)
+{
+    const char* texts[] = {
+        "[A]\nk=1\n",
+        "k=0\n[A]\nk=1",
+        "x=[A]\nk=0\n[A]\nk=1\n", // "[" inside a value
+        "[A\nk=0\n[A]\nk=1\n", // no "]": no section line
+        " \t[ a ] trailing\r\nk=2\r\n", // blanks before, text after
+        "[B]\nk=3\n\f[A]\n\nk=4\n[A]\nk=5\n",
+        "[A]\n[B]\nk=6\n[A]\nk=7\n", // the key in a repeat of the section
+        "[]\nk=8\n[A]]\nk=9\n", // an empty name; text after the name
+        "[A]\r[B]\nk=10\n", // a lone CR ends no line
+        "",
+    };
+    for (const char* text : texts) {
+        const std::vector<size_t> starts = platform::ini::SectionStarts(text);
+        for (const char* section : { "A", "a", "B", "", "A]" })
+            EXPECT_EQ(platform::ini::FindValue(text, starts, section, "K"), platform::ini::FindValue(text, section, "K"))
+                << text << " / " << section;
+    }
+}
+
 TEST_F(IniFileTest, ReadsAtMostTheFirst1023BytesOfAValue)
 {
     const std::string longValue = std::string(1023, 'a') + "bcd";
