@@ -73,8 +73,8 @@ namespace {
         return true;
     }
 
-    // The ASCII value of an entry (empty for none); false when it is of
-    // another type or out of bounds.
+    // The ASCII value of an entry up to its first NUL (empty for none);
+    // false when it is of another type or out of bounds.
     bool AsciiValue(const Tiff& tiff, size_t entry, std::string_view& value)
     {
         if (!entry)
@@ -85,7 +85,9 @@ namespace {
         const uint64_t at = count <= 4 ? entry + 8 : tiff.u32(entry + 8);
         if (!tiff.has(at, count))
             return false;
+        // The text ends at its first NUL, as exiv2 gives it.
         value = tiff.text(static_cast<size_t>(at), count);
+        value = value.substr(0, value.find('\0'));
         return true;
     }
 
