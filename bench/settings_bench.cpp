@@ -33,7 +33,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QTimer>
+#include <QEvent>
 
 #include <cstdio>
 #include <cstdlib>
@@ -88,24 +88,25 @@ void ReadAndReplace(const std::string& path, const std::string& text)
     BareReplace(path, text);
 }
 
-// Presses OK on every message box that comes up while it lives.
-class AnswerBoxes {
+// Presses OK on every message box that comes up while it lives, as soon as
+// the box is shown (a queued click, taken by the box's own event loop), so
+// that no polling adds its delay to a timing.
+class AnswerBoxes : public QObject {
 public:
-    AnswerBoxes()
-    {
-        m_timer.setInterval(1);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                ++boxes;
-                box->button(QMessageBox::Ok)->click();
-            }
-        });
-        m_timer.start();
-    }
+    AnswerBoxes() { QApplication::instance()->installEventFilter(this); }
+    ~AnswerBoxes() override { QApplication::instance()->removeEventFilter(this); }
     int boxes = 0;
 
-private:
-    QTimer m_timer;
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show)
+            if (auto* box = qobject_cast<QMessageBox*>(watched)) {
+                ++boxes;
+                QMetaObject::invokeMethod(box->button(QMessageBox::Ok), &QPushButton::click, Qt::QueuedConnection);
+            }
+        return false;
+    }
 };
 
 struct Run {
@@ -190,7 +191,7 @@ bool StartFigures(const std::string& base)
         message = SettingsTooLargeMessage(ini);
         Run last;
         const bench::Pairs pairs = WindowPairs(
-            4 * Repeats, ini, none / "Renumbra.ini", [] { app::ShowErrorBox(message); }, startMs, last);
+            8 * Repeats, ini, none / "Renumbra.ini", [] { app::ShowErrorBox(message); }, startMs, last);
         Require(last.boxes == 1, "a start with a file too large to read gave no single message");
         ok &= bench::PrintFigure("start 100MB ini", 100, pairs, 1.2);
         ok &= PrintLimit("start 100MB <=1s", 100, pairs.ms(), 1000);
