@@ -1,8 +1,5 @@
 #include "platform/FileIo.h"
 
-#include "platform/FileDescriptor.h"
-
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -28,12 +25,6 @@ bool MayWriteFile(const std::string& path)
             return S_ISDIR(st.st_mode) && ::access(folder.c_str(), W_OK | X_OK) == 0;
     } while (folder != "/" && folder != ".");
     return false;
-}
-
-bool SyncFolder(const std::string& folder)
-{
-    const FileDescriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    return dir.valid() && ::fsync(dir.get()) == 0;
 }
 
 } // namespace platform
