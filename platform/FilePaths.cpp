@@ -1,8 +1,5 @@
 #include "platform/FileIo.h"
 
-#include "platform/FileDescriptor.h"
-
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -37,12 +34,6 @@ int OpenRegularFile(const std::string& path)
     if (!fd.valid() || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
         return -1;
     return fd.release();
-}
-
-bool SyncFolder(const std::string& folder)
-{
-    const FileDescriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    return dir.valid() && ::fsync(dir.get()) == 0;
 }
 
 } // namespace platform

@@ -1,6 +1,5 @@
 #include "platform/IniDisk.h"
 
-#include "platform/FileDescriptor.h"
 #include "platform/FileIo.h"
 
 #include <cerrno>
@@ -35,9 +34,18 @@ namespace {
         return -1;
     }
 
+    IniFile::Stamp StampOf(const struct stat& status)
+    {
+        return { static_cast<uint64_t>(status.st_dev), static_cast<uint64_t>(status.st_ino),
+            static_cast<uint64_t>(status.st_size), static_cast<int64_t>(status.st_mtim.tv_sec),
+            static_cast<int64_t>(status.st_mtim.tv_nsec) };
+    }
+
     // Writes the text as the whole new content of target: temporary file,
-    // flush, old permissions and owner, rename over the old file.
-    bool ReplaceFile(const std::string& target, const struct stat* old, const std::string& text)
+    // flush, old permissions and owner, rename over the old file, folder
+    // flush. `written` gets the new file's status.
+    bool ReplaceFile(
+        const std::string& target, const struct stat* old, const std::string& text, struct stat& written)
     {
         std::string temporary;
         const int fd = CreateTemporary(target, temporary);
@@ -49,7 +57,7 @@ namespace {
             [[maybe_unused]] const int ignored = ::fchown(fd, old->st_uid, old->st_gid);
             ok = ::fchmod(fd, old->st_mode & 07777) == 0;
         }
-        ok = ok && ::fsync(fd) == 0;
+        ok = ok && FlushFile(fd) && ::fstat(fd, &written) == 0;
         ok = ::close(fd) == 0 && ok;
         ok = ok && ::rename(temporary.c_str(), target.c_str()) == 0;
         if (!ok) {
@@ -63,12 +71,27 @@ namespace {
 
 } // namespace
 
-std::optional<std::string> ReadWhole(const std::string& path)
+IniFile::Contents Read(const std::string& path, size_t maxBytes)
 {
-    const FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!fd.valid())
-        return errno == ENOENT ? std::optional<std::string>(std::string()) : std::nullopt;
-    return ReadAll(fd.get());
+    FileBytes file = ReadRegularFile(path, maxBytes);
+    IniFile::Contents contents;
+    contents.text = std::move(file.bytes);
+    contents.stamp = StampOf(file.info);
+    switch (file.status) {
+    case FileBytes::Status::Read:
+        contents.state = IniFile::State::Read;
+        break;
+    case FileBytes::Status::Missing:
+        contents.state = IniFile::State::Missing;
+        break;
+    case FileBytes::Status::TooLarge:
+        contents.state = IniFile::State::TooLarge;
+        break;
+    case FileBytes::Status::Unreadable:
+        contents.state = IniFile::State::Unreadable;
+        break;
+    }
+    return contents;
 }
 
 std::string FileText(std::string_view text)
@@ -81,7 +104,8 @@ std::string ProgramText(std::string_view value, size_t maxBytes)
     return std::string(value.substr(0, maxBytes));
 }
 
-bool Rewrite(const std::string& path, const std::function<std::string(const std::string&)>& edit)
+bool Rewrite(const std::string& path, size_t maxBytes, IniFile::Contents& known,
+    const std::function<std::string(const std::string&)>& edit)
 {
     // A link is followed, so the file it names is the one replaced.
     std::string target = path;
@@ -99,10 +123,18 @@ bool Rewrite(const std::string& path, const std::function<std::string(const std:
     if (::stat(FolderOf(target).c_str(), &folder) != 0 || !HasWriteBit(folder.st_mode))
         return false;
 
-    const std::optional<std::string> text = ReadWhole(target);
-    if (!text)
+    // Someone else's write since the read is kept.
+    using State = IniFile::State;
+    if (exists ? known.state != State::Read || !(StampOf(st) == known.stamp) : known.state != State::Missing)
+        known = Read(target, maxBytes);
+    if (known.state != State::Read && known.state != State::Missing)
         return false;
-    return ReplaceFile(target, exists ? &st : nullptr, edit(*text));
+    std::string text = edit(known.text);
+    struct stat written;
+    if (!ReplaceFile(target, known.state == State::Read ? &st : nullptr, text, written))
+        return false;
+    known = { State::Read, std::move(text), StampOf(written) };
+    return true;
 }
 
 } // namespace platform::inidisk

@@ -20,19 +20,21 @@ namespace {
 
 } // namespace
 
-IniFile::IniFile(std::string path)
+IniFile::IniFile(std::string path, size_t maxBytes)
     : m_path(std::move(path))
+    , m_maxBytes(maxBytes)
+    , m_file(inidisk::Read(m_path, m_maxBytes))
+    , m_sections(ini::SectionStarts(m_file.text))
 {
 }
 
 std::string IniFile::readString(
     const std::string& section, const std::string& key, const std::string& defaultValue) const
 {
-    const std::optional<std::string> text = inidisk::ReadWhole(m_path);
-    if (!text)
+    if (m_file.state != State::Read)
         return defaultValue;
     const std::optional<std::string_view> value
-        = ini::FindValue(*text, inidisk::FileText(section), inidisk::FileText(key));
+        = ini::FindValue(m_file.text, m_sections, inidisk::FileText(section), inidisk::FileText(key));
     if (!value)
         return defaultValue;
     return inidisk::ProgramText(*value, MaxValueBytes);
@@ -40,8 +42,8 @@ std::string IniFile::readString(
 
 bool IniFile::hasKey(const std::string& section, const std::string& key) const
 {
-    const std::optional<std::string> text = inidisk::ReadWhole(m_path);
-    return text && ini::FindValue(*text, inidisk::FileText(section), inidisk::FileText(key));
+    return m_file.state == State::Read
+        && ini::FindValue(m_file.text, m_sections, inidisk::FileText(section), inidisk::FileText(key));
 }
 
 int32_t IniFile::readInteger(const std::string& section, const std::string& key, int32_t defaultValue) const
@@ -50,12 +52,30 @@ int32_t IniFile::readInteger(const std::string& section, const std::string& key,
     return value ? *value : defaultValue;
 }
 
+void IniFile::set(const std::string& section, const std::string& key, const std::string& value)
+{
+    m_pending.push_back(
+        { inidisk::FileText(section), inidisk::FileText(key), inidisk::FileText(OneLine(value)) });
+}
+
+bool IniFile::commit()
+{
+    std::vector<Pending> pending;
+    pending.swap(m_pending);
+    std::vector<ini::Setting> settings;
+    settings.reserve(pending.size());
+    for (const Pending& p : pending)
+        settings.push_back({ p.section, p.key, p.value });
+    const bool written = inidisk::Rewrite(
+        m_path, m_maxBytes, m_file, [&](const std::string& text) { return ini::WithValues(text, settings); });
+    m_sections = ini::SectionStarts(m_file.text);
+    return written;
+}
+
 bool IniFile::writeString(const std::string& section, const std::string& key, const std::string& value)
 {
-    const std::string fileSection = inidisk::FileText(section), fileKey = inidisk::FileText(key),
-                      fileValue = inidisk::FileText(OneLine(value));
-    return inidisk::Rewrite(
-        m_path, [&](const std::string& text) { return ini::WithValue(text, fileSection, fileKey, fileValue); });
+    set(section, key, value);
+    return commit();
 }
 
 } // namespace platform

@@ -210,7 +210,8 @@ namespace {
     MoveResult CopyFileAcross(const std::string& from, const std::string& to, const std::string& folder,
         const CopyProgress& progress)
     {
-        FileDescriptor in(::open(from.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+        // Non-blocking: a FIFO in the file's place is refused, not waited on.
+        FileDescriptor in(::open(from.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
         if (!in.valid())
             return FromErrno(errno, from);
         struct stat st;

@@ -1,9 +1,9 @@
 #include "platform/PictureFile.h"
 
 #include "platform/FileDescriptor.h"
+#include "platform/FileIo.h"
 
 #include <cerrno>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,8 +11,9 @@ namespace platform {
 
 std::vector<uint8_t> ReadPictureFile(const std::string& path)
 {
-    // Non-blocking so that opening a pipe cannot hang; only regular files are read.
-    const FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    // Non-blocking so that opening a pipe cannot hang; only regular files are
+    // read, through this one descriptor, never mapped.
+    const FileDescriptor fd(OpenForReading(path));
     struct stat st;
     if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
         ThrowCannotOpen(path);

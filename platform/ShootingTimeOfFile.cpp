@@ -2,8 +2,8 @@
 
 #include "platform/ExifReader.h"
 #include "platform/FileDescriptor.h"
+#include "platform/FileIo.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 
 namespace platform {
@@ -13,7 +13,7 @@ ShootingTimes::File ShootingTimes::readOne(const std::string& path)
     // One descriptor for the status and the read, so the cache key and the
     // bytes belong to one file. Not blocking: a FIFO in a file's place must
     // not hang the sort.
-    const FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    const FileDescriptor fd(OpenForReading(path));
     struct stat status;
     if (!fd.valid() || ::fstat(fd.get(), &status) != 0)
         return { std::nullopt, LocalTimeText(LastWriteTime(path)) }; // unreadable, perhaps not gone
@@ -22,8 +22,8 @@ ShootingTimes::File ShootingTimes::readOne(const std::string& path)
         return file;
     const Version version { static_cast<int64_t>(status.st_size), static_cast<int64_t>(status.st_mtim.tv_sec),
         static_cast<int64_t>(status.st_mtim.tv_nsec) };
-    file.taken = timeOf(path, version,
-        [&] { return ReadShootingTime(fd.get(), path, static_cast<uint64_t>(status.st_size)); });
+    file.taken = timeOf(
+        path, version, [&] { return ReadShootingTime(fd.get(), static_cast<uint64_t>(status.st_size)); });
     return file;
 }
 

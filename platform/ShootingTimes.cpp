@@ -30,19 +30,25 @@ ShootingTimes::ShootingTimes(unsigned threads)
 std::optional<Instant> ShootingTimes::timeOf(
     const std::string& path, const Version& version, const std::function<std::optional<Instant>()>& readTime)
 {
+    Shard& shard = shardOf(path);
     {
-        const std::lock_guard lock(m_mutex);
-        const auto found = m_entries.find(path);
-        if (found != m_entries.end() && found->second.version == version)
+        const std::lock_guard lock(shard.mutex);
+        const auto found = shard.entries.find(path);
+        if (found != shard.entries.end() && found->second.version == version)
             return found->second.time;
     }
     const Entry entry { version, readTime() };
-    const std::lock_guard lock(m_mutex);
-    ++m_filesRead;
-    if (m_entries.size() >= MaxEntries)
-        m_entries.clear();
-    m_entries.insert_or_assign(path, entry);
+    m_filesRead.fetch_add(1, std::memory_order_relaxed);
+    const std::lock_guard lock(shard.mutex);
+    if (shard.entries.size() >= MaxEntries / Shards)
+        shard.entries.clear();
+    shard.entries.insert_or_assign(path, entry);
     return entry.time;
+}
+
+ShootingTimes::Shard& ShootingTimes::shardOf(const std::string& path)
+{
+    return m_shards[std::hash<std::string> {}(path) % Shards];
 }
 
 std::vector<ShootingTimes::File> ShootingTimes::read(const std::vector<std::string>& paths)

@@ -3,6 +3,8 @@
 #include "platform/ExifTime.h"
 #include "platform/FileTime.h"
 
+#include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -40,7 +42,7 @@ public:
 
     // How many files have been read from disk so far (the rest came from
     // the cache).
-    size_t filesRead() const { return m_filesRead; }
+    size_t filesRead() const { return m_filesRead.load(); }
 
 private:
     // One version of a file: its size and last-write time.
@@ -55,17 +57,25 @@ private:
         std::optional<Instant> time;
     };
 
+    // A part of the cache with its own lock, so that readers seldom wait
+    // for each other.
+    struct Shard {
+        std::mutex mutex;
+        std::unordered_map<std::string, Entry> entries;
+    };
+    static constexpr size_t Shards = 64;
+
     // One look at one file (the system's own status call).
     File readOne(const std::string& path);
+    Shard& shardOf(const std::string& path);
     // The time kept for this version of the file, or else the one that
     // `readTime` reads (and that is kept from then on).
     std::optional<Instant> timeOf(
         const std::string& path, const Version& version, const std::function<std::optional<Instant>()>& readTime);
 
     unsigned m_threads;
-    std::mutex m_mutex; // guards the two below while the readers run
-    std::unordered_map<std::string, Entry> m_entries;
-    size_t m_filesRead = 0;
+    std::array<Shard, Shards> m_shards;
+    std::atomic<size_t> m_filesRead { 0 };
 };
 
 } // namespace platform

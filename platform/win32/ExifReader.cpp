@@ -2,6 +2,7 @@
 
 #include "platform/ExifBytes.h"
 #include "platform/win32/Handle.h"
+#include "platform/win32/ShootingTime.h"
 
 #include <algorithm>
 #include <io.h>
@@ -27,21 +28,23 @@ namespace {
         return filled;
     }
 
-    std::optional<Instant> ReadFrom(HANDLE file, uint64_t size)
-    {
-        thread_local std::vector<uint8_t> window(ExifWindowBytes);
-        const size_t filled = ReadInto(file, window.data(), static_cast<size_t>(std::min<uint64_t>(size, window.size())));
-        if (const std::optional<Instant> time = ExifShootingTime(window.data(), filled))
-            return time;
-        if (size <= window.size() || size > (uint64_t(1) << 31))
-            return std::nullopt; // that was the whole file, or it is too large to hold
-        std::vector<uint8_t> whole(static_cast<size_t>(size));
-        std::copy(window.begin(), window.begin() + static_cast<ptrdiff_t>(filled), whole.begin());
-        const size_t rest = ReadInto(file, whole.data() + filled, whole.size() - filled);
-        return ExifShootingTime(whole.data(), filled + rest);
-    }
-
 } // namespace
+
+std::optional<Instant> win32::ReadShootingTime(HANDLE file, uint64_t size)
+{
+    thread_local std::vector<uint8_t> window(ExifWindowBytes);
+    const size_t filled
+        = ReadInto(file, window.data(), static_cast<size_t>(std::min<uint64_t>(size, window.size())));
+    if (const std::optional<Instant> time = ExifShootingTime(window.data(), filled))
+        return time;
+    if (filled < window.size() || size <= window.size())
+        return std::nullopt; // that was the whole file
+    // The rest up to the bound, as on Linux: no camera file puts its date further in.
+    std::vector<uint8_t> whole(static_cast<size_t>(std::min<uint64_t>(size, MaxExifFileBytes)));
+    std::copy(window.begin(), window.begin() + static_cast<ptrdiff_t>(filled), whole.begin());
+    const size_t rest = ReadInto(file, whole.data() + filled, whole.size() - filled);
+    return ExifShootingTime(whole.data(), filled + rest);
+}
 
 std::optional<Instant> ShootingTimeOfBytes(const uint8_t* data, size_t size)
 {
@@ -54,12 +57,12 @@ std::optional<Instant> ReadShootingTime(const std::string& path)
     LARGE_INTEGER size {};
     if (!file.valid() || ::GetFileType(file.get()) != FILE_TYPE_DISK || !::GetFileSizeEx(file.get(), &size))
         return std::nullopt;
-    return ReadFrom(file.get(), static_cast<uint64_t>(size.QuadPart));
+    return win32::ReadShootingTime(file.get(), static_cast<uint64_t>(size.QuadPart));
 }
 
-std::optional<Instant> ReadShootingTime(int fd, const std::string&, uint64_t size)
+std::optional<Instant> ReadShootingTime(int fd, uint64_t size)
 {
-    return ReadFrom(reinterpret_cast<HANDLE>(::_get_osfhandle(fd)), size);
+    return win32::ReadShootingTime(reinterpret_cast<HANDLE>(::_get_osfhandle(fd)), size);
 }
 
 } // namespace platform

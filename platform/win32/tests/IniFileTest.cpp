@@ -107,4 +107,34 @@ TEST_F(Win32IniFileTest, AReadOnlyFileIsRefusedAndLeftAsItWas)
     EXPECT_EQ(testsupport::NamesIn(dir.path()), std::vector<std::string> { "Renumbra.ini" });
 }
 
+// The file is read once, through one handle, and bounded: a larger one and
+// a folder in its place read as nothing and are never written; keys set go
+// out in one replace, and a write by someone else since the read is kept.
+TEST_F(Win32IniFileTest, OneBoundedReadAndOneReplaceThatKeepsOthersWrites)
+{
+    const std::string big = "[S]\r\nK=1\r\n" + std::string(64, ';') + "\r\n";
+    testsupport::writeFile(path, big);
+    platform::IniFile tooLarge(path, 32);
+    EXPECT_EQ(tooLarge.state(), platform::IniFile::State::TooLarge);
+    EXPECT_EQ(tooLarge.readString("S", "K", "none"), "none");
+    EXPECT_FALSE(tooLarge.writeString("S", "K", "2"));
+    EXPECT_EQ(readFile(path), big);
+
+    const std::string folder = dir / "folder.ini";
+    ASSERT_TRUE(::CreateDirectoryW(Wide(folder).c_str(), nullptr));
+    platform::IniFile notAFile(folder);
+    EXPECT_EQ(notAFile.state(), platform::IniFile::State::Unreadable);
+    EXPECT_FALSE(notAFile.writeString("S", "K", "2"));
+
+    testsupport::writeFile(path, "[S]\r\nK=1\r\n");
+    platform::IniFile file(path);
+    testsupport::writeFile(path, "[S]\r\nK=1\r\n[Theirs]\r\nX=9\r\n"); // after the read
+    file.set("S", "K", "2");
+    file.set("S", "L", "3");
+    ASSERT_TRUE(file.commit());
+    EXPECT_EQ(readFile(path), "[S]\r\nK=2\r\nL=3\r\n[Theirs]\r\nX=9\r\n");
+    EXPECT_EQ(file.readString("Theirs", "X", ""), "9");
+    EXPECT_EQ(testsupport::NamesIn(dir.path()), (std::vector<std::string> { "Renumbra.ini", "folder.ini" }));
+}
+
 } // namespace
