@@ -46,7 +46,8 @@ namespace win32 {
 
     std::optional<FileIdentity> IdentityAt(const std::string& path)
     {
-        const Handle file(OpenExisting(path, 0));
+        // Reading attributes is allowed where the file itself may not be read.
+        const Handle file(OpenExisting(path, FILE_READ_ATTRIBUTES));
         return file.valid() ? IdentityOfHandle(file.get()) : std::nullopt;
     }
 
