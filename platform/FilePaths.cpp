@@ -27,13 +27,4 @@ bool MayWriteFile(const std::string& path)
     return false;
 }
 
-int OpenRegularFile(const std::string& path)
-{
-    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
-    struct stat st;
-    if (!fd.valid() || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
-        return -1;
-    return fd.release();
-}
-
 } // namespace platform
