@@ -9,7 +9,14 @@
 //   40 ms apart, against the time a user notices (16 ms, 200 ms);
 // - the peak resident growth of previewing 16384 x 16384 GIF, WebP, PNG and
 //   JPEG files of a few bytes to a few megabytes, and of the 6000 x 4000 JPEG,
-//   each in a child process of its own, against 256 MB and 64 MB.
+//   each in a child process of its own, against 256 MB and 64 MB; and of a
+//   HEIF whose grid canvas is larger than its stated size and a DNG whose
+//   preview is a progressive 16384 x 16384 JPEG, against 256 MB;
+// - a row change to a camera JPEG with an MPF large preview (1920 x 1280)
+//   against the full decode, and against the decoder's own quarter scale;
+// - the CPU time of files that cost far more than their size (progressive
+//   JPEGs of 500 scans, alone and as a DNG's preview) against the decode's
+//   CPU budget.
 // The photo is photo-like where it matters to a decoder: edges, texture and
 // noise at quality 90, not a smooth gradient.
 //
@@ -26,6 +33,9 @@
 #include "preview/SpiPictureSource.h"
 #include "preview/StretchImage.h"
 
+#include "plugins/tests/Encoders.h"
+#include "tests/support/DngFile.h"
+#include "tests/support/HostileFiles.h"
 #include "tests/support/TempDir.h"
 
 #include <QApplication>
@@ -286,7 +296,37 @@ void WriteHugeJpeg(const std::string& path)
     std::fclose(out);
 }
 
-// A field of /proc/self/status in bytes ("VmRSS", "VmHWM").
+// The CPU time of the whole process in milliseconds: every thread a decode uses.
+double ProcessCpuMs()
+{
+    timespec now {};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+// The CPU milliseconds of one preview-sized decode by a plug-in, and whether it failed.
+double DecodeCpuMs(const std::string& pluginName, const std::string& file, bool& failed)
+{
+    const std::string path = std::string(RENUMBRA_PLUGIN_DIR) + pluginName + ".spi";
+    void* plugin = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    const auto scaled
+        = plugin ? reinterpret_cast<SpiGetPictureScaled>(dlsym(plugin, "GetPictureScaled")) : nullptr;
+    if (!scaled)
+        throw std::runtime_error("no GetPictureScaled in " + path);
+    SpiHandle header = nullptr;
+    SpiHandle bits = nullptr;
+    const double start = ProcessCpuMs();
+    const int32_t rc
+        = scaled(file.c_str(), 0, SPI_SOURCE_FILE, PreviewWidth, PreviewWidth, &header, &bits, nullptr, 0);
+    const double ms = ProcessCpuMs() - start;
+    failed = rc != 0;
+    if (rc == 0) {
+        std::free(header);
+        std::free(bits);
+    }
+    return ms;
+}
+
 // The window and host as the program has them, with a table of rows.
 struct Preview : bench::PreviewWindow {
     Preview() { form.resize(PreviewWidth, 1); }
@@ -459,6 +499,11 @@ int main(int argc, char** argv)
     const double hostPng = bench::MedianMs(Rounds, [&] { pngHost.SetFile(png) && pngHost.LoadPicture(); });
     const double pngAlone = bench::MedianMs(Rounds, [&] { DecodePngAlone(png); });
 
+    // A camera JPEG: the photo with a 1920 x 1280 preview in its MPF block.
+    const std::string camera = dir.write("camera.jpg",
+        testsupport::jpegWithMpfPreview(MakePhoto(), testsupport::quadrantJpeg(1920, 1280, true)));
+    const double hostMpf = bench::MedianMs(Rounds, [&] { p.host.SetFile(camera) && p.host.LoadPicture(); });
+
     std::vector<double> bursts;
     for (int start = row + 3; start + 31 < int(rows.size()) && bursts.size() < 3; start += 33)
         bursts.push_back(Burst(p, start));
@@ -474,8 +519,37 @@ int main(int argc, char** argv)
     // Against what a user notices rather than a baseline: one frame.
     ok &= bench::PrintFigure("row_change_ahead", pixels, bench::Median(ahead), 16, 1.0);
     ok &= bench::PrintFigure("burst_30_keys", 30, *std::max_element(bursts.begin(), bursts.end()), 200, 1.0);
+    ok &= bench::PrintFigure("host_jpeg_mpf", pixels, hostMpf, baseline, 0.3);
+    bench::PrintFigure("mpf_vs_quarter", pixels, hostMpf, quarterAlone, 1.0);
     if (!aheadUsed)
         std::fprintf(stderr, "the next row was decoded again\n");
+
+    // Files that cost far more than their size, each stopped by the CPU
+    // budget (2 s; the figure is over when a decode runs past it by more
+    // than a tenth) or refused for its memory.
+    const std::string scans = testsupport::flatProgressiveJpeg(8192, 8192, 500);
+    testsupport::DngPicture scansDng;
+    scansDng.previewJpeg = scans;
+    testsupport::DngPicture wideDng;
+    wideDng.previewJpeg = testsupport::flatProgressiveJpeg(30000, 8900, 500);
+    struct Slow {
+        const char* name;
+        const char* plugin;
+        std::string file;
+    } const slow[] = {
+        { "cpu_jpeg_scans", "jpeg", dir.write("scans.jpg", scans) },
+        { "cpu_dng_scans", "raw", dir.write("scans.dng", testsupport::makeDng(scansDng)) },
+        { "cpu_dng_30000", "raw", dir.write("wide.dng", testsupport::makeDng(wideDng)) },
+    };
+    for (const Slow& c : slow) {
+        struct stat st { };
+        ::stat(c.file.c_str(), &st);
+        bool failed = false;
+        const double ms = DecodeCpuMs(c.plugin, c.file, failed);
+        ok &= bench::PrintFigure(c.name, long(st.st_size), ms, 2000, 1.1) && failed;
+        if (!failed)
+            std::fprintf(stderr, "%s was shown\n", c.name);
+    }
 
     // Peak resident growth, each file in a process of its own.
     const std::string warmUp = dir / "small.png";
@@ -496,6 +570,20 @@ int main(int argc, char** argv)
         { "peak_png_16k", dir / "huge.png", 256 },
         { "peak_jpeg_16k", dir / "huge.jpg", 256 },
         { "peak_jpeg_1000", photo, 64 },
+        { "peak_heif_grid",
+            dir.write("grid.heic",
+                testsupport::heifGrid(
+                    spitest::encodeHeif(spitest::Image::quadrants(64, 64), spitest::HeifCodec::Hevc), 64, 64,
+                    16000, 16000)),
+            256 },
+        { "peak_dng_16k",
+            dir.write("huge.dng",
+                [] {
+                    testsupport::DngPicture dng;
+                    dng.previewJpeg = testsupport::flatProgressiveJpeg(Huge, Huge, 10);
+                    return testsupport::makeDng(dng);
+                }()),
+            256 },
     };
     const std::string self = QCoreApplication::applicationFilePath().toLocal8Bit().toStdString();
     bench::PrintPeakHeader();

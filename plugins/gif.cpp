@@ -165,15 +165,21 @@ Result decode(const uint8_t* data, size_t size, const Box& box, Dib& dib)
     } catch (const std::bad_alloc&) {
         return NoMemory;
     }
+    // Checkpoints between rows: an interlaced frame's rows count twice, read and placed.
+    const int64_t steps = static_cast<int64_t>(frameHeight) * (desc.Interlace ? 2 : 1);
+    int64_t step = 0;
     if (desc.Interlace)
         for (const int y : rowOrder(desc.Height, true))
-            if (DGifGetLine(gif.get(), indices.data() + static_cast<size_t>(y) * frameWidth, desc.Width)
-                != GIF_OK)
+            if (checkpoint(step++, steps) != Ok
+                || DGifGetLine(gif.get(), indices.data() + static_cast<size_t>(y) * frameWidth, desc.Width)
+                    != GIF_OK)
                 return BadData;
     reducer.pushRepeated(screenRow.data(), desc.Top);
     uint8_t* const span = screenRow.data() + static_cast<size_t>(desc.Left) * 3;
     for (size_t y = 0; y < frameHeight; ++y) {
         const GifPixelType* line = indices.data() + (desc.Interlace ? y * frameWidth : 0);
+        if (checkpoint(step++, steps) != Ok)
+            return BadData;
         if (!desc.Interlace && DGifGetLine(gif.get(), indices.data(), desc.Width) != GIF_OK)
             return BadData;
         std::memset(span, 0xFF, frameWidth * 3);

@@ -4,6 +4,7 @@
 // in the decoder's YCbCr 4:2:0 and turned into RGB a row at a time on its way
 // into the reducer, which spares the whole-picture RGB copies libheif makes.
 
+#include "plugins/heif_canvas.h"
 #include "plugins/spi_common.h"
 
 #include <libheif/heif.h>
@@ -277,7 +278,14 @@ Result decode(const uint8_t* data, size_t size, const Box& box, Dib& dib)
     // RGB by libheif, also the planes it converts through and the result.
     // Measured on pictures of 6 to 24 megapixels, with a margin, in bytes a
     // pixel; an alpha plane is a picture of its own. The reduction comes after.
-    const int64_t pixels = int64_t { width } * height;
+    // A grid or overlay is decoded into its canvas, whose size the file
+    // states apart from the image's: the larger of the two is what libheif fills.
+    int64_t pixels = int64_t { width } * height;
+    if (int64_t canvasWidth = 0, canvasHeight = 0; derivedCanvas(data, size, canvasWidth, canvasHeight)) {
+        if (!sizeAllowed(canvasWidth, canvasHeight))
+            return TooLarge;
+        pixels = std::max(pixels, canvasWidth * canvasHeight);
+    }
     const int64_t native = pixels * (av1 ? (alpha ? 17 : 12) : (alpha ? 10 : 7)) + rows;
     const int64_t converted = pixels * (av1 ? (alpha ? 19 : 12) : (alpha ? 12 : 10)) + rows;
     const int outWidth = reducedSide(width, factor);
@@ -289,6 +297,9 @@ Result decode(const uint8_t* data, size_t size, const Box& box, Dib& dib)
     // exact; for a reduced picture, or where only it fits, the decoder's
     // 4:2:0 (what cameras and phones write) is taken and converted here.
     const bool convertedFits = checkBudget(input, converted, outWidth, outHeight) == Ok;
+    // libheif decodes in one call that cannot be stopped: the last chance before it.
+    if (checkpoint(0, 1) != Ok)
+        return BadData;
     heif_image* decoded = nullptr;
     std::unique_ptr<heif_image, ImageCloser> image;
     Planes planes;
@@ -327,6 +338,8 @@ Result decode(const uint8_t* data, size_t size, const Box& box, Dib& dib)
     if (!bgr || reducer.start(planes.width, outFactor) != Ok)
         return NoMemory;
     for (int y = 0; y < planes.height; ++y) {
+        if (checkpoint(y, planes.height) != Ok)
+            return BadData;
         planes.row(y, bgr.get());
         reducer.push(bgr.get());
     }

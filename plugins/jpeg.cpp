@@ -3,21 +3,18 @@
 // orientation. For the host's box the decoder's own scaling (1/2, 1/4, 1/8)
 // picks the smallest picture that still covers it; the turn is applied
 // after, row by row, as each row is placed into the DIB. CMYK and YCCK
-// pictures are read with the inverted values Adobe's programs write.
+// pictures are read with the inverted values Adobe's programs write. A
+// camera's large preview listed in the MPF block is decoded instead of the
+// picture when it covers the box.
 
+#include "plugins/jpeg_decode.h"
 #include "plugins/raw_signature.h"
 #include "plugins/spi_common.h"
 
 #include <algorithm>
-#include <csetjmp>
 #include <cstddef>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <vector>
-
-#include <jerror.h>
-#include <jpeglib.h>
 
 namespace spi {
 
@@ -28,11 +25,6 @@ namespace {
     // How much of the file recognition reads when the JPEG data is not at its start:
     // enough to hold the JPEG header behind a camera header.
     constexpr size_t RecogniseRead = 256 * 1024;
-    // A progressive picture of more scans than this is refused: a crafted file
-    // of many tiny scans can otherwise keep the decoder busy for minutes.
-    constexpr int MaxScans = 500;
-    // Scan lines asked of the decoder at once: fewer calls, and whole row groups.
-    constexpr int RowsPerRead = 16;
 
     struct JpegHeader {
         size_t start = 0; // where the JPEG data begins
@@ -99,8 +91,9 @@ namespace {
         return 1;
     }
 
-    // Walks the marker segments before the image data for an APP1 Exif block.
-    int exifOrientation(const uint8_t* p, size_t n)
+    // Calls visit(marker, at, length) for each marker segment before the
+    // image data, its body being p[at, at + length), until visit returns true.
+    template <typename Visit> void eachSegment(const uint8_t* p, size_t n, Visit visit)
     {
         size_t i = 2;
         while (i + 4 <= n && p[i] == 0xFF) {
@@ -109,75 +102,121 @@ namespace {
                 ++i;
                 continue;
             }
-            if (marker == 0xDA || marker == 0xD9) // scan data or end: no Exif block before it
+            if (marker == 0xDA || marker == 0xD9) // scan data or end
                 break;
             const size_t length = get16(p + i + 2, false);
             if (length < 2 || i + 2 + length > n)
                 break;
-            if (marker == 0xE1 && length >= 8 && std::memcmp(p + i + 4, "Exif\0\0", 6) == 0)
-                return tiffOrientation(p + i + 10, length - 8);
+            if (visit(marker, i + 4, length - 2))
+                return;
             i += 2 + length;
         }
-        return 1;
     }
 
-    // libjpeg reports errors through its error manager, which jumps back to
-    // the reading function; a warning of data cut short marks the picture as
-    // incomplete (warnings about damaged data still yield a whole picture, which is shown).
-    struct ErrorTrap {
-        jpeg_error_mgr manager; // first, so that cinfo->err leads back here
-        std::jmp_buf jump;
-        bool cutShort = false;
+    // The orientation in the APP1 Exif block; 1 without one.
+    int exifOrientation(const uint8_t* p, size_t n)
+    {
+        int orientation = 1;
+        eachSegment(p, n, [&](uint8_t marker, size_t at, size_t length) {
+            if (marker != 0xE1 || length < 6 || std::memcmp(p + at, "Exif\0\0", 6) != 0)
+                return false;
+            orientation = tiffOrientation(p + at + 6, length - 6);
+            return true;
+        });
+        return orientation;
+    }
+
+    // A picture the MPF block (APP2 "MPF") lists: a camera's large preview.
+    struct MpfPicture {
+        size_t start = 0; // in the JPEG data
+        size_t size = 0;
     };
 
-    [[noreturn]] void onError(j_common_ptr cinfo)
+    // MP type codes of the Large Thumbnail classes (VGA and full-HD).
+    constexpr uint32_t LargeThumbnailVga = 0x010001;
+    constexpr uint32_t LargeThumbnailFullHd = 0x010002;
+    constexpr size_t MaxMpfPictures = 8;
+
+    // The Large Thumbnails of the JPEG data p[0, n), each a JPEG lying
+    // wholly within it. The MP entries' offsets count from the MP header.
+    size_t mpfPreviews(const uint8_t* p, size_t n, MpfPicture (&out)[MaxMpfPictures])
     {
-        std::longjmp(reinterpret_cast<ErrorTrap*>(cinfo->err)->jump, 1);
+        size_t found = 0;
+        eachSegment(p, n, [&](uint8_t marker, size_t at, size_t length) {
+            if (marker != 0xE2 || length < 4 + 8 || std::memcmp(p + at, "MPF\0", 4) != 0)
+                return false;
+            const size_t header = at + 4;
+            const uint8_t* t = p + header;
+            const size_t tn = length - 4;
+            if (!(std::memcmp(t, "II", 2) == 0 || std::memcmp(t, "MM", 2) == 0))
+                return true;
+            const bool little = t[0] == 'I';
+            const size_t ifd = get32(t + 4, little);
+            if (get16(t + 2, little) != 42 || ifd > tn - 2)
+                return true;
+            const size_t count = get16(t + ifd, little);
+            for (size_t k = 0; k < count && ifd + 2 + 12 * (k + 1) <= tn; ++k) {
+                const uint8_t* entry = t + ifd + 2 + 12 * k;
+                if (get16(entry, little) != 0xB002 || get16(entry + 2, little) != 7)
+                    continue;
+                const size_t bytes = get32(entry + 4, little);
+                const size_t list = get32(entry + 8, little);
+                if (list > tn || bytes > tn - list)
+                    return true;
+                for (size_t e = 0; e + 16 <= bytes && found < MaxMpfPictures; e += 16) {
+                    const uint8_t* mp = t + list + e;
+                    const uint32_t attributes = get32(mp, little);
+                    const uint32_t type = attributes & 0xFFFFFF;
+                    const size_t size = get32(mp + 4, little);
+                    const size_t offset = get32(mp + 8, little);
+                    // JPEG data (format 0) of a Large Thumbnail class, within the file.
+                    if ((attributes >> 24 & 7) != 0
+                        || (type != LargeThumbnailVga && type != LargeThumbnailFullHd) || offset == 0
+                        || offset > n - header || size > n - header - offset || size < 4
+                        || p[header + offset] != 0xFF || p[header + offset + 1] != 0xD8)
+                        continue;
+                    out[found++] = { header + offset, size };
+                }
+                return true;
+            }
+            return true;
+        });
+        return found;
     }
 
-    void onMessage(j_common_ptr cinfo, int level)
+    // The smallest Large Thumbnail of the JPEG data that covers the box (as
+    // the picture is stored) and has the picture's proportions, within 1 %.
+    bool coveringPreview(
+        const uint8_t* p, size_t n, const JpegHeader& header, const Box& stored, MpfPicture& out)
     {
-        if (level < 0 && cinfo->err->msg_code == JWRN_JPEG_EOF)
-            reinterpret_cast<ErrorTrap*>(cinfo->err)->cutShort = true;
+        MpfPicture previews[MaxMpfPictures];
+        const size_t count = mpfPreviews(p, n, previews);
+        const picturegeometry::Size picture { header.width, header.height };
+        const picturegeometry::Size fit = picturegeometry::Fitted(picture, { stored.width, stored.height });
+        int64_t best = 0;
+        for (size_t k = 0; k < count; ++k) {
+            int w = 0, h = 0;
+            if (!readJpegFrame(p + previews[k].start, previews[k].size, w, h) || !sizeAllowed(w, h))
+                continue;
+            const int64_t skew = int64_t { w } * picture.height - int64_t { h } * picture.width;
+            const bool proportional = (skew < 0 ? -skew : skew) * 100 <= int64_t { h } * picture.width;
+            const int64_t pixels = int64_t { w } * h;
+            if (proportional && w >= fit.width && h >= fit.height && w < picture.width
+                && (!best || pixels < best)) {
+                best = pixels;
+                out = previews[k];
+            }
+        }
+        return best > 0;
     }
 
-    void onProgress(j_common_ptr cinfo)
-    {
-        const auto* d = reinterpret_cast<j_decompress_ptr>(cinfo);
-        if (d->progressive_mode && d->input_scan_number > MaxScans)
-            onError(cinfo);
-    }
-
-    void trapErrors(jpeg_decompress_struct& cinfo, ErrorTrap& trap)
-    {
-        cinfo.err = jpeg_std_error(&trap.manager);
-        trap.manager.error_exit = onError;
-        trap.manager.emit_message = onMessage;
-    }
-
-    // Reads the JPEG header of p[start, n). Holds nothing with a destructor
-    // across the error jump.
+    // Reads the JPEG header of p[start, n).
     bool readJpegHeader(const uint8_t* p, size_t n, size_t start, JpegHeader& header)
     {
-        if (!jpegSignature(p + start, n - start))
+        if (!jpegSignature(p + start, n - start)
+            || !readJpegFrame(p + start, n - start, header.width, header.height))
             return false;
-        jpeg_decompress_struct cinfo;
-        ErrorTrap trap;
-        trapErrors(cinfo, trap);
-        if (setjmp(trap.jump)) {
-            jpeg_destroy_decompress(&cinfo);
-            return false;
-        }
-        jpeg_create_decompress(&cinfo);
-        jpeg_mem_src(&cinfo, p + start, static_cast<unsigned long>(n - start));
-        jpeg_read_header(&cinfo, TRUE);
-        const bool whole = !trap.cutShort && cinfo.image_width > 0 && cinfo.image_height > 0;
         header.start = start;
-        header.width = static_cast<int>(cinfo.image_width);
-        header.height = static_cast<int>(cinfo.image_height);
-        jpeg_destroy_decompress(&cinfo);
-        if (!whole)
-            return false;
         header.orientation = exifOrientation(p + start, n - start);
         return true;
     }
@@ -195,129 +234,6 @@ namespace {
             if (jpegSignature(p + start, n - start) && readJpegHeader(p, n, start, header))
                 return true;
         return false;
-    }
-
-    // Inverted CMYK (255 is no ink) to B,G,R, in place: each colour is its
-    // complement's value scaled by the black channel's.
-    void cmykToBgr(uint8_t* row, int width)
-    {
-        const uint8_t* in = row;
-        uint8_t* out = row;
-        for (int x = 0; x < width; ++x, in += 4, out += 3) {
-            const unsigned c = in[0], m = in[1], y = in[2], k = in[3];
-            out[0] = static_cast<uint8_t>((y * k + 127) / 255);
-            out[1] = static_cast<uint8_t>((m * k + 127) / 255);
-            out[2] = static_cast<uint8_t>((c * k + 127) / 255);
-        }
-    }
-
-    // The scale denominator (1, 2, 4 or 8) that shrinks the picture most while
-    // it still covers the box.
-    int scaleDenominator(int64_t width, int64_t height, const Box& box)
-    {
-        const int factor = coverFactor(width, height, box);
-        return factor >= 8 ? 8 : factor >= 4 ? 4 : factor >= 2 ? 2 : 1;
-    }
-
-    // What libjpeg holds beside the output rows: a picture of several scans
-    // keeps every DCT coefficient (2 bytes each, 64 per block); one of a
-    // single scan a few rows of blocks.
-    int64_t libraryWorking(const jpeg_decompress_struct& cinfo)
-    {
-        const bool multiScan = cinfo.progressive_mode || cinfo.comps_in_scan < cinfo.num_components;
-        int64_t bytes = int64_t { 1 } << 20;
-        for (int c = 0; c < cinfo.num_components; ++c) {
-            const jpeg_component_info& comp = cinfo.comp_info[c];
-            const int64_t rowOfBlocks = int64_t { comp.width_in_blocks } * DCTSIZE2 * 2;
-            bytes += multiScan ? rowOfBlocks * (comp.height_in_blocks + comp.v_samp_factor)
-                               : rowOfBlocks * comp.v_samp_factor * 4;
-        }
-        return bytes;
-    }
-
-    // Decodes the JPEG data p[0, n) into dib for the box. `inputBytes` is all
-    // the memory the file takes. Holds nothing with a destructor across the
-    // error jump (the DIB is the caller's).
-    Result decodeJpeg(
-        const uint8_t* p, size_t n, int orientation, const Box& box, int64_t inputBytes, Dib& dib)
-    {
-        jpeg_decompress_struct cinfo;
-        ErrorTrap trap;
-        jpeg_progress_mgr progress {};
-        trapErrors(cinfo, trap);
-        uint8_t* volatile row = nullptr; // rows to convert or turn before they are placed
-        volatile Result result = BadData;
-        if (setjmp(trap.jump)) {
-            std::free(row);
-            jpeg_destroy_decompress(&cinfo);
-            return result;
-        }
-        jpeg_create_decompress(&cinfo);
-        progress.progress_monitor = onProgress;
-        cinfo.progress = &progress;
-        jpeg_mem_src(&cinfo, p, static_cast<unsigned long>(n));
-        jpeg_read_header(&cinfo, TRUE);
-        const bool swap = swapsSides(orientation);
-        const Box stored = swap ? Box { box.height, box.width } : box;
-        cinfo.scale_num = 1;
-        cinfo.scale_denom
-            = static_cast<unsigned>(scaleDenominator(cinfo.image_width, cinfo.image_height, stored));
-        const bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
-        cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGR;
-        jpeg_calc_output_dimensions(&cinfo);
-        const int w = static_cast<int>(cinfo.output_width);
-        const int h = static_cast<int>(cinfo.output_height);
-        const bool direct = orientation == 1 && !cmyk;
-        const int64_t working = libraryWorking(cinfo) + (direct ? 0 : int64_t { w } * 4 * RowsPerRead);
-        const int outWidth = swap ? h : w;
-        const int outHeight = swap ? w : h;
-        if (const Result r = checkBudget(inputBytes, working, outWidth, outHeight); r != Ok) {
-            result = r;
-            onError(reinterpret_cast<j_common_ptr>(&cinfo));
-        }
-        // A hard stop for libjpeg's own large buffers: what the budget leaves.
-        cinfo.mem->max_memory_to_use
-            = static_cast<long>(SPI_DECODE_BUDGET_BYTES - inputBytes - int64_t { outWidth } * outHeight * 7);
-        if (const Result r = dib.allocate(outWidth, outHeight); r != Ok) {
-            result = r;
-            onError(reinterpret_cast<j_common_ptr>(&cinfo));
-        }
-        if (!direct) {
-            row = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(w) * 4 * RowsPerRead));
-            if (!row) {
-                result = NoMemory;
-                onError(reinterpret_cast<j_common_ptr>(&cinfo));
-            }
-        }
-        jpeg_start_decompress(&cinfo);
-        if (static_cast<int>(cinfo.output_width) != w || static_cast<int>(cinfo.output_height) != h)
-            onError(reinterpret_cast<j_common_ptr>(&cinfo));
-        while (cinfo.output_scanline < cinfo.output_height) {
-            const int first = static_cast<int>(cinfo.output_scanline);
-            const int count = std::min(RowsPerRead, h - first);
-            JSAMPROW targets[RowsPerRead];
-            for (int i = 0; i < count; ++i)
-                targets[i] = direct ? dib.row(first + i) : row + static_cast<size_t>(w) * 4 * i;
-            const int got
-                = static_cast<int>(jpeg_read_scanlines(&cinfo, targets, static_cast<JDIMENSION>(count)));
-            if (got <= 0)
-                onError(reinterpret_cast<j_common_ptr>(&cinfo));
-            for (int i = 0; i < got && !direct; ++i) {
-                uint8_t* line = targets[i];
-                if (cmyk)
-                    cmykToBgr(line, w);
-                const Placement place = placeRow(dib, orientation, w, h, first + i);
-                uint8_t* out = place.first;
-                for (const uint8_t* in = line; in < line + static_cast<size_t>(w) * 3;
-                     in += 3, out += place.step)
-                    std::memcpy(out, in, 3);
-            }
-        }
-        jpeg_finish_decompress(&cinfo); // reads on to the end marker: a picture cut short warns here
-        const bool whole = !trap.cutShort;
-        std::free(row);
-        jpeg_destroy_decompress(&cinfo);
-        return whole ? Ok : BadData;
     }
 
 } // namespace
@@ -353,8 +269,23 @@ Result decode(const uint8_t* data, size_t size, const Box& box, Dib& dib)
         return BadData;
     if (!sizeAllowed(header.width, header.height))
         return TooLarge;
-    return decodeJpeg(
-        data + header.start, size - header.start, header.orientation, box, static_cast<int64_t>(size), dib);
+    const uint8_t* jpeg = data + header.start;
+    const size_t length = size - header.start;
+    const auto held = static_cast<int64_t>(size);
+    // A camera's large preview, where it covers the box, costs a fraction of
+    // the picture; turned as the picture is.
+    MpfPicture preview;
+    if (box.bounded()) {
+        const Box stored = swapsSides(header.orientation) ? Box { box.height, box.width } : box;
+        if (coveringPreview(jpeg, length, header, stored, preview)) {
+            const Result r = decodeJpegData(
+                jpeg + preview.start, preview.size, header.orientation, box, JpegScales::Halvings, held, dib);
+            if (r != BadData)
+                return r;
+            dib.release(); // a damaged preview (or a stop, which the next checkpoint repeats)
+        }
+    }
+    return decodeJpegData(jpeg, length, header.orientation, box, JpegScales::Halvings, held, dib);
 }
 
 } // namespace spi

@@ -24,6 +24,7 @@ namespace {
         const uint8_t* data;
         size_t size;
         size_t pos;
+        png_uint_32 height = 0; // once the header is read
     };
 
     void readBytes(png_structp png, png_bytep out, size_t count)
@@ -41,6 +42,15 @@ namespace {
     }
 
     void onWarning(png_structp, png_const_charp) { }
+
+    // After each row of each pass: the decode's checkpoint.
+    void onRow(png_structp png, png_uint_32 row, int pass)
+    {
+        const auto* reader = static_cast<const Reader*>(png_get_io_ptr(png));
+        const int64_t height = reader->height;
+        if (checkpoint(int64_t { pass } * height + row, 7 * height) != Ok)
+            png_error(png, "stopped");
+    }
 
     png_voidp boundedMalloc(png_structp, png_alloc_size_t size)
     {
@@ -98,9 +108,11 @@ namespace {
         png_set_chunk_malloc_max(png, MaxLibraryBlock);
         png_set_chunk_cache_max(png, 1000);
         png_set_read_fn(png, &reader, readBytes);
+        png_set_read_status_fn(png, onRow);
         png_read_info(png, info);
         const png_uint_32 w = png_get_image_width(png, info);
         const png_uint_32 h = png_get_image_height(png, info);
+        reader.height = h;
         if (!sizeAllowed(w, h)) {
             result = TooLarge;
             png_error(png, "too large");

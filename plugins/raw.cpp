@@ -1,16 +1,16 @@
 // Camera raw files (DNG, CR2, CR3, NEF, ARW, RAF, ORF, RW2 and the others
 // LibRaw knows), recognised by content. The camera's embedded preview is
 // shown when it covers the box the host shows the picture in, decoded by
-// TurboJPEG at the DCT scale that still covers it; otherwise the sensor data
+// libjpeg (with the JPEG plug-in's bounds) at the DCT scale that still covers it; otherwise the sensor data
 // is developed at half size. Either way the picture is turned upright by the
 // camera's orientation.
 
+#include "plugins/jpeg_decode.h"
 #include "plugins/raw_signature.h"
 #include "plugins/raw_stream.h"
 #include "plugins/spi_common.h"
 
 #include <libraw/libraw.h>
-#include <turbojpeg.h>
 
 #include <algorithm>
 #include <cstring>
@@ -21,11 +21,6 @@
 namespace spi {
 
 namespace {
-
-    struct TjCloser {
-        void operator()(void* handle) const { tjDestroy(handle); }
-    };
-    using TjHandle = std::unique_ptr<void, TjCloser>;
 
     // LibRaw's flip bits (4: swap the sides, 2: mirror the rows, 1: mirror
     // the columns, applied as dcraw does) as a TIFF orientation 1..8.
@@ -55,11 +50,18 @@ namespace {
         bool swaps = false; // the orientation swaps the sides
     };
 
+    // LibRaw's progress between the stages of its work: a checkpoint.
+    int onStage(void* /*data*/, LibRaw_progress /*stage*/, int iteration, int expected)
+    {
+        return checkpoint(iteration, expected) == Ok ? 0 : 1;
+    }
+
     Result openRaw(RawInput& in, Raw& raw)
     {
         raw.lr.reset(new (std::nothrow) LibRaw(LIBRAW_OPTIONS_NONE));
         if (!raw.lr)
             return NoMemory;
+        raw.lr->set_progress_handler(onStage, nullptr);
         libraw_output_params_t& params = raw.lr->imgdata.params;
         params.max_raw_memory_mb = static_cast<unsigned>(SPI_DECODE_BUDGET_BYTES >> 20);
         params.half_size = 1;
@@ -101,15 +103,6 @@ namespace {
     // (tables, Exif) comes before the frame size.
     constexpr size_t PreviewHeadBytes = 64 * 1024;
 
-    bool jpegSize(void* tj, const uint8_t* data, size_t size, int& width, int& height)
-    {
-        int subsampling = 0, colourspace = 0;
-        return tjDecompressHeader3(
-                   tj, data, static_cast<unsigned long>(size), &width, &height, &subsampling, &colourspace)
-            == 0
-            && sizeAllowed(width, height);
-    }
-
     // Has LibRaw copy the preview's bytes out of the file.
     bool fetchPreview(Raw& raw, Preview& preview)
     {
@@ -125,7 +118,7 @@ namespace {
 
     // Finds the preview and its size. A JPEG's size comes from the head of
     // its bytes in the file; other previews are fetched whole (they are small).
-    bool findPreview(Raw& raw, RawInput& in, void* tj, Preview& preview)
+    bool findPreview(Raw& raw, RawInput& in, Preview& preview)
     {
         const libraw_thumbnail_t& t = raw.lr->imgdata.thumbnail;
         if (t.tlength == 0 || int64_t(t.tlength) > SPI_DECODE_BUDGET_BYTES)
@@ -138,28 +131,14 @@ namespace {
         if (head && in.seek(at, SEEK_SET) == 0 && in.read(head.get(), 1, want) == static_cast<int>(want)
             && want >= 2 && head[0] == 0xFF && head[1] == 0xD8) {
             preview.jpeg = true;
-            return jpegSize(tj, head.get(), want, preview.width, preview.height);
+            return readJpegFrame(head.get(), want, preview.width, preview.height)
+                && sizeAllowed(preview.width, preview.height);
         }
         if (!fetchPreview(raw, preview))
             return false;
         preview.width = t.twidth;
         preview.height = t.theight;
         return t.tformat == LIBRAW_THUMBNAIL_BITMAP && t.tcolors == 3 && sizeAllowed(t.twidth, t.theight);
-    }
-
-    // The smallest DCT scale n/8 at which the preview, fitted into the box,
-    // loses nothing: it reaches the box in the side that limits the fit.
-    // The box is given as the preview is stored (before turning); without
-    // one (the plain calls) the preview is wanted whole.
-    tjscalingfactor previewScale(const Preview& p, const Box* box)
-    {
-        if (!p.jpeg || !box)
-            return { 1, 1 };
-        for (int n = 1; n < 8; ++n)
-            if (n * int64_t(p.width) >= 8 * int64_t(box->width)
-                || n * int64_t(p.height) >= 8 * int64_t(box->height))
-                return { n, 8 };
-        return { 1, 1 };
     }
 
     // Whether the preview is worth showing in the box: it reaches the box,
@@ -177,40 +156,27 @@ namespace {
         return swaps ? Box { box.height, box.width } : box;
     }
 
-    Result decodePreview(Raw& raw, void* tj, Preview& p, const Box* stored, Dib& dib)
+    // The preview for the box as it is shown (unbounded for the plain calls):
+    // a JPEG at the DCT scale n/8 that still covers it, turned upright.
+    Result decodePreview(Raw& raw, Preview& p, const Box& box, Dib& dib)
     {
         if (!fetchPreview(raw, p))
             return BadData;
-        const tjscalingfactor f = previewScale(p, stored);
-        const int w = TJSCALED(p.width, f);
-        const int h = TJSCALED(p.height, f);
         const int orientation = orientationOf(raw.lr->imgdata.sizes.flip);
-        // LibRaw's copy of the preview, and the unturned picture where it is turned.
-        const size_t bytes = size_t(w) * size_t(h) * 3;
-        if (const Result r = checkBudget(int64_t(p.size), orientation == 1 ? 0 : int64_t(bytes), w, h);
-            r != Ok)
+        // LibRaw's copy of the preview is held meanwhile.
+        if (p.jpeg)
+            return decodeJpegData(
+                p.data, p.size, orientation, box, JpegScales::Eighths, int64_t(p.size), dib);
+        const int w = p.width;
+        const int h = p.height;
+        if (const Result r = checkBudget(int64_t(p.size), 0, w, h); r != Ok)
             return r;
         if (const Result r = dib.allocate(raw.swaps ? h : w, raw.swaps ? w : h); r != Ok)
             return r;
-        if (!p.jpeg) {
-            placeOriented(p.data, w, h, orientation, dib); // RGB: red and blue swapped below
-            for (int y = 0; y < dib.height(); ++y)
-                for (uint8_t *px = dib.row(y), *end = px + size_t(dib.width()) * 3; px < end; px += 3)
-                    std::swap(px[0], px[2]);
-            return Ok;
-        }
-        const auto size = static_cast<unsigned long>(p.size);
-        if (orientation == 1) {
-            const int rc = tjDecompress2(tj, p.data, size, dib.bits(), w, static_cast<int>(dib.stride()), h,
-                TJPF_BGR, TJFLAG_LIMITSCANS | TJFLAG_BOTTOMUP);
-            return rc == 0 ? Ok : BadData;
-        }
-        std::unique_ptr<uint8_t[]> unturned(new (std::nothrow) uint8_t[bytes]);
-        if (!unturned)
-            return NoMemory;
-        if (tjDecompress2(tj, p.data, size, unturned.get(), w, w * 3, h, TJPF_BGR, TJFLAG_LIMITSCANS) != 0)
-            return BadData;
-        placeOriented(unturned.get(), w, h, orientation, dib);
+        placeOriented(p.data, w, h, orientation, dib); // RGB: red and blue swapped below
+        for (int y = 0; y < dib.height(); ++y)
+            for (uint8_t *px = dib.row(y), *end = px + size_t(dib.width()) * 3; px < end; px += 3)
+                std::swap(px[0], px[2]);
         return Ok;
     }
 
@@ -261,13 +227,12 @@ namespace {
     // LibRaw, the decoder and the preview, if any.
     struct Opened {
         Raw raw;
-        TjHandle tj;
         Preview preview;
         bool hasPreview = false;
         bool plain = true;
-        Box stored {}; // the box as the sensor is stored (before turning)
+        Box shown {}; // the box as the picture is shown
+        Box stored {}; // the same as the sensor is stored (before turning)
 
-        const Box* box() const { return plain ? nullptr : &stored; }
         // Whether the preview is what to show: it covers the box, or for the
         // plain calls the half-size development.
         bool previewFirst() const
@@ -280,13 +245,12 @@ namespace {
     {
         if (const Result r = openRaw(in, o.raw); r != Ok)
             return r;
-        o.tj.reset(tjInitDecompress());
-        if (!o.tj)
-            return NoMemory;
         o.plain = !box;
-        if (box)
+        if (box) {
+            o.shown = *box;
             o.stored = storedBox(*box, o.raw.swaps);
-        o.hasPreview = findPreview(o.raw, in, o.tj.get(), o.preview);
+        }
+        o.hasPreview = findPreview(o.raw, in, o.preview);
         return Ok;
     }
 
@@ -318,7 +282,7 @@ namespace {
             if (r == Ok || !o.hasPreview || dib.width() != 0)
                 return r;
         }
-        return decodePreview(o.raw, o.tj.get(), o.preview, o.box(), dib);
+        return decodePreview(o.raw, o.preview, o.shown, dib);
     }
 
     // LibRaw reports its failures by result, but its allocator may throw; no

@@ -2,6 +2,8 @@
 
 #include "plugins/spi_common.h"
 
+#include <libraw/libraw_const.h>
+
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -18,6 +20,10 @@ RawInput::RawInput(int fd, int64_t offset, int64_t size)
 
 int64_t RawInput::readAt(uint8_t* out, int64_t count, int64_t pos) const
 {
+    // LibRaw's decoders read as they go: each read from the file is a
+    // checkpoint, and a stop unwinds through LibRaw as its own cancel does.
+    if (checkpoint(pos, m_size) != Ok)
+        throw LIBRAW_EXCEPTION_CANCELLED_BY_CALLBACK;
     return static_cast<int64_t>(readFrom(m_fd, out, static_cast<size_t>(count), m_offset + pos));
 }
 

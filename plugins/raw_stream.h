@@ -4,7 +4,8 @@
 // window: a raw file holds tens of megabytes of sensor data, and showing its
 // embedded preview needs only its directories and the preview's bytes.
 // It notes a read that runs past the end of the input: a structure cut
-// off, as in a truncated file.
+// off, as in a truncated file. Each read from the file is a checkpoint of
+// the decode; a stop is thrown as LibRaw's own cancel.
 
 #include <libraw/libraw_datastream.h>
 

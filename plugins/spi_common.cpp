@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <type_traits>
 #include <unistd.h>
 
@@ -145,14 +146,57 @@ namespace {
 
 namespace {
 
+    int64_t threadCpuMs()
+    {
+        timespec now {};
+        ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return int64_t { now.tv_sec } * 1000 + now.tv_nsec / 1000000;
+    }
+
+    int64_t cpuBudgetMs()
+    {
+        const char* lowered = std::getenv("RENUMBRA_SPI_CPU_BUDGET_MS");
+        if (!lowered || !*lowered)
+            return DecodeCpuBudgetMs;
+        char* end = nullptr;
+        const long long ms = std::strtoll(lowered, &end, 10);
+        return *end == '\0' && ms >= 0 ? std::min<int64_t>(ms, DecodeCpuBudgetMs) : DecodeCpuBudgetMs;
+    }
+
+    // The decode under way on this thread: the host's callback and the CPU
+    // time by which it must end.
+    struct Watch {
+        bool active = false;
+        SpiProgress progress = nullptr;
+        intptr_t data = 0;
+        int64_t deadlineMs = 0;
+        Result stopped = Ok;
+    };
+    thread_local Watch watch;
+
+    class WatchScope {
+    public:
+        WatchScope(SpiProgress progress, intptr_t data)
+        {
+            watch = Watch { true, progress, data, threadCpuMs() + cpuBudgetMs(), Ok };
+        }
+        ~WatchScope() { watch = Watch {}; }
+        WatchScope(const WatchScope&) = delete;
+        WatchScope& operator=(const WatchScope&) = delete;
+    };
+
     // GetPicture and GetPictureScaled: the picture of the ABI arguments, for the box.
-    Result decodeSource(
-        const char* buf, intptr_t len, uint32_t flag, const Box& box, SpiHandle* bitmapInfo, SpiHandle* bits)
+    Result decodeSource(const char* buf, intptr_t len, uint32_t flag, const Box& box, SpiHandle* bitmapInfo,
+        SpiHandle* bits, SpiProgress progress, intptr_t data)
     {
         if (!bitmapInfo || !bits)
             return BadArgument;
+        const WatchScope scope(progress, data);
         Dib dib;
-        if (const Result r = decodeOfSource(buf, len, flag, box, dib); r != Ok)
+        const Result r = decodeOfSource(buf, len, flag, box, dib);
+        if (watch.stopped != Ok)
+            return watch.stopped; // whatever the decoder made of being stopped
+        if (r != Ok)
             return r;
         if (!dib.bits())
             return BadData; // a hook that reported success without a picture
@@ -162,36 +206,28 @@ namespace {
 
 } // namespace
 
+Result checkpoint(int64_t done, int64_t total)
+{
+    if (!watch.active || watch.stopped != Ok)
+        return watch.stopped;
+    if (watch.progress) {
+        // The callback takes 32-bit counts: larger ones are scaled down together.
+        while (total > INT32_MAX) {
+            total >>= 1;
+            done >>= 1;
+        }
+        const auto num = static_cast<int32_t>(std::clamp<int64_t>(done, 0, total));
+        if (watch.progress(num, static_cast<int32_t>(std::max<int64_t>(total, 0)), watch.data) != 0)
+            return watch.stopped = Aborted;
+    }
+    if (threadCpuMs() > watch.deadlineMs)
+        return watch.stopped = TimedOut;
+    return Ok;
+}
+
 bool sizeAllowed(int64_t width, int64_t height)
 {
     return width > 0 && height > 0 && width <= MaxSide && height <= MaxSide && width * height <= MaxPixels;
-}
-
-int coverFactor(int64_t width, int64_t height, const Box& box)
-{
-    if (!box.bounded() || width <= 0 || height <= 0)
-        return 1;
-    // Shrunk by k, the picture still covers the box when one side still
-    // reaches the box's: the side that limits the fitted picture.
-    const int64_t k = std::max(width / box.width, height / box.height);
-    return static_cast<int>(std::max<int64_t>(k, 1));
-}
-
-void fittedSize(int64_t width, int64_t height, const Box& box, int& outWidth, int& outHeight)
-{
-    int64_t w = width;
-    int64_t h = height;
-    if (box.bounded() && (width > box.width || height > box.height)) {
-        if (int64_t { box.width } * height <= int64_t { box.height } * width) {
-            w = box.width; // the width limits
-            h = std::max<int64_t>(1, (height * box.width + width - 1) / width);
-        } else {
-            h = box.height;
-            w = std::max<int64_t>(1, (width * box.height + height - 1) / height);
-        }
-    }
-    outWidth = static_cast<int>(w);
-    outHeight = static_cast<int>(h);
 }
 
 Result checkBudget(int64_t inputBytes, int64_t workingBytes, int64_t width, int64_t height)
@@ -220,8 +256,17 @@ size_t readFrom(int fd, uint8_t* out, size_t count, int64_t offset)
 
 Dib::~Dib()
 {
+    release();
+}
+
+void Dib::release()
+{
     std::free(m_header);
     std::free(m_bits);
+    m_header = nullptr;
+    m_bits = nullptr;
+    m_width = m_height = 0;
+    m_stride = 0;
 }
 
 Result Dib::allocate(int width, int height)
@@ -430,17 +475,18 @@ SPI_EXPORT int32_t GetPictureInfo(const char* buf, intptr_t len, uint32_t flag, 
 }
 
 SPI_EXPORT int32_t GetPicture(const char* buf, intptr_t len, uint32_t flag, SpiHandle* bitmapInfo,
-    SpiHandle* bits, SpiProgress /*progress*/, intptr_t /*data*/)
+    SpiHandle* bits, SpiProgress progress, intptr_t data)
 {
-    return spi::decodeSource(buf, len, flag, spi::Box {}, bitmapInfo, bits);
+    return spi::decodeSource(buf, len, flag, spi::Box {}, bitmapInfo, bits, progress, data);
 }
 
 SPI_EXPORT int32_t GetPictureScaled(const char* buf, intptr_t len, uint32_t flag, int32_t maxWidth,
-    int32_t maxHeight, SpiHandle* bitmapInfo, SpiHandle* bits, SpiProgress /*progress*/, intptr_t /*data*/)
+    int32_t maxHeight, SpiHandle* bitmapInfo, SpiHandle* bits, SpiProgress progress, intptr_t data)
 {
     if (maxWidth < 1 || maxHeight < 1)
         return spi::BadArgument;
-    return spi::decodeSource(buf, len, flag, spi::Box { maxWidth, maxHeight }, bitmapInfo, bits);
+    return spi::decodeSource(
+        buf, len, flag, spi::Box { maxWidth, maxHeight }, bitmapInfo, bits, progress, data);
 }
 
 } // extern "C"

@@ -5,6 +5,7 @@
 // row reducer, pixel writers, and the size caps and memory budget that keep
 // hostile files bounded.
 
+#include "plugins/abi/PictureGeometry.h"
 #include "plugins/abi/spi_abi.h"
 
 #include <cstddef>
@@ -30,12 +31,29 @@ enum Result : int32_t {
     BadData = 3, // not this format, malformed or truncated
     TooLarge = 4, // declared size beyond the caps below, or more memory than the budget
     NoMemory = 5,
+    Aborted = SPI_ABORTED, // the host's progress callback asked to stop
+    TimedOut = 7, // the decode used up its CPU time (DecodeCpuBudgetMs)
 };
+
+// The CPU time one decode may take on its thread, after which the picture
+// counts as unreadable: a hostile file of many scans or a huge sensor can
+// otherwise cost minutes. The environment variable
+// RENUMBRA_SPI_CPU_BUDGET_MS may lower it (never raise it), so that tests
+// can reach it quickly.
+inline constexpr int64_t DecodeCpuBudgetMs = 2000;
+
+// Between rows, scans or stages of a decode: tells the host's progress
+// callback how far the decode is (`done` of `total`) and says whether to go
+// on: Ok, or Aborted once the callback answered non-zero, or TimedOut once
+// the decode's CPU time is spent. Once it has said stop it keeps saying so,
+// and the entry point then fails with that reason whatever the decoder
+// returns. Outside GetPicture and GetPictureScaled it always says Ok.
+Result checkpoint(int64_t done, int64_t total);
 
 // Caps on a picture: each side at most MaxSide pixels, at most MaxPixels in all.
 // The fuzz build lowers the pixel cap so that its memory limit is not hit.
 #ifndef RENUMBRA_SPI_MAX_PIXELS
-#define RENUMBRA_SPI_MAX_PIXELS (int64_t { 1 } << 28)
+#define RENUMBRA_SPI_MAX_PIXELS picturegeometry::MaxPixels
 #endif
 inline constexpr int64_t MaxSide = 30000;
 inline constexpr int64_t MaxPixels = RENUMBRA_SPI_MAX_PIXELS;
@@ -57,11 +75,19 @@ struct Box {
 // The largest whole factor by which a picture of width x height may shrink
 // and still cover the box (at least as large as the picture fitted into
 // it); 1 for an unbounded box or a picture that already fits.
-int coverFactor(int64_t width, int64_t height, const Box& box);
+inline int coverFactor(int64_t width, int64_t height, const Box& box)
+{
+    return picturegeometry::CoverFactor({ width, height }, { box.width, box.height });
+}
 
 // The picture of width x height fitted into the box, each side rounded up;
 // the whole picture when it fits or the box is unbounded.
-void fittedSize(int64_t width, int64_t height, const Box& box, int& outWidth, int& outHeight);
+inline void fittedSize(int64_t width, int64_t height, const Box& box, int& outWidth, int& outHeight)
+{
+    const picturegeometry::Size fit = picturegeometry::Fitted({ width, height }, { box.width, box.height });
+    outWidth = static_cast<int>(fit.width);
+    outHeight = static_cast<int>(fit.height);
+}
 
 // A side of length `side` shrunk by `factor`, rounded up.
 inline int reducedSide(int side, int factor)
@@ -108,6 +134,8 @@ public:
     uint8_t* row(int y) const { return m_bits + static_cast<size_t>(m_height - 1 - y) * m_stride; }
     // Gives both blocks to the caller, who frees them.
     void handOver(SpiHandle* bitmapInfo, SpiHandle* bits);
+    // Frees both blocks, for another allocate().
+    void release();
 
 private:
     uint8_t* m_header = nullptr;

@@ -250,7 +250,8 @@ namespace {
         if (!scanline || !bgr || reducer.start(page.width, page.factor, page.flips.upsideDown) != Ok)
             return NoMemory;
         for (int y = 0; y < page.height; ++y) {
-            if (TIFFReadScanline(tif, scanline.get(), static_cast<uint32_t>(y), 0) < 0)
+            if (checkpoint(y, page.height) != Ok
+                || TIFFReadScanline(tif, scanline.get(), static_cast<uint32_t>(y), 0) < 0)
                 return BadData;
             plainToBgr(scanline.get(), plain, page.width, page.flips.mirrored, bgr.get());
             reducer.push(bgr.get());
@@ -304,7 +305,8 @@ namespace {
             const uint32_t count = std::min(rows, height - first);
             image.row_offset = static_cast<int>(first);
             image.col_offset = 0;
-            if (!TIFFRGBAImageGet(&image, raster.get(), static_cast<uint32_t>(page.width), count))
+            if (checkpoint(first, height) != Ok
+                || !TIFFRGBAImageGet(&image, raster.get(), static_cast<uint32_t>(page.width), count))
                 return BadData;
             for (uint32_t y = 0; y < count; ++y) {
                 const uint32_t* in = raster.get() + static_cast<size_t>(y) * static_cast<size_t>(page.width);

@@ -7,12 +7,16 @@
 
 #include <webp/decode.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
 namespace spi {
 
 namespace {
+
+    // How much more of the file the decoder sees between two checkpoints.
+    constexpr size_t FeedBytes = 16 * 1024;
 
     Result features(const uint8_t* data, size_t size, WebPBitstreamFeatures& out)
     {
@@ -89,7 +93,19 @@ Result decode(const uint8_t* data, size_t size, const Box& box, Dib& dib)
         output.u.RGBA.stride = static_cast<int>(stride);
         output.u.RGBA.size = stride * static_cast<size_t>(height);
     }
-    const VP8StatusCode status = WebPDecode(data, size, &config);
+    // Shown a longer part of the file each time (WebPIUpdate reads it in
+    // place), with a checkpoint between the parts.
+    WebPIDecoder* incremental = WebPIDecode(nullptr, 0, &config);
+    if (!incremental)
+        return NoMemory;
+    VP8StatusCode status = VP8_STATUS_SUSPENDED;
+    for (size_t shown = 0; status == VP8_STATUS_SUSPENDED && shown < size;) {
+        if (checkpoint(static_cast<int64_t>(shown), static_cast<int64_t>(size)) != Ok)
+            break;
+        shown += std::min(FeedBytes, size - shown);
+        status = WebPIUpdate(incremental, data, shown);
+    }
+    WebPIDelete(incremental);
     WebPFreeDecBuffer(&output);
     if (status != VP8_STATUS_OK)
         return BadData;

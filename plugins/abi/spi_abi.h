@@ -64,6 +64,12 @@ typedef int32_t (*SpiGetPictureScaled)(const char* buf, intptr_t len, uint32_t f
  * 256 MB goes to what the host shows and the libraries' own state. */
 #define SPI_DECODE_BUDGET_BYTES ((int64_t)192 << 20)
 
+/* The progress callback passed to GetPicture and GetPictureScaled (it may be
+ * NULL) is called between rows or scans with how far the decode is (num of
+ * denom). A non-zero answer stops the decode: the call returns SPI_ABORTED
+ * and hands nothing over. */
+#define SPI_ABORTED 6
+
 /* Looked up by name and never called. */
 typedef int32_t (*SpiOtherEntry)(void);
 

@@ -1,5 +1,6 @@
 #include "plugins/spi_common.h"
 #include "plugins/tests/Fixtures.h"
+#include "tests/support/HostileFiles.h"
 
 #include <gtest/gtest-spi.h>
 
@@ -185,6 +186,48 @@ namespace {
         EXPECT_NE(scaled.rc, -1) << "the child did not report";
         if (RENUMBRA_MEASURES_MEMORY) {
             EXPECT_LE(scaled.peakGrowth, SPI_DECODE_BUDGET_BYTES);
+        }
+    }
+
+    // Files that declare a small or bounded picture while the libraries
+    // would fill far more: a HEIF grid whose canvas is larger than the size
+    // it states, and progressive JPEGs (alone or as a raw file's preview)
+    // whose coefficients are all held while their scans are read. Each is
+    // refused before the memory is sought; the grid whose canvas is its
+    // stated size decodes.
+    TEST_F(BudgetTest, BombsAreRefusedWithinTheBudget)
+    {
+        const std::string tile = encodeHeif(Image::quadrants(64, 64), HeifCodec::Hevc);
+        const std::string honest = dir.write("honest.heic", testsupport::heifGrid(tile, 64, 64, 64, 64));
+        Picture picture;
+        ASSERT_EQ(plugin("heif").picture(honest, picture), 0);
+        EXPECT_EQ(picture.width, 64);
+        EXPECT_TRUE(near(picture.at(16, 16), Red, 40));
+        EXPECT_TRUE(near(picture.at(48, 48), Yellow, 40));
+
+        testsupport::DngPicture dng;
+        dng.previewJpeg = testsupport::flatProgressiveJpeg(16384, 16384, 10);
+        const struct {
+            const char* name;
+            const char* plugin;
+            std::string bytes;
+        } cases[] = {
+            { "canvas.heic", "heif", testsupport::heifGrid(tile, 64, 64, 16000, 16000) },
+            { "wide.heic", "heif", testsupport::heifGrid(tile, 64, 64, 30000, 30000) },
+            { "scans.jpg", "jpeg", dng.previewJpeg },
+            { "scans.dng", "raw", testsupport::makeDng(dng) },
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            const std::string path = dir.write(c.name, c.bytes);
+            for (const int box : { 0, 1000 }) {
+                const Outcome outcome = decodeInChild(c.plugin, path, box, box);
+                EXPECT_EQ(outcome.rc, spi::TooLarge);
+                if (RENUMBRA_MEASURES_MEMORY) {
+                    EXPECT_GE(outcome.peakGrowth, 0);
+                    EXPECT_LT(outcome.peakGrowth, 32 << 20) << "refused, yet memory was sought";
+                }
+            }
         }
     }
 

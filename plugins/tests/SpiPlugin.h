@@ -108,6 +108,17 @@ public:
         });
     }
 
+    // GetPictureScaled, or GetPicture for a box of 0 x 0, with a progress callback.
+    int32_t withProgress(const std::string& path, int32_t maxWidth, int32_t maxHeight, SpiProgress progress,
+        intptr_t data, Picture& out) const
+    {
+        return take(path, out, [&](SpiHandle* header, SpiHandle* bits) {
+            return maxWidth
+                ? m_getScaled(path.c_str(), 0, 0, maxWidth, maxHeight, header, bits, progress, data)
+                : m_getPicture(path.c_str(), 0, 0, header, bits, progress, data);
+        });
+    }
+
 private:
     template <typename Call> static int32_t take(const std::string& path, Picture& out, Call call)
     {
