@@ -53,23 +53,89 @@ template <typename Body> double MedianMs(int rounds, Body&& body)
     return Median(std::move(ms));
 }
 
+// Timings of a command and of its baseline taken in pairs, back to back, so
+// that a burst of other work on the machine spoils both halves of a pair
+// rather than one side of the comparison. The ratio is the median of the
+// pairs' ratios; the spread is how far the middle half of them lies apart.
+class Pairs {
+public:
+    void add(double ms, double baselineMs)
+    {
+        m_ms.push_back(ms);
+        m_baselineMs.push_back(baselineMs);
+        m_ratios.push_back(baselineMs > 0 ? ms / baselineMs : std::numeric_limits<double>::infinity());
+    }
+    double ms() const { return Median(m_ms); }
+    double baselineMs() const { return Median(m_baselineMs); }
+    double ratio() const { return Median(m_ratios); }
+    // The interquartile range of the pairs' ratios, relative to their median.
+    double spread() const
+    {
+        std::vector<double> sorted = m_ratios;
+        std::sort(sorted.begin(), sorted.end());
+        const double median = ratio();
+        if (sorted.size() < 2 || !(median > 0))
+            return 0;
+        return (sorted[sorted.size() * 3 / 4] - sorted[sorted.size() / 4]) / median;
+    }
+
+private:
+    std::vector<double> m_ms, m_baselineMs, m_ratios;
+};
+
+// Times `body` and `baseline` back to back `rounds` times, the baseline
+// first in every other pair so that neither always runs on a warmer cache.
+template <typename Body, typename Baseline> Pairs TimePairs(int rounds, Body&& body, Baseline&& baseline)
+{
+    Pairs pairs;
+    for (int i = 0; i < rounds; ++i) {
+        double ms = 0, baselineMs = 0;
+        if (i % 2 == 0) {
+            baselineMs = TimeMs(baseline);
+            ms = TimeMs(body);
+        } else {
+            ms = TimeMs(body);
+            baselineMs = TimeMs(baseline);
+        }
+        pairs.add(ms, baselineMs);
+    }
+    return pairs;
+}
+
 // The column heads for PrintFigure's lines.
 inline void PrintHeader()
 {
-    std::printf("%-14s %8s %11s %11s %7s %7s  %s\n", "name", "N", "time_ms", "baseline_ms", "ratio", "target",
-        "verdict");
+    std::printf("%-14s %8s %11s %11s %7s %7s %7s  %s\n", "name", "N", "time_ms", "baseline_ms", "ratio",
+        "spread", "target", "verdict");
 }
+
+namespace detail {
+    inline bool PrintRatio(const char* name, long n, double ms, double baselineMs, double ratio,
+        const char* spread, double target)
+    {
+        const bool ok = ratio <= target;
+        std::printf("%-14s %8ld %11.2f %11.2f %7.2f %7s %7.2f  %s\n", name, n, ms, baselineMs, ratio, spread,
+            target, ok ? "OK" : "OVER");
+        std::fflush(stdout);
+        return ok;
+    }
+} // namespace detail
 
 // Prints one figure: a timing against its baseline and the greatest ratio
 // allowed. Returns whether the ratio is within the target.
 inline bool PrintFigure(const char* name, long n, double ms, double baselineMs, double target)
 {
     const double ratio = baselineMs > 0 ? ms / baselineMs : std::numeric_limits<double>::infinity();
-    const bool ok = ratio <= target;
-    std::printf("%-14s %8ld %11.2f %11.2f %7.2f %7.2f  %s\n", name, n, ms, baselineMs, ratio, target,
-        ok ? "OK" : "OVER");
-    std::fflush(stdout);
-    return ok;
+    return detail::PrintRatio(name, n, ms, baselineMs, ratio, "-", target);
+}
+
+// Prints one figure of paired timings: the median times, the median of the
+// pairs' ratios and their spread. Returns whether the ratio is within the target.
+inline bool PrintFigure(const char* name, long n, const Pairs& pairs, double target)
+{
+    char spread[16];
+    std::snprintf(spread, sizeof spread, "%.0f%%", pairs.spread() * 100);
+    return detail::PrintRatio(name, n, pairs.ms(), pairs.baselineMs(), pairs.ratio(), spread, target);
 }
 
 // The column heads for PrintMemoryFigure's lines.

@@ -251,28 +251,49 @@ bool BenchLoad(const std::vector<std::string>& paths)
     return bench::PrintFigure("load", static_cast<long>(paths.size()), load.ms(), baseline.ms(), 1.3);
 }
 
+// What a journal cannot do without: the plan's bytes (both paths and the
+// identity of every row) written in one go and flushed once.
+void WritePlanDurably(
+    const std::string& file, const std::vector<std::string>& from, const std::vector<std::string>& to)
+{
+    std::string plan;
+    for (size_t i = 0; i < from.size(); ++i)
+        plan.append(from[i]).append(1, '\0').append(to[i]).append(1, '\0').append(16, 'i');
+    const int fd = ::open(file.c_str(), O_CREAT | O_WRONLY | O_TRUNC | O_CLOEXEC, 0600);
+    Require(fd >= 0 && ::write(fd, plan.data(), plan.size()) == static_cast<ssize_t>(plan.size())
+            && ::fdatasync(fd) == 0,
+        "the plan's write failed");
+    ::close(fd);
+}
+
 // The conversion and its undo against the same renames made bare, forward
-// and then backward; once as they run without windows, once with the
-// journal they keep in the program (in a folder on the same disk).
+// and then backward, each pair timed back to back; once as they run without
+// windows, once with the journal they keep in the program (in a folder on
+// the same disk), whose conversion's floor adds one durable write of the plan.
 bool BenchConvertAndUndo(const testsupport::TempDir& dir, const std::vector<std::string>& paths, bool journal)
 {
     const std::vector<std::string> converted = ConvertedPaths(dir, paths.size());
     const testsupport::TempDir journalFolder(dir.path());
-    bench::Best convert, convertBaseline, undo, undoBaseline;
+    const std::string planFile = dir / "plan.bench";
+    bench::Pairs convert, undo;
     for (int k = 0; k < Repeats; ++k) {
-        convertBaseline.add(bench::TimeMs([&] { RenameAll(paths, converted, false); }));
-        undoBaseline.add(bench::TimeMs([&] { RenameAll(converted, paths, true); }));
+        const double convertBaseline = bench::TimeMs([&] {
+            if (journal)
+                WritePlanDurably(planFile, paths, converted);
+            RenameAll(paths, converted, false);
+        });
+        const double undoBaseline = bench::TimeMs([&] { RenameAll(converted, paths, true); });
 
         Session session(journal ? journalFolder.path() : std::string());
         core::LoadDroppedPaths(session.context(), paths);
         bench::FixedPanel panel("P", "1", "6");
-        convert.add(bench::TimeMs([&] { core::Convert(session.context(), panel); }));
+        convert.add(bench::TimeMs([&] { core::Convert(session.context(), panel); }), convertBaseline);
         Require(session.dialogs.notices == 0, "the conversion refused");
         for (size_t i = 0; i < paths.size(); ++i)
             Require(
                 dir / session.table.cell(core::FileTable::Result, static_cast<int>(i) + 1) == converted[i],
                 "the conversion made other names than the baseline");
-        undo.add(bench::TimeMs([&] { core::UndoAll(session.context()); }));
+        undo.add(bench::TimeMs([&] { core::UndoAll(session.context()); }), undoBaseline);
         for (size_t i = 0; i < paths.size(); ++i)
             Require(session.table.cell(core::FileTable::Result, static_cast<int>(i) + 1).empty(),
                 "the undo left a row unrestored");
@@ -280,10 +301,9 @@ bool BenchConvertAndUndo(const testsupport::TempDir& dir, const std::vector<std:
     if (journal)
         Require(testsupport::exists(journalFolder / core::Journal::FileName), "no journal was written");
     const long n = static_cast<long>(paths.size());
-    const bool convertOk = bench::PrintFigure(
-        journal ? "convert+journal" : "convert", n, convert.ms(), convertBaseline.ms(), journal ? 1.1 : 1.25);
-    const bool undoOk = bench::PrintFigure(
-        journal ? "undo+journal" : "undo", n, undo.ms(), undoBaseline.ms(), journal ? 1.1 : 1.25);
+    const bool convertOk
+        = bench::PrintFigure(journal ? "convert+journal" : "convert", n, convert, journal ? 1.1 : 1.25);
+    const bool undoOk = bench::PrintFigure(journal ? "undo+journal" : "undo", n, undo, journal ? 1.1 : 1.25);
     return convertOk && undoOk;
 }
 
