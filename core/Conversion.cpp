@@ -30,29 +30,51 @@ namespace {
     // The plan as the journal keeps it: each row's file, its target and identity.
     // The identities are read folder by folder, so a large list costs a few
     // listings rather than one status call per file before the first rename.
+    // Rows of one folder mostly come one after another: a row's folder is
+    // looked up among the others only when it is not the folder of the row
+    // before.
     std::vector<PlannedRename> JournalPlan(const RenamePlan& names)
     {
+        struct Folder {
+            std::vector<size_t> rows;
+            std::vector<std::string> entries; // the rows' names in the folder
+        };
         const FileTable& table = names.table();
         std::vector<PlannedRename> plan;
         plan.reserve(static_cast<size_t>(names.dataRows()));
-        std::unordered_map<std::string, std::vector<size_t>> rowsOfFolder;
+        std::unordered_map<std::string, Folder> folders;
+        Folder* here = nullptr;
+        const std::string* hereName = nullptr;
         for (int r = 1; r < table.rowCount(); ++r) {
             const std::string& from = table.cell(FileTable::Path, r);
-            plan.push_back({ from, TargetOf(names, r, names.newName(r)), {} });
-            if (!from.empty() && from.back() != '/')
-                rowsOfFolder[FolderPart(from)].push_back(plan.size() - 1);
-            else if (const auto id = platform::IdentityOf(from))
-                plan.back().id = *id;
+            std::string entry = NamePart(from);
+            const size_t folderLength = from.size() - entry.size();
+            if (!here || hereName->size() != folderLength || from.compare(0, folderLength, *hereName) != 0) {
+                const auto it = folders.try_emplace(from.substr(0, folderLength)).first;
+                here = &it->second;
+                hereName = &it->first;
+            }
+            const std::string newName = names.newName(r);
+            std::string to;
+            if (!from.empty() && IsNameInFolder(newName)) {
+                to.reserve(folderLength + newName.size());
+                to.append(*hereName).append(newName);
+            }
+            plan.push_back({ from, std::move(to), {} });
+            if (entry.empty()) {
+                // No file, or a folder's path ending in a separator.
+                if (const auto id = platform::IdentityOf(from))
+                    plan.back().id = *id;
+                continue;
+            }
+            here->rows.push_back(plan.size() - 1);
+            here->entries.push_back(std::move(entry));
         }
-        for (const auto& [folder, rows] : rowsOfFolder) {
-            std::vector<std::string> entries;
-            entries.reserve(rows.size());
-            for (const size_t i : rows)
-                entries.push_back(NamePart(plan[i].from));
-            const auto ids = platform::IdentitiesIn(folder, entries);
-            for (size_t k = 0; k < rows.size(); ++k)
+        for (const auto& [path, folder] : folders) {
+            const auto ids = platform::IdentitiesIn(path, folder.entries);
+            for (size_t k = 0; k < folder.rows.size(); ++k)
                 if (ids[k])
-                    plan[rows[k]].id = *ids[k];
+                    plan[folder.rows[k]].id = *ids[k];
         }
         return plan;
     }
