@@ -136,21 +136,21 @@ bool BenchShootingSort(const std::vector<std::string>& paths)
     core::LoadCommandLine(loaded, hooks, paths);
     Require(ReadStarts(paths) > 0, "the pictures cannot be read"); // into the page cache
 
-    bench::Best sort, baseline;
+    bench::Pairs sort;
     for (int k = 0; k < Repeats; ++k) {
-        baseline.add(bench::TimeMs([&] { ReadStarts(paths); }));
         core::FileTable table = loaded;
         core::ListState state;
         bench::AnswerYes dialogs;
         platform::ShootingTimes times; // new each run: every file is read
-        sort.add(bench::TimeMs([&] { core::SortByShootingTime({ table, state, hooks, dialogs }, times); }));
+        bench::AddPair(
+            sort, k, [&] { core::SortByShootingTime({ table, state, hooks, dialogs }, times); },
+            [&] { ReadStarts(paths); });
         Require(times.filesRead() == paths.size(), "not every file was read");
         for (int r = 2; r < table.rowCount(); ++r)
             Require(table.cell(core::FileTable::Name, r - 1) < table.cell(core::FileTable::Name, r),
                 "the sort gave another order than the shots'");
     }
-    return bench::PrintFigure(
-        "shooting sort", static_cast<long>(paths.size()), sort.ms(), baseline.ms(), 1.5);
+    return bench::PrintFigure("shooting sort", static_cast<long>(paths.size()), sort, 1.5);
 }
 
 } // namespace
