@@ -4,7 +4,7 @@
 // the folder's listing (the names and inode numbers the journal's plan
 // keeps) and the plan's bytes written and flushed once. The moment of the
 // first rename is the folder's first "moved from" event, read by a thread
-// of this program that waits for it.
+// of this program that watches for it.
 //
 //   yes_bench [folder [N...]]   (default: the benchmark's build folder;
 //                                1,000, 100,000 and 300,000 files)
@@ -37,7 +37,12 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int Rounds = 7;
+// A thousand files take a few milliseconds, on which a flush's ups and
+// downs weigh more: more pairs give its median the steadiness of the others.
+int Rounds(int count)
+{
+    return count >= 10000 ? 7 : 31;
+}
 // The wait after Yes may cost this much more than the listing and the
 // write: on top of them the plan makes every row's new name and target and
 // finds each row's name in the listing. A part of it that grew faster than
@@ -145,7 +150,7 @@ bool BenchYes(const std::string& base, int count)
     bench::SettleEvents();
 
     bench::Pairs pairs;
-    for (int round = 0; round < Rounds; ++round) {
+    for (int round = 0; round < Rounds(count); ++round) {
         form.WMDropFiles(drop);
         bench::SettleEvents(std::chrono::milliseconds(50));
         const auto baseline = [&] {
