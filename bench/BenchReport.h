@@ -105,7 +105,8 @@ void AddPair(Pairs& pairs, int round, Body&& body, Baseline&& baseline, Before&&
     pairs.add(ms, baselineMs);
 }
 
-template <typename Body, typename Baseline> void AddPair(Pairs& pairs, int round, Body&& body, Baseline&& baseline)
+template <typename Body, typename Baseline>
+void AddPair(Pairs& pairs, int round, Body&& body, Baseline&& baseline)
 {
     AddPair(pairs, round, body, baseline, [] {});
 }

@@ -335,7 +335,8 @@ bool BenchSort(const std::vector<std::string>& paths, core::SortBy by)
         core::LoadDroppedPaths(session.context(), paths);
         std::vector<std::string> texts = SortTexts(session.table, by);
         bench::AddPair(
-            order, k, [&] { core::OrderRows(session.table, by); }, [&] { std::sort(texts.begin(), texts.end()); });
+            order, k, [&] { core::OrderRows(session.table, by); },
+            [&] { std::sort(texts.begin(), texts.end()); });
         if (k == 0)
             Require(InCollationOrder(SortTexts(session.table, by), texts),
                 "the sort broke the collation's order");

@@ -490,13 +490,14 @@ int main(int argc, char** argv)
     bench::Pairs cold;
     for (int i = 0; i < Rounds; ++i) {
         row += 5;
-        bench::AddPair(cold, i, [&] { p.show(row); }, baseline, [&] { p.settle(); });
+        bench::AddPair(
+            cold, i, [&] { p.show(row); }, baseline, [&] { p.settle(); });
     }
     const bool aheadUsed = p.host.loader().decodesOf(rows[1]) == 1;
     // The host alone for the same box.
     p.host.SetBox(p.form.PictureBox());
-    const bench::Pairs hostBox
-        = bench::TimePairs(Rounds, [&] { p.host.SetFile(photo) && p.host.LoadPicture(); }, quarterAlone);
+    const bench::Pairs hostBox = bench::TimePairs(
+        Rounds, [&] { p.host.SetFile(photo) && p.host.LoadPicture(); }, quarterAlone);
 
     const std::string png = dir / "c.png";
     WritePng(png);

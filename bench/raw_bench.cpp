@@ -182,7 +182,9 @@ int main(int argc, char** argv)
         const QSize box = form.PictureBox();
         const auto baseline = [&] { alone.decodeFor(box); };
         bench::PrintFigure(("plugin_raw_" + std::to_string(width)).c_str(), pixels,
-            bench::TimePairs(Rounds, [&] { plugin.pictureFor(first, box); }, baseline), 1.2);
+            bench::TimePairs(
+                Rounds, [&] { plugin.pictureFor(first, box); }, baseline),
+            1.2);
         bench::Pairs rowChanges;
         for (int i = 0; i < Rounds; ++i)
             bench::AddPair(rowChanges, i, rowChange, baseline, [&] { p.settle(); });

@@ -143,7 +143,10 @@ bool BenchShootingSort(const std::vector<std::string>& paths)
         bench::AnswerYes dialogs;
         platform::ShootingTimes times; // new each run: every file is read
         bench::AddPair(
-            sort, k, [&] { core::SortByShootingTime({ table, state, hooks, dialogs }, times); },
+            sort, k,
+            [&] {
+                core::SortByShootingTime({ table, state, hooks, dialogs }, times);
+            },
             [&] { ReadStarts(paths); });
         Require(times.filesRead() == paths.size(), "not every file was read");
         for (int r = 2; r < table.rowCount(); ++r)

@@ -174,8 +174,8 @@ namespace {
             for (const ListedEntry& entry : entries) {
                 if (entry.index == NoName)
                     continue;
-                const uint32_t first = names[entry.index] == entry.name ? entry.index
-                                                                        : table.find(entry.name, entry.hash);
+                const uint32_t first
+                    = names[entry.index] == entry.name ? entry.index : table.find(entry.name, entry.hash);
                 for (uint32_t i = first; i != NoName && !result[i]; i = table.next(i), ++found)
                     result[i] = FileIdentity { static_cast<uint64_t>(st.st_dev), entry.inode };
             }
