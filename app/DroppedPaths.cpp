@@ -1,5 +1,7 @@
 #include "app/DroppedPaths.h"
 
+#include "platform/IntegerText.h"
+
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,17 +12,6 @@
 namespace app {
 
 namespace {
-
-    int HexValue(char c)
-    {
-        if (c >= '0' && c <= '9')
-            return c - '0';
-        if (c >= 'a' && c <= 'f')
-            return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F')
-            return c - 'A' + 10;
-        return -1;
-    }
 
     // "%XX" becomes the byte XX; a "%" not followed by two hex digits stays.
     // The runs between escapes are copied whole: most of a path has none.
@@ -34,8 +25,8 @@ namespace {
             bytes.append(text.substr(i, percent - i));
             if (percent == text.size())
                 break;
-            const int high = percent + 2 < text.size() ? HexValue(text[percent + 1]) : -1;
-            const int low = high >= 0 ? HexValue(text[percent + 2]) : -1;
+            const int high = percent + 2 < text.size() ? platform::HexDigitValue(text[percent + 1]) : -1;
+            const int low = high >= 0 ? platform::HexDigitValue(text[percent + 2]) : -1;
             if (low >= 0) {
                 bytes.push_back(static_cast<char>(high * 16 + low));
                 i = percent + 3;

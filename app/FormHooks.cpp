@@ -9,7 +9,9 @@
 #include "app/Settings.h"
 #include "app/WindowSettings.h"
 #include "core/Journal.h"
+#include "platform/IniFile.h"
 #include "preview/SpiHost.h"
+#include "ui/ErrorGuard.h"
 
 std::string TForm1::settingsFile() const
 {
@@ -18,8 +20,24 @@ std::string TForm1::settingsFile() const
 
 core::Journal& TForm1::journal()
 {
-    // Worked out afresh, as the settings file is: it follows settingsFile().
-    std::vector<std::string> folders = core::JournalFolders(settingsFile());
+    // Worked out afresh, as the settings file is. A settings file of the
+    // tests' own keeps the journal beside it, as a portable folder does.
+    std::vector<std::string> folders;
+    if (!m_settingsFile.empty()) {
+        folders = core::JournalFolders(m_settingsFile);
+    } else {
+        const ProgramLayout layout = RunningProgramLayout();
+        folders = layout.journalFolders;
+        // An installed program's journal once lived in its configuration
+        // folder: moved to the state folder, or read where it is.
+        if (!layout.oldJournalFolder.empty() && !folders.empty()
+            && !MoveOldJournal(layout.oldJournalFolder, folders.front()))
+            folders.push_back(layout.oldJournalFolder);
+    }
+    // The journal names its folders without the closing "/".
+    for (std::string& folder : folders)
+        if (folder.size() > 1 && folder.back() == '/')
+            folder.pop_back();
     if (!m_journal || m_journal->folders() != folders)
         m_journal = std::make_unique<core::Journal>(std::move(folders));
     return *m_journal;
@@ -31,10 +49,13 @@ void TForm1::LoadSettingsHook()
     // the DarkSide destinations and the open dialog's starting folder.
     WindowSettings targets(*this, *m_dialogs);
     const ProgramLayout layout = RunningProgramLayout();
-    const std::string file = m_settingsFile.empty() ? layout.settingsFile : m_settingsFile;
-    LoadSettings(file, layout.pluginFolder, layout.chooserFolder, targets);
+    const std::string path = m_settingsFile.empty() ? layout.settingsFile : m_settingsFile;
+    const platform::IniFile file(path); // read once, whatever its size or kind
+    const bool read = LoadSettings(file, layout.pluginFolder, layout.chooserFolder, targets);
     m_planned->setShown(LoadOnOff(file, PlanViewSetting));
     SameNumber1->setChecked(LoadOnOff(file, SameNumberSetting));
+    if (!read)
+        app::ShowErrorBox(SettingsTooLargeMessage(path));
 }
 
 void TForm1::LoadPluginsHook()
@@ -46,12 +67,12 @@ void TForm1::LoadPluginsHook()
 void TForm1::SaveSettingsHook()
 {
     // An error ends the save and is shown by the close handler's guard;
-    // the window closes all the same. The planned-names switch goes first:
-    // a digit count that is no integer ends the save with an error. The
-    // first close of an installed program makes the settings folder before
-    // any of them writes.
-    const std::string file = settingsFile();
-    MakeParentFolders(file);
+    // the window closes all the same. The switches are set first and every
+    // key goes in one replace of the file. The first close of an installed
+    // program makes the settings folder before the file is written.
+    const std::string path = settingsFile();
+    MakeParentFolders(path);
+    platform::IniFile file(path);
     SaveOnOff(file, PlanViewSetting, m_planned->isShown());
     SaveOnOff(file, SameNumberSetting, SameNumber1->isChecked());
     SaveSettings(file, WindowSettings(*this, *m_dialogs));

@@ -31,13 +31,6 @@ const struct {
     { "DIRW", WindowPlace::DarkSideWidth, MainOuterWidth },
 };
 
-// Writes one key or ends the save with the error the user sees.
-void Write(platform::IniFile& file, const char* section, const std::string& key, const std::string& value)
-{
-    if (!file.writeString(section, key, value))
-        throw core::UserError(file.path() + " に書き込めません");
-}
-
 } // namespace
 
 std::string SettingsFilePath()
@@ -45,10 +38,15 @@ std::string SettingsFilePath()
     return RunningProgramLayout().settingsFile;
 }
 
-void LoadSettings(const std::string& iniPath, const std::string& pluginFolder,
+bool LoadSettings(const std::string& iniPath, const std::string& pluginFolder,
     const std::string& chooserFolder, SettingsTargets& targets)
 {
-    const platform::IniFile file(iniPath);
+    return LoadSettings(platform::IniFile(iniPath), pluginFolder, chooserFolder, targets);
+}
+
+bool LoadSettings(const platform::IniFile& file, const std::string& pluginFolder,
+    const std::string& chooserFolder, SettingsTargets& targets)
+{
     targets.setPluginFolder(file.readString("SPI PASS", "PASS", pluginFolder));
     targets.setPreviewShown(file.readInteger("IMG VIEW", "IMGFLG", 0) != 0);
     targets.setDigitCountText(std::to_string(file.readInteger("SCALE", "SCALE", 3)));
@@ -66,31 +64,48 @@ void LoadSettings(const std::string& iniPath, const std::string& pluginFolder,
             targets.setDestination(row, entry.substr(0, comma), entry.substr(comma + 1));
     }
     targets.setChooserFolder(file.readString("LAST DIR", "DIR", chooserFolder));
+    return file.state() != platform::IniFile::State::TooLarge;
+}
+
+std::string SettingsTooLargeMessage(const std::string& iniPath)
+{
+    return iniPath + " は大きすぎるため読み書きしません";
 }
 
 void SaveSettings(const std::string& iniPath, const SettingsTargets& targets)
 {
-    // A folder that cannot be made shows as the first write's error.
+    // A folder that cannot be made shows as the write's error.
     MakeParentFolders(iniPath);
     platform::IniFile file(iniPath);
-    Write(file, "IMG VIEW", "IMGFLG", targets.previewShown() ? "1" : "0");
+    SaveSettings(file, targets);
+}
+
+void SaveSettings(platform::IniFile& file, const SettingsTargets& targets)
+{
+    // The start said so already: a file too large to read is left alone.
+    if (file.state() == platform::IniFile::State::TooLarge)
+        return;
+    file.set("IMG VIEW", "IMGFLG", targets.previewShown() ? "1" : "0");
 
     // A field that holds no integer must not cost the other settings: its
-    // key keeps the file's value and the error comes after the last write.
+    // key keeps the file's value and the error comes after the write.
     const std::string digitCount = targets.digitCountText();
     const std::optional<int32_t> digits = core::ParseInt32(digitCount);
     if (digits)
-        Write(file, "SCALE", "SCALE", std::to_string(*digits));
+        file.set("SCALE", "SCALE", std::to_string(*digits));
 
     for (const auto& entry : PlaceKeys)
-        Write(file, "LOCATE", entry.key, std::to_string(targets.place(entry.place)));
+        file.set("LOCATE", entry.key, std::to_string(targets.place(entry.place)));
     for (int row = 1; row <= core::DestinationKeys; ++row) {
         const std::string directory = targets.destinationDirectory(row);
-        Write(file, "DIR", std::to_string(row),
+        file.set("DIR", std::to_string(row),
             directory.empty() ? std::string() : directory + "," + targets.destinationDescription(row));
     }
-    Write(file, "LAST DIR", "DIR", core::FolderPart(targets.firstRowPath()));
+    file.set("LAST DIR", "DIR", core::FolderPart(targets.firstRowPath()));
 
+    // One replace of the file with every key.
+    if (!file.commit())
+        throw core::UserError(file.path() + " に書き込めません");
     if (!digits)
         core::ThrowNotAnInteger(digitCount);
 }

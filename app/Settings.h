@@ -2,6 +2,10 @@
 
 #include <string>
 
+namespace platform {
+class IniFile;
+}
+
 // The places of the three windows, in the order of the "LOCATE" keys.
 enum class WindowPlace {
     MainLeft,
@@ -57,17 +61,30 @@ std::string SettingsFilePath();
 
 // Reads the settings file at iniPath and applies every value to the targets,
 // in the file's key order. A missing file, section or key, or an integer key
-// that holds no integer, gives the default; nothing is created.
-// pluginFolder and chooserFolder (each ending with "/") are the defaults of
-// the plug-in folder and of the dialog's initial folder.
-void LoadSettings(const std::string& iniPath, const std::string& pluginFolder,
+// that holds no integer, gives the default; nothing is created. So does a
+// file that cannot be read (a FIFO or a device in its place) and one too
+// large to read (platform::MaxIniFileBytes), for which the result is false:
+// SettingsTooLargeMessage is then for the user, and saves leave the file
+// alone. pluginFolder and chooserFolder (each ending with "/") are the
+// defaults of the plug-in folder and of the dialog's initial folder.
+bool LoadSettings(const std::string& iniPath, const std::string& pluginFolder,
+    const std::string& chooserFolder, SettingsTargets& targets);
+// The same from a file already read.
+bool LoadSettings(const platform::IniFile& file, const std::string& pluginFolder,
     const std::string& chooserFolder, SettingsTargets& targets);
 
-// Writes every setting but the plug-in folder, each to the file at once, so
-// an interruption keeps the earlier writes. A missing folder for the file
-// (the user's configuration folder on a first run) is made first. Throws core::UserError
-// "<path> に書き込めません" at the first write that fails (no later key is
-// written). A digit-count field that holds no integer keeps the file's
-// "SCALE" value; every other key is still written, then the error
-// "'<text>' は整数ではありません" is thrown.
+// "<path> は大きすぎるため読み書きしません".
+std::string SettingsTooLargeMessage(const std::string& iniPath);
+
+// Writes every setting but the plug-in folder with one replace of the file:
+// one read, every key applied, one new file renamed over the old one. A
+// missing folder for the file (the user's configuration folder on a first
+// run) is made first. Throws core::UserError "<path> に書き込めません" when
+// the write fails; no key is then written. A digit-count field that holds no
+// integer keeps the file's "SCALE" value; every other key is still written,
+// then the error "'<text>' は整数ではありません" is thrown. A file too large
+// to read is left as it is, without an error.
 void SaveSettings(const std::string& iniPath, const SettingsTargets& targets);
+// The same into a file already read, together with whatever else has been
+// set in it.
+void SaveSettings(platform::IniFile& file, const SettingsTargets& targets);

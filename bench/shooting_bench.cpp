@@ -1,11 +1,18 @@
 // Times the shooting-time sort of N small JPEGs with camera EXIF (page-cached,
 // each read for the first time) against a bare loop that opens each file,
-// reads its first 64 KiB and closes it, on one thread.
+// reads its first 64 KiB and closes it, on one thread: the sort alone, and
+// what the user waits for, from the menu item "撮影日ソート" to the table
+// repainted on the offscreen platform. Each figure is the median of pairs
+// timed back to back, with its spread.
 //
 //   shooting_bench [folder]   (default: the benchmark's build folder)
 
 #include "bench/AnswerYes.h"
+#include "bench/BenchFiles.h"
 #include "bench/BenchReport.h"
+#include "bench/PlatformDrop.h"
+
+#include "app/MAIN.h"
 
 #include "core/FileTable.h"
 #include "core/ListContext.h"
@@ -15,6 +22,9 @@
 #include "tests/support/ExifFiles.h"
 
 #include "tests/support/TempDir.h"
+
+#include <QAction>
+#include <QApplication>
 
 #include <algorithm>
 #include <cstdio>
@@ -27,7 +37,7 @@
 
 namespace {
 
-constexpr int Repeats = 5;
+constexpr int Repeats = 7;
 constexpr size_t Window = 64 * 1024;
 
 void Require(bool condition, const char* what)
@@ -129,43 +139,105 @@ size_t ReadStarts(const std::vector<std::string>& paths)
     return total;
 }
 
+// One pair of timings, the baseline first in every other pair so that
+// neither side always runs on a warmer cache.
+template <typename Timed, typename Baseline> void AddInTurn(bench::Pairs& pairs, int k, Timed timed, Baseline baseline)
+{
+    if (k % 2 == 0) {
+        const double baselineMs = baseline();
+        pairs.add(timed(), baselineMs);
+    } else {
+        const double ms = timed();
+        pairs.add(ms, baseline());
+    }
+}
+
 bool BenchShootingSort(const std::vector<std::string>& paths)
 {
     core::FileTable loaded;
-    core::ListHooks hooks;
-    core::LoadCommandLine(loaded, hooks, paths);
+    core::ListView view;
+    core::ListModes modes;
+    core::Progress progress;
+    core::BatchJournal journal;
+    core::LoadCommandLine(loaded, view, progress, paths);
     Require(ReadStarts(paths) > 0, "the pictures cannot be read"); // into the page cache
 
-    bench::Pairs sort;
+    bench::Pairs pairs;
     for (int k = 0; k < Repeats; ++k) {
         core::FileTable table = loaded;
         core::ListState state;
         bench::AnswerYes dialogs;
         platform::ShootingTimes times; // new each run: every file is read
-        bench::AddPair(
-            sort, k,
-            [&] {
-                core::SortByShootingTime({ table, state, hooks, dialogs }, times);
-            },
-            [&] { ReadStarts(paths); });
+        const auto sort = [&] {
+            return bench::TimeMs([&] {
+                core::SortByShootingTime({ table, state, view, modes, dialogs, progress, journal }, times);
+            });
+        };
+        const auto baseline = [&] { return bench::TimeMs([&] { ReadStarts(paths); }); };
+        AddInTurn(pairs, k, sort, baseline);
         Require(times.filesRead() == paths.size(), "not every file was read");
         for (int r = 2; r < table.rowCount(); ++r)
             Require(table.cell(core::FileTable::Name, r - 1) < table.cell(core::FileTable::Name, r),
                 "the sort gave another order than the shots'");
     }
-    return bench::PrintFigure("shooting sort", static_cast<long>(paths.size()), sort, 1.5);
+    return bench::PrintFigure("shooting sort", static_cast<long>(paths.size()), pairs, 1.5);
+}
+
+// Whether the window's table lists the files in the order of their shots
+// (their names).
+bool InShotOrder(TForm1& form)
+{
+    const core::FileTable& table = form.table();
+    for (int r = 2; r < table.rowCount(); ++r)
+        if (!(table.cell(core::FileTable::Name, r - 1) < table.cell(core::FileTable::Name, r)))
+            return false;
+    return true;
+}
+
+// The menu item through the main window: a fresh window each run (its
+// reader keeps what it read), the files dropped on it, then the command
+// and the repaint it sets off, timed.
+bool BenchWindowSort(const std::vector<std::string>& paths, const std::string& settings)
+{
+    const QByteArray uriList = bench::UriList(paths);
+    bench::Pairs pairs;
+    for (int k = 0; k < Repeats; ++k) {
+        bench::AnswerYes dialogs;
+        TForm1 form({}, &dialogs);
+        form.setSettingsFile(settings + "/Renumbra.ini");
+        form.show();
+        form.WMDropFiles(bench::PlatformDrop(uriList));
+        QApplication::processEvents();
+        const auto sort = [&] {
+            return bench::TimeMs([&] {
+                form.ShootingSort1->trigger();
+                QApplication::processEvents(); // the table's repaint
+            });
+        };
+        const auto baseline = [&] { return bench::TimeMs([&] { ReadStarts(paths); }); };
+        AddInTurn(pairs, k, sort, baseline);
+        Require(form.table().rowCount() == int(paths.size()) + 1 && InShotOrder(form) && dialogs.notices == 0,
+            "the window's sort gave another order than the shots'");
+    }
+    return bench::PrintFigure("shooting window", static_cast<long>(paths.size()), pairs, 1.5);
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication application(argc, argv);
+    QApplication::setCursorFlashTime(0);
     const std::string base = argc > 1 ? argv[1] : RENUMBRA_BENCH_DIR;
+    const testsupport::TempDir settings(base); // empty: every default
     bench::PrintHeader();
     bool ok = true;
     for (const int n : { 10000, 100000 }) {
         const testsupport::TempDir dir(base);
-        ok = BenchShootingSort(MakePictures(dir, n)) && ok;
+        const std::vector<std::string> paths = MakePictures(dir, n);
+        ok = BenchShootingSort(paths) && ok;
+        ok = BenchWindowSort(paths, settings.path()) && ok;
     }
     return ok ? 0 : 2;
 }

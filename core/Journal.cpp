@@ -1,10 +1,12 @@
 #include "core/Journal.h"
 
+#include "core/PathParts.h"
+
 #include "platform/FileIo.h"
+#include "platform/Places.h"
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 
 namespace core {
 
@@ -16,6 +18,11 @@ namespace {
         const auto id
             = static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count());
         return std::max(id, last + 1);
+    }
+
+    std::string JournalIn(const std::string& folder)
+    {
+        return folder + SeparatorOf(HostSyntax) + Journal::FileName;
     }
 
     std::vector<JournalBatch> ReadBatches(const std::string& path)
@@ -42,12 +49,8 @@ namespace {
 std::vector<std::string> JournalFolders(const std::string& settingsFile)
 {
     std::vector<std::string> folders { platform::FolderOf(settingsFile) };
-    const char* state = std::getenv("XDG_STATE_HOME");
-    const char* home = std::getenv("HOME");
-    if (state && *state == '/')
-        folders.push_back(std::string(state) + "/Renumbra");
-    else if (home && *home)
-        folders.push_back(std::string(home) + "/.local/state/Renumbra");
+    if (std::string state = platform::StateFolder(); !state.empty())
+        folders.push_back(std::move(state));
     return folders;
 }
 
@@ -59,7 +62,7 @@ Journal::Journal(std::vector<std::string> folders)
 bool Journal::unwritable() const
 {
     return std::none_of(m_folders.begin(), m_folders.end(),
-        [](const std::string& folder) { return platform::MayWriteFile(folder + "/" + FileName); });
+        [](const std::string& folder) { return platform::MayWriteFile(JournalIn(folder)); });
 }
 
 void Journal::begin(const std::vector<PlannedRename>& plan)
@@ -68,10 +71,10 @@ void Journal::begin(const std::vector<PlannedRename>& plan)
     m_batchFile.clear();
     m_batch = 0;
     for (size_t i = 0; i < m_folders.size(); ++i) {
-        const std::string path = m_folders[i] + "/" + FileName;
-        // The settings folder is the program's own; the state folder may
-        // still have to be made.
-        if (i > 0 && !platform::MakeFolders(m_folders[i]))
+        const std::string path = JournalIn(m_folders[i]);
+        // A state folder is made when the first batch is written to it,
+        // not at every start.
+        if (!platform::MakeFolders(m_folders[i]))
             continue;
         if (!m_file.open(path))
             continue;
@@ -133,7 +136,7 @@ std::optional<JournalBatch> Journal::takeUnfinished()
 {
     m_file.close();
     for (const std::string& folder : m_folders) {
-        const std::string path = folder + "/" + FileName;
+        const std::string path = JournalIn(folder);
         if (!platform::IdentityOf(path) || !m_file.open(path, true))
             continue;
         std::vector<JournalBatch> batches = ReadBatches(path);
@@ -161,7 +164,7 @@ std::optional<JournalBatch> Journal::lastFinished()
 {
     std::optional<JournalBatch> last;
     for (const std::string& folder : m_folders) {
-        const std::string path = folder + "/" + FileName;
+        const std::string path = JournalIn(folder);
         for (JournalBatch& batch : ReadBatches(path)) {
             if (batch.closed && !batch.forgotten && (!last || batch.id > last->id)) {
                 last = std::move(batch);

@@ -11,8 +11,8 @@
 namespace core {
 
 // The folders a journal may live in, the preferred first: the folder of the
-// settings file, then $XDG_STATE_HOME/Renumbra (by default
-// ~/.local/state/Renumbra) for when that one cannot be written.
+// settings file, then the user's state folder (platform::StateFolder) for
+// when that one cannot be written.
 std::vector<std::string> JournalFolders(const std::string& settingsFile);
 
 // The journal of conversions on disk: the file Renumbra.journal in the first

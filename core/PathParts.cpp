@@ -18,6 +18,9 @@ namespace {
         if (syntax == PathSyntax::Posix) {
             separator = path.rfind('/');
             dot = path.rfind('.');
+        } else if (syntax == PathSyntax::WindowsUtf8) {
+            separator = path.find_last_of("\\/:");
+            dot = path.rfind('.');
         } else {
             for (size_t i = 0; i < path.size(); ++i) {
                 const auto byte = static_cast<unsigned char>(path[i]);
@@ -57,6 +60,29 @@ std::string ExtensionPart(std::string_view path, PathSyntax syntax)
     if (dot == std::string_view::npos || (separator != std::string_view::npos && separator > dot))
         return {};
     return std::string(path.substr(dot));
+}
+
+bool EndsWithSeparator(std::string_view path, PathSyntax syntax)
+{
+    if (path.empty())
+        return false;
+    if (syntax == PathSyntax::Posix)
+        return path.back() == '/';
+    if (syntax == PathSyntax::WindowsUtf8)
+        return path.back() == '\\' || path.back() == '/';
+    // The last byte may be the second of a double-byte character.
+    return path.back() == '\\' && LastSeparator(path, syntax) == path.size() - 1;
+}
+
+bool IsAbsolutePath(std::string_view path, PathSyntax syntax)
+{
+    if (syntax == PathSyntax::Posix)
+        return path.starts_with('/');
+    const auto isSeparator = [&](char c) { return c == '\\' || (syntax == PathSyntax::WindowsUtf8 && c == '/'); };
+    if (!path.empty() && isSeparator(path[0]))
+        return true;
+    const bool letter = path.size() >= 3 && ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
+    return letter && path[1] == ':' && isSeparator(path[2]);
 }
 
 std::string UpperAscii(std::string_view text)

@@ -1,6 +1,6 @@
 #include "core/PlaceFile.h"
 
-#include <filesystem>
+#include "platform/DurableFile.h"
 
 namespace core {
 
@@ -10,8 +10,7 @@ namespace {
     // target exists, being the file itself.
     bool IsThere(const std::string& path)
     {
-        std::error_code error;
-        return std::filesystem::exists(std::filesystem::symlink_status(path, error));
+        return platform::IdentityOf(path).has_value();
     }
 
     // The move that never replaces, where a move onto the file's own path

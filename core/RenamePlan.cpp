@@ -2,6 +2,7 @@
 
 #include "core/Integers.h"
 #include "core/NewName.h"
+#include "core/NameRules.h"
 #include "core/PathParts.h"
 
 #include <algorithm>
@@ -44,6 +45,8 @@ std::optional<NamingScheme> SchemeOfFields(
 
 bool IsNameInFolder(const std::string& name)
 {
+    if (HostSyntax != PathSyntax::Posix)
+        return IsWindowsFileName(name);
     return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos
         && name.find('\0') == std::string::npos;
 }

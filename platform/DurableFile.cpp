@@ -13,19 +13,21 @@
 
 namespace platform {
 
-AppendFile::~AppendFile()
-{
-    close();
-}
-
 bool AppendFile::open(const std::string& path, bool exclusive)
 {
     close();
     struct stat before;
     const bool existed = ::lstat(path.c_str(), &before) == 0;
-    const int fd = ::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    // Non-blocking, and a regular file only: a FIFO in the journal's place
+    // neither holds the open nor takes the records.
+    const int fd = ::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
     if (fd < 0)
         return false;
+    struct stat opened;
+    if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+        ::close(fd);
+        return false;
+    }
     if (::flock(fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
         ::close(fd);
         return false;
@@ -36,20 +38,8 @@ bool AppendFile::open(const std::string& path, bool exclusive)
     return true;
 }
 
-void AppendFile::close()
+bool AppendFile::sync()
 {
-    if (m_fd >= 0)
-        ::close(m_fd); // also releases the lock
-    m_fd = -1;
-    m_path.clear();
-}
-
-bool AppendFile::append(std::string_view bytes, bool flush)
-{
-    if (m_fd < 0 || !WriteAll(m_fd, bytes))
-        return false;
-    if (!flush)
-        return true;
     if (::fdatasync(m_fd) != 0)
         return false;
     if (m_created) {
@@ -82,8 +72,10 @@ void AppendFile::truncate(uint64_t size)
 
 std::optional<std::string> ReadWholeFile(const std::string& path)
 {
-    const FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
-    if (!fd.valid())
+    // A FIFO or a device in the file's place is never waited for.
+    const FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+    struct stat opened;
+    if (!fd.valid() || ::fstat(fd.get(), &opened) != 0 || !S_ISREG(opened.st_mode))
         return std::nullopt;
     return ReadAll(fd.get());
 }

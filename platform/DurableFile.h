@@ -38,6 +38,9 @@ public:
     void truncate(uint64_t size);
 
 private:
+    // Waits until what was appended is on the disk (the system's own call).
+    bool sync();
+
     int m_fd = -1;
     bool m_created = false;
     std::string m_path;

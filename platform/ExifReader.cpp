@@ -1,6 +1,8 @@
 #include "platform/ExifReader.h"
 
+#include "platform/ExifDirect.h"
 #include "platform/FileDescriptor.h"
+#include "platform/FileIo.h"
 
 // exiv2 0.27 hands out std::auto_ptr, deprecated since C++11; this file is
 // the only one that holds its types.
@@ -9,8 +11,7 @@
 #include <exiv2/exiv2.hpp>
 
 #include <algorithm>
-#include <cerrno>
-#include <fcntl.h>
+#include <cstddef>
 #include <limits>
 #include <mutex>
 #include <sys/stat.h>
@@ -68,45 +69,65 @@ namespace {
 
 } // namespace
 
-std::optional<Instant> ShootingTimeOfBytes(const uint8_t* data, size_t size)
+std::optional<Instant> Exiv2ShootingTime(const uint8_t* data, size_t size)
 {
     if (size == 0 || size > static_cast<size_t>(std::numeric_limits<long>::max()))
         return std::nullopt;
     return Guarded([&] { return Exiv2::ImageFactory::open(data, static_cast<long>(size)); });
 }
 
+std::optional<Instant> ShootingTimeOfBytes(const uint8_t* data, size_t size)
+{
+    // The camera's own layout costs a few reads; exiv2 builds every field
+    // of the block, some microseconds a file, and knows every other layout.
+    if (const std::optional<Instant> time = DirectShootingTime(data, size))
+        return time;
+    return Exiv2ShootingTime(data, size);
+}
+
 std::optional<Instant> ReadShootingTime(const std::string& path)
 {
-    // Not blocking: a FIFO put in a regular file's place must not hang the sort.
-    const FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    const FileDescriptor fd(OpenForReading(path));
     struct stat status;
     if (!fd.valid() || ::fstat(fd.get(), &status) != 0 || !S_ISREG(status.st_mode))
         return std::nullopt;
-    return ReadShootingTime(fd.get(), path, static_cast<uint64_t>(status.st_size));
+    return ReadShootingTime(fd.get(), static_cast<uint64_t>(status.st_size));
 }
 
-std::optional<Instant> ReadShootingTime(int fd, const std::string& path, uint64_t size)
+std::optional<Instant> ReadShootingTime(int fd, uint64_t size)
 {
+    // Most files: the first window holds the date. It is read into a buffer
+    // each thread keeps, and a file's size saves the read that would only
+    // find its end.
     thread_local std::vector<uint8_t> window(ExifWindowBytes);
-    // A file's size saves the read that would only find its end.
-    const size_t wanted = static_cast<size_t>(std::min<uint64_t>(size, window.size()));
-    size_t filled = 0;
-    while (filled < wanted) {
-        const ssize_t got = ::read(fd, window.data() + filled, wanted - filled);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            break;
-        filled += static_cast<size_t>(got);
-    }
-    if (const std::optional<Instant> time = ShootingTimeOfBytes(window.data(), filled))
+    const size_t head = static_cast<size_t>(std::min<uint64_t>(size, window.size()));
+    const std::optional<size_t> got = ReadAt(fd, 0, window.data(), head);
+    if (!got)
+        return std::nullopt;
+    if (const std::optional<Instant> time = ShootingTimeOfBytes(window.data(), *got))
         return time;
-    if (size <= window.size())
+    if (*got < head || size <= head)
         return std::nullopt; // that was the whole file
-    // A file of its own, never a name that exiv2 would take for a web
-    // address or standard input.
-    return Guarded(
-        [&] { return Exiv2::ImageFactory::open(Exiv2::BasicIo::AutoPtr(new Exiv2::FileIo(path))); });
+
+    // The metadata lies further in: longer starts of the file, each sixteen
+    // times the last, up to the whole file within the bound. The bytes are
+    // copies: a file cut short or rewritten meanwhile only gives other bytes.
+    std::vector<uint8_t> bytes(window.begin(), window.begin() + static_cast<std::ptrdiff_t>(*got));
+    const uint64_t bounded = std::min<uint64_t>(size, MaxExifFileBytes);
+    while (bytes.size() < bounded) {
+        const size_t had = bytes.size();
+        bytes.resize(static_cast<size_t>(std::min<uint64_t>(uint64_t(had) * 16, bounded)));
+        const std::optional<size_t> more = ReadAt(fd, had, bytes.data() + had, bytes.size() - had);
+        if (!more)
+            return std::nullopt;
+        const bool end = had + *more < bytes.size();
+        bytes.resize(had + *more);
+        if (const std::optional<Instant> time = ShootingTimeOfBytes(bytes.data(), bytes.size()))
+            return time;
+        if (end)
+            break;
+    }
+    return std::nullopt;
 }
 
 } // namespace platform

@@ -1,40 +1,28 @@
 #include "platform/FileIo.h"
 
-#include "platform/FileDescriptor.h"
-
+#include <algorithm>
 #include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
+#ifdef _WIN32
+#include <io.h>
+#else
 #include <unistd.h>
+#endif
 
+// Reading and writing descriptors, the same on both systems; the paths'
+// own rules are in FilePaths.cpp.
 namespace platform {
 
-std::string FolderOf(const std::string& path)
-{
-    const size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
+namespace {
 
-bool MayWriteFile(const std::string& path)
-{
-    struct stat st;
-    if (::lstat(path.c_str(), &st) == 0)
-        return S_ISREG(st.st_mode) && ::access(path.c_str(), W_OK) == 0;
-    std::string folder = path;
-    do {
-        folder = FolderOf(folder);
-        if (::stat(folder.c_str(), &st) == 0)
-            return S_ISDIR(st.st_mode) && ::access(folder.c_str(), W_OK | X_OK) == 0;
-    } while (folder != "/" && folder != ".");
-    return false;
-}
+    // The most one call moves: Windows' calls count in 32 bits.
+    constexpr size_t MaxPiece = size_t(1) << 30;
+
+} // namespace
 
 bool WriteAll(int fd, std::string_view bytes)
 {
     while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        const auto written = ::write(fd, bytes.data(), static_cast<unsigned>(std::min(bytes.size(), MaxPiece)));
         if (written < 0 && errno == EINTR)
             continue;
         if (written <= 0)
@@ -49,7 +37,7 @@ std::optional<std::string> ReadAll(int fd)
     std::string bytes;
     char buffer[1 << 16];
     for (;;) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        const auto got = ::read(fd, buffer, sizeof buffer);
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
@@ -58,12 +46,6 @@ std::optional<std::string> ReadAll(int fd)
             return bytes;
         bytes.append(buffer, static_cast<size_t>(got));
     }
-}
-
-bool SyncFolder(const std::string& folder)
-{
-    const FileDescriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    return dir.valid() && ::fsync(dir.get()) == 0;
 }
 
 } // namespace platform

@@ -1,7 +1,6 @@
 #include "platform/FileTime.h"
 
 #include <cstring>
-#include <sys/stat.h>
 
 namespace platform {
 
@@ -18,14 +17,6 @@ namespace {
     }
 
 } // namespace
-
-std::time_t LastWriteTime(const std::string& path)
-{
-    struct stat st;
-    if (::stat(path.c_str(), &st) != 0)
-        return 0;
-    return st.st_mtime;
-}
 
 TimeText LocalTimeText(std::time_t time)
 {

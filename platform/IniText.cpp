@@ -1,5 +1,6 @@
 #include "platform/IniText.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace platform::ini {
@@ -84,106 +85,248 @@ namespace {
         return line;
     }
 
-    std::vector<Line> SplitLines(std::string_view text)
+    // Calls `visit` with each line in turn until it returns false. While
+    // `keysWanted` says no, only section lines are looked at closely: the
+    // others are skipped at their first byte.
+    template <typename Visit, typename KeysWanted>
+    void ForEachLine(std::string_view text, Visit visit, KeysWanted keysWanted)
     {
-        std::vector<Line> lines;
         size_t begin = 0;
         while (begin < text.size()) {
-            const size_t lf = text.find('\n', begin);
-            if (lf == std::string_view::npos) {
-                lines.push_back(Classify(text, begin, text.size(), text.size()));
-                break;
+            size_t lf = text.find('\n', begin);
+            if (lf == std::string_view::npos)
+                lf = text.size();
+            if (!keysWanted()) {
+                size_t first = begin;
+                while (first < lf && IsBlank(text[first]))
+                    ++first;
+                if (first == lf || text[first] != '[') {
+                    begin = lf + 1;
+                    continue;
+                }
+            }
+            if (lf == text.size()) {
+                visit(Classify(text, begin, text.size(), text.size()));
+                return;
             }
             const size_t end = lf > begin && text[lf - 1] == '\r' ? lf - 1 : lf;
-            lines.push_back(Classify(text, begin, end, lf + 1));
+            if (!visit(Classify(text, begin, end, lf + 1)))
+                return;
             begin = lf + 1;
         }
-        return lines;
     }
 
-    // Where a key stands or would go.
-    struct Place {
-        const Line* keyLine = nullptr; // the key's line, when it exists
-        const Line* lastOfSection = nullptr; // else the line to insert after, when the section exists
+    // The line end of the text's first line; LF when it has none.
+    std::string_view LineEndOf(std::string_view text)
+    {
+        const size_t lf = text.find('\n');
+        if (lf == std::string_view::npos)
+            return "\n";
+        return lf > 0 && text[lf - 1] == '\r' ? "\r\n" : "\n";
+    }
+
+    // Where one setting goes: the value bytes of its key's line, or the
+    // place after the last key line of its section's first appearance.
+    struct Target {
+        Setting setting;
+        bool found = false; // the key's line exists
+        size_t replaceBegin = 0, replaceEnd = 0;
+        bool sectionSeen = false;
+        size_t insertAt = 0; // after this line, when the key is missing
+        bool insertAfterUnended = false; // that line is the last and has no line end
     };
 
-    Place Locate(const std::vector<Line>& lines, std::string_view section, std::string_view key)
+    Target TargetOf(const Setting& setting)
     {
-        Place place;
-        bool inSection = false;
-        bool firstSection = false; // inside the first section of that name
-        for (const Line& line : lines) {
-            if (line.kind == Kind::Section) {
-                inSection = SameName(line.name, section);
-                firstSection = inSection && !place.lastOfSection;
-                if (firstSection)
-                    place.lastOfSection = &line;
-            } else if (line.kind == Kind::Key && inSection) {
-                if (SameName(line.name, key)) {
-                    place.keyLine = &line;
-                    return place;
-                }
-                if (firstSection)
-                    place.lastOfSection = &line;
-            }
-        }
-        return place;
+        Target target;
+        target.setting = setting;
+        return target;
     }
 
-    std::string_view LineEndOf(std::string_view text, const std::vector<Line>& lines)
+    // The settings with one entry per key (names matched as the file
+    // matches them): the first one's place, the last one's value.
+    std::vector<Target> Distinct(const std::vector<Setting>& settings)
     {
-        if (!lines.empty() && lines.front().end != lines.front().next)
-            return text.substr(lines.front().end, lines.front().next - lines.front().end);
-        return "\n";
+        std::vector<Target> targets;
+        for (const Setting& setting : settings) {
+            const auto same = std::find_if(targets.begin(), targets.end(), [&](const Target& t) {
+                return SameName(t.setting.section, setting.section) && SameName(t.setting.key, setting.key);
+            });
+            if (same != targets.end())
+                same->setting.value = setting.value;
+            else
+                targets.push_back(TargetOf(setting));
+        }
+        return targets;
+    }
+
+    // One pass over the lines finds every target's place.
+    void Locate(std::string_view text, std::vector<Target>& targets)
+    {
+        std::vector<Target*> inSection; // the targets of the section being read
+        std::vector<bool> firstSection; // whether that is their section's first appearance
+        size_t unfound = targets.size();
+        ForEachLine(text, [&](const Line& line) {
+            if (line.kind == Kind::Section) {
+                inSection.clear();
+                firstSection.clear();
+                for (Target& t : targets) {
+                    if (!t.found && SameName(line.name, t.setting.section)) {
+                        inSection.push_back(&t);
+                        firstSection.push_back(!t.sectionSeen);
+                        if (!t.sectionSeen) {
+                            t.sectionSeen = true;
+                            t.insertAt = line.next;
+                            t.insertAfterUnended = line.end == line.next;
+                        }
+                    }
+                }
+            } else if (line.kind == Kind::Key) {
+                for (size_t i = 0; i < inSection.size(); ++i) {
+                    Target& t = *inSection[i];
+                    if (t.found)
+                        continue;
+                    if (SameName(line.name, t.setting.key)) {
+                        t.found = true;
+                        // An empty value has no bytes of its own: the new one goes right after "=".
+                        t.replaceBegin = line.valueBegin;
+                        t.replaceEnd = line.valueEnd;
+                        if (t.replaceBegin == t.replaceEnd)
+                            t.replaceBegin = t.replaceEnd = text.find('=', line.begin) + 1;
+                        --unfound;
+                    } else if (firstSection[i]) {
+                        t.insertAt = line.next;
+                        t.insertAfterUnended = line.end == line.next;
+                    }
+                }
+            }
+            return unfound > 0;
+        }, [&] { return !inSection.empty(); });
     }
 
 } // namespace
 
+std::vector<size_t> SectionStarts(std::string_view text)
+{
+    std::vector<size_t> starts;
+    size_t at = 0;
+    while ((at = text.find('[', at)) != std::string_view::npos) {
+        size_t begin = at;
+        while (begin > 0 && IsBlank(text[begin - 1]))
+            --begin;
+        const size_t lf = text.find('\n', at);
+        if (begin == 0 || text[begin - 1] == '\n') {
+            // A CR before the LF is a blank, which Classify trims.
+            const size_t end = lf == std::string_view::npos ? text.size() : lf;
+            if (Classify(text, begin, end, end).kind == Kind::Section)
+                starts.push_back(begin);
+        }
+        if (lf == std::string_view::npos)
+            break;
+        at = lf + 1;
+    }
+    return starts;
+}
+
+std::optional<std::string_view> FindValue(std::string_view text, const std::vector<size_t>& sectionStarts,
+    std::string_view section, std::string_view key)
+{
+    for (size_t i = 0; i < sectionStarts.size(); ++i) {
+        const size_t begin = sectionStarts[i];
+        const size_t end = i + 1 < sectionStarts.size() ? sectionStarts[i + 1] : text.size();
+        const std::string_view part = text.substr(begin, end - begin);
+        const size_t lf = part.find('\n');
+        const Line header = Classify(part, 0, lf == std::string_view::npos ? part.size() : lf, part.size());
+        if (!SameName(header.name, section))
+            continue;
+        if (const std::optional<std::string_view> value = FindValue(part, section, key))
+            return value;
+    }
+    return std::nullopt;
+}
+
 std::optional<std::string_view> FindValue(
     std::string_view text, std::string_view section, std::string_view key)
 {
-    const std::vector<Line> lines = SplitLines(text);
-    const Place place = Locate(lines, section, key);
-    if (!place.keyLine)
+    std::vector<Target> targets { TargetOf(Setting { section, key, {} }) };
+    Locate(text, targets);
+    if (!targets[0].found)
         return std::nullopt;
-    return text.substr(place.keyLine->valueBegin, place.keyLine->valueEnd - place.keyLine->valueBegin);
+    return text.substr(targets[0].replaceBegin, targets[0].replaceEnd - targets[0].replaceBegin);
 }
 
 std::string WithValue(
     std::string_view text, std::string_view section, std::string_view key, std::string_view value)
 {
-    const std::vector<Line> lines = SplitLines(text);
-    const Place place = Locate(lines, section, key);
-    std::string result;
-    result.reserve(text.size() + section.size() + key.size() + value.size() + 8);
+    return WithValues(text, { Setting { section, key, value } });
+}
 
-    if (place.keyLine) {
-        const Line& line = *place.keyLine;
-        // An empty value has no bytes of its own: the new one goes right after "=".
-        size_t replaceBegin = line.valueBegin;
-        size_t replaceEnd = line.valueEnd;
-        if (replaceBegin == replaceEnd)
-            replaceBegin = replaceEnd = text.find('=', line.begin) + 1;
-        result.append(text.substr(0, replaceBegin));
-        result.append(value);
-        result.append(text.substr(replaceEnd));
-        return result;
+std::string WithValues(std::string_view text, const std::vector<Setting>& settings)
+{
+    std::vector<Target> targets = Distinct(settings);
+    Locate(text, targets);
+    const std::string_view lineEnd = LineEndOf(text);
+
+    // The changes in the order of their places: a value's bytes, new keys
+    // after a section's last key line, and new sections at the end (after
+    // the new keys of a section that ends the text).
+    struct Change {
+        size_t at, end;
+        int rank; // at one place: values, then keys, then new sections
+        size_t order;
+        const Target* target;
+    };
+    std::vector<Change> changes;
+    std::vector<const Target*> newSections; // each section's first target
+    size_t growth = 0;
+    for (size_t i = 0; i < targets.size(); ++i) {
+        const Target& t = targets[i];
+        growth += t.setting.section.size() + t.setting.key.size() + t.setting.value.size() + 8;
+        if (t.found)
+            changes.push_back({ t.replaceBegin, t.replaceEnd, 0, i, &t });
+        else if (t.sectionSeen)
+            changes.push_back({ t.insertAt, t.insertAt, 1, i, &t });
+        else if (std::none_of(newSections.begin(), newSections.end(),
+                     [&](const Target* s) { return SameName(s->setting.section, t.setting.section); }))
+            newSections.push_back(&t);
     }
+    for (size_t i = 0; i < newSections.size(); ++i)
+        changes.push_back({ text.size(), text.size(), 2, i, newSections[i] });
+    std::sort(changes.begin(), changes.end(), [](const Change& a, const Change& b) {
+        return a.at != b.at ? a.at < b.at : a.rank != b.rank ? a.rank < b.rank : a.order < b.order;
+    });
 
-    const std::string_view lineEnd = LineEndOf(text, lines);
-    std::string keyLine;
-    const Line* after = place.lastOfSection;
-    if (!after)
-        keyLine.append("[").append(section).append("]").append(lineEnd);
-    keyLine.append(key).append("=").append(value).append(lineEnd);
-    if (!after && !lines.empty())
-        after = &lines.back();
-    const size_t split = after ? after->next : 0;
-    result.append(text.substr(0, split));
-    if (after && after->end == after->next) // the last line had no line end
-        result.append(lineEnd);
-    result.append(keyLine);
-    result.append(text.substr(split));
+    std::string result;
+    result.reserve(text.size() + growth + lineEnd.size());
+    size_t copied = 0;
+    bool unendedFixed = false;
+    const auto endLastLine = [&](bool unended) {
+        // The last line had no line end: it gets one before anything follows it.
+        if (unended && !unendedFixed) {
+            result.append(lineEnd);
+            unendedFixed = true;
+        }
+    };
+    const auto keyLine
+        = [&](const Setting& s) { result.append(s.key).append("=").append(s.value).append(lineEnd); };
+    for (const Change& change : changes) {
+        result.append(text.substr(copied, change.at - copied));
+        copied = change.end;
+        const Setting& s = change.target->setting;
+        if (change.rank == 0) {
+            result.append(s.value);
+        } else if (change.rank == 1) {
+            endLastLine(change.target->insertAfterUnended);
+            keyLine(s);
+        } else {
+            endLastLine(!text.empty() && text.back() != '\n');
+            result.append("[").append(s.section).append("]").append(lineEnd);
+            for (const Target& t : targets)
+                if (!t.found && !t.sectionSeen && SameName(t.setting.section, s.section))
+                    keyLine(t.setting);
+        }
+    }
+    result.append(text.substr(copied));
     return result;
 }
 

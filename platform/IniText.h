@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The text of an INI profile file, read and edited by key. Pure functions on
 // bytes; IniFile puts them on disk.
@@ -22,6 +23,15 @@ namespace platform::ini {
 std::optional<std::string_view> FindValue(
     std::string_view text, std::string_view section, std::string_view key);
 
+// Where the text's section lines begin, in order: an index that lets a
+// lookup skip every section of another name.
+std::vector<size_t> SectionStarts(std::string_view text);
+
+// FindValue through the text's SectionStarts: the same answer, looking only
+// at the sections of that name.
+std::optional<std::string_view> FindValue(std::string_view text, const std::vector<size_t>& sectionStarts,
+    std::string_view section, std::string_view key);
+
 // The text with the key set to the value. Only the value bytes of the key's
 // line change; a new key goes after the last key line of its section (right
 // after the header when it has none), a new section at the end of the text.
@@ -29,5 +39,15 @@ std::optional<std::string_view> FindValue(
 // The value must not hold a line break.
 std::string WithValue(
     std::string_view text, std::string_view section, std::string_view key, std::string_view value);
+
+// One key to set: its section, its name and its new value.
+struct Setting {
+    std::string_view section, key, value;
+};
+
+// The text with every setting applied, as WithValue applied to each in turn
+// would leave it, in one pass over the text. A key set twice takes the later
+// value.
+std::string WithValues(std::string_view text, const std::vector<Setting>& settings);
 
 } // namespace platform::ini

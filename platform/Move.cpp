@@ -21,29 +21,15 @@
 
 namespace platform {
 
-namespace detail {
-
-    namespace {
-        thread_local MoveFaults t_faults;
-    }
-
-    void SetMoveFaults(const MoveFaults& faults)
-    {
-        t_faults = faults;
-    }
-
-} // namespace detail
-
 namespace {
 
     using detail::MoveStep;
-    using detail::t_faults;
 
     // True when a test has asked this step to fail; errno is then set as the
     // kernel would have set it.
     bool Injected(MoveStep step)
     {
-        if (t_faults.failAt != step)
+        if (!detail::FailsAt(step))
             return false;
         errno = step == MoveStep::RemoveSource ? EACCES : EIO;
         return true;
@@ -51,7 +37,7 @@ namespace {
 
     int RenameNoReplace(const char* from, const char* to)
     {
-        if (t_faults.refuseNoReplace) {
+        if (detail::CurrentMoveFaults().refuseNoReplace) {
             errno = EINVAL;
             return -1;
         }
@@ -108,7 +94,8 @@ namespace {
     {
         constexpr uint64_t kQuietChunk = uint64_t(1) << 30;
         constexpr uint64_t kToldChunk = uint64_t(16) << 20;
-        const uint64_t chunk = t_faults.copyChunk ? t_faults.copyChunk : progress ? kToldChunk : kQuietChunk;
+        const uint64_t faultChunk = detail::CurrentMoveFaults().copyChunk;
+        const uint64_t chunk = faultChunk ? faultChunk : progress ? kToldChunk : kQuietChunk;
         uint64_t copied = 0;
         const auto told = [&](ssize_t n) {
             copied += static_cast<uint64_t>(n);
@@ -158,7 +145,7 @@ namespace {
         {
             if (Injected(MoveStep::CreateTemp))
                 return;
-            if (!t_faults.noAnonymousTemp) {
+            if (!detail::CurrentMoveFaults().noAnonymousTemp) {
                 const int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
                 if (fd >= 0) {
                     m_fd = fd;
@@ -218,7 +205,8 @@ namespace {
     MoveResult CopyFileAcross(const std::string& from, const std::string& to, const std::string& folder,
         const CopyProgress& progress)
     {
-        FileDescriptor in(::open(from.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+        // Non-blocking: a FIFO in the file's place is refused, not waited on.
+        FileDescriptor in(::open(from.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
         if (!in.valid())
             return FromErrno(errno, from);
         struct stat st;
@@ -306,29 +294,6 @@ namespace {
     }
 
 } // namespace
-
-const char* Describe(MoveResult result)
-{
-    switch (result) {
-    case MoveResult::Moved:
-        return "moved";
-    case MoveResult::TargetExists:
-        return "target exists";
-    case MoveResult::SourceMissing:
-        return "source missing";
-    case MoveResult::TargetFolderMissing:
-        return "target folder missing";
-    case MoveResult::AccessDenied:
-        return "access denied";
-    case MoveResult::CrossDeviceFolder:
-        return "folder cannot move across devices";
-    case MoveResult::Cancelled:
-        return "cancelled";
-    case MoveResult::Failed:
-        break;
-    }
-    return "failed";
-}
 
 MoveResult MoveNoReplace(const std::string& from, const std::string& to)
 {

@@ -60,6 +60,12 @@ namespace detail {
     // Sets the faults for moves made by the calling thread; {} clears them.
     void SetMoveFaults(const MoveFaults& faults);
 
+    // The faults set for the calling thread.
+    const MoveFaults& CurrentMoveFaults();
+
+    // Whether the calling thread's faults make this step fail.
+    bool FailsAt(MoveStep step);
+
 } // namespace detail
 
 } // namespace platform

@@ -1,14 +1,8 @@
 #include "platform/PictureFile.h"
 
-#include "platform/FileDescriptor.h"
-
 #include "platform/UserError.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace platform {
 
@@ -34,21 +28,13 @@ void ThrowDibError(DibError error)
     ThrowInvalidBitmap();
 }
 
-std::vector<uint8_t> ReadPictureFile(const std::string& path)
+std::vector<uint8_t> detail::ReadPictureBytes(uint64_t size, const std::function<ptrdiff_t(uint8_t*, size_t)>& read)
 {
-    // Non-blocking so that opening a pipe cannot hang; only regular files are read.
-    const FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-    struct stat st;
-    if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
-        ThrowCannotOpen(path);
     std::vector<uint8_t> data;
-    data.reserve(std::min<size_t>(size_t(st.st_size), MaxPictureFileBytes));
+    data.reserve(static_cast<size_t>(std::min<uint64_t>(size, MaxPictureFileBytes)));
     uint8_t chunk[65536];
     while (data.size() < MaxPictureFileBytes) {
-        const ssize_t got
-            = ::read(fd.get(), chunk, std::min(sizeof chunk, MaxPictureFileBytes - data.size()));
-        if (got < 0 && errno == EINTR)
-            continue;
+        const ptrdiff_t got = read(chunk, std::min(sizeof chunk, MaxPictureFileBytes - data.size()));
         if (got < 0)
             ThrowStreamReadError();
         if (got == 0)

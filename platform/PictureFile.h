@@ -2,7 +2,9 @@
 
 #include "platform/Dib.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,5 +23,15 @@ namespace platform {
 std::vector<uint8_t> ReadPictureFile(const std::string& path);
 
 constexpr size_t MaxPictureFileBytes = (size_t(5) << 28) + (size_t(1) << 20);
+
+namespace detail {
+
+    // The reading loop that ReadPictureFile shares on both systems: `read`
+    // fills up to the given count of bytes and answers how many (0 at the
+    // end, below 0 for an error, which throws the stream read error);
+    // `size`, the file's size by its status, only sets the first allocation.
+    std::vector<uint8_t> ReadPictureBytes(uint64_t size, const std::function<ptrdiff_t(uint8_t*, size_t)>& read);
+
+} // namespace detail
 
 } // namespace platform

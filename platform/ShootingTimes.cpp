@@ -1,15 +1,12 @@
 #include "platform/ShootingTimes.h"
 
-#include "platform/ExifReader.h"
-#include "platform/FileDescriptor.h"
-
 #include <algorithm>
 #include <atomic>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <system_error>
 #include <thread>
 
+// What both systems share: the cache and the readers. Each system's own
+// status call is readOne (ShootingTimeOfFile.cpp).
 namespace platform {
 
 namespace {
@@ -24,44 +21,34 @@ namespace {
 } // namespace
 
 ShootingTimes::ShootingTimes(unsigned threads)
-    // A few threads: each file costs exiv2 some microseconds of parsing,
-    // and past eight the file system's locks set the pace.
+    // A few threads: each file costs the parser some microseconds, and past
+    // eight the file system's locks set the pace.
     : m_threads(threads ? threads : std::clamp(std::thread::hardware_concurrency(), 2u, 8u))
 {
 }
 
-ShootingTimes::File ShootingTimes::readOne(const std::string& path)
+std::optional<Instant> ShootingTimes::timeOf(
+    const std::string& path, const Version& version, const std::function<std::optional<Instant>()>& readTime)
 {
-    // One descriptor for the status and the read, so the cache key and the
-    // bytes belong to one file. Not blocking: a FIFO in a file's place must
-    // not hang the sort.
-    const FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-    struct stat status;
-    if (!fd.valid() || ::fstat(fd.get(), &status) != 0)
-        return { std::nullopt, LocalTimeText(LastWriteTime(path)) }; // unreadable, perhaps not gone
-    File file { std::nullopt, LocalTimeText(status.st_mtime) };
-    if (!S_ISREG(status.st_mode))
-        return file;
-    const Entry key { static_cast<int64_t>(status.st_size), static_cast<int64_t>(status.st_mtim.tv_sec),
-        static_cast<int64_t>(status.st_mtim.tv_nsec), std::nullopt };
+    Shard& shard = shardOf(path);
     {
-        const std::lock_guard lock(m_mutex);
-        const auto found = m_entries.find(path);
-        if (found != m_entries.end() && found->second.size == key.size
-            && found->second.modifiedSeconds == key.modifiedSeconds
-            && found->second.modifiedNanoseconds == key.modifiedNanoseconds) {
-            file.taken = found->second.time;
-            return file;
-        }
+        const std::lock_guard lock(shard.mutex);
+        const auto found = shard.entries.find(path);
+        if (found != shard.entries.end() && found->second.version == version)
+            return found->second.time;
     }
-    Entry entry = key;
-    entry.time = file.taken = ReadShootingTime(fd.get(), path, static_cast<uint64_t>(status.st_size));
-    const std::lock_guard lock(m_mutex);
-    ++m_filesRead;
-    if (m_entries.size() >= MaxEntries)
-        m_entries.clear();
-    m_entries.insert_or_assign(path, entry);
-    return file;
+    const Entry entry { version, readTime() };
+    m_filesRead.fetch_add(1, std::memory_order_relaxed);
+    const std::lock_guard lock(shard.mutex);
+    if (shard.entries.size() >= MaxEntries / Shards)
+        shard.entries.clear();
+    shard.entries.insert_or_assign(path, entry);
+    return entry.time;
+}
+
+ShootingTimes::Shard& ShootingTimes::shardOf(const std::string& path)
+{
+    return m_shards[std::hash<std::string> {}(path) % Shards];
 }
 
 std::vector<ShootingTimes::File> ShootingTimes::read(const std::vector<std::string>& paths)

@@ -3,8 +3,11 @@
 #include "platform/ExifTime.h"
 #include "platform/FileTime.h"
 
+#include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -39,22 +42,40 @@ public:
 
     // How many files have been read from disk so far (the rest came from
     // the cache).
-    size_t filesRead() const { return m_filesRead; }
+    size_t filesRead() const { return m_filesRead.load(); }
 
 private:
-    struct Entry {
+    // One version of a file: its size and last-write time.
+    struct Version {
         int64_t size;
         int64_t modifiedSeconds;
         int64_t modifiedNanoseconds;
+        bool operator==(const Version&) const = default;
+    };
+    struct Entry {
+        Version version;
         std::optional<Instant> time;
     };
 
+    // A part of the cache with its own lock, so that readers seldom wait
+    // for each other.
+    struct Shard {
+        std::mutex mutex;
+        std::unordered_map<std::string, Entry> entries;
+    };
+    static constexpr size_t Shards = 64;
+
+    // One look at one file (the system's own status call).
     File readOne(const std::string& path);
+    Shard& shardOf(const std::string& path);
+    // The time kept for this version of the file, or else the one that
+    // `readTime` reads (and that is kept from then on).
+    std::optional<Instant> timeOf(
+        const std::string& path, const Version& version, const std::function<std::optional<Instant>()>& readTime);
 
     unsigned m_threads;
-    std::mutex m_mutex; // guards the two below while the readers run
-    std::unordered_map<std::string, Entry> m_entries;
-    size_t m_filesRead = 0;
+    std::array<Shard, Shards> m_shards;
+    std::atomic<size_t> m_filesRead { 0 };
 };
 
 } // namespace platform

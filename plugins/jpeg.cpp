@@ -7,6 +7,7 @@
 // camera's large preview listed in the MPF block is decoded instead of the
 // picture when it covers the box.
 
+#include "plugins/JpegOrientation.h"
 #include "plugins/jpeg_decode.h"
 #include "plugins/raw_signature.h"
 #include "plugins/spi_common.h"
@@ -54,76 +55,6 @@ namespace {
             if (n >= m.size && std::memcmp(p, m.bytes, m.size) == 0)
                 return true;
         return n >= 8 && std::memcmp(p + 4, "ftyp", 4) == 0;
-    }
-
-    unsigned get16(const uint8_t* p, bool little)
-    {
-        return little ? p[0] | p[1] << 8 : p[0] << 8 | p[1];
-    }
-
-    uint32_t get32(const uint8_t* p, bool little)
-    {
-        return little ? get16(p, true) | uint32_t(get16(p + 2, true)) << 16
-                      : uint32_t(get16(p, false)) << 16 | get16(p + 2, false);
-    }
-
-    // The orientation tag (0x0112) of IFD0 in an Exif TIFF block; 1 when absent or bad.
-    int tiffOrientation(const uint8_t* t, size_t n)
-    {
-        if (n < 8 || !(std::memcmp(t, "II", 2) == 0 || std::memcmp(t, "MM", 2) == 0))
-            return 1;
-        const bool little = t[0] == 'I';
-        if (get16(t + 2, little) != 42)
-            return 1;
-        const size_t ifd = get32(t + 4, little);
-        if (ifd + 2 > n)
-            return 1;
-        const size_t count = get16(t + ifd, little);
-        for (size_t k = 0; k < count; ++k) {
-            const size_t entry = ifd + 2 + 12 * k;
-            if (entry + 12 > n)
-                break;
-            if (get16(t + entry, little) != 0x0112)
-                continue;
-            const unsigned value = get16(t + entry + 8, little);
-            return get16(t + entry + 2, little) == 3 && value >= 1 && value <= 8 ? int(value) : 1;
-        }
-        return 1;
-    }
-
-    // Calls visit(marker, at, length) for each marker segment before the
-    // image data, its body being p[at, at + length), until visit returns true.
-    template <typename Visit> void eachSegment(const uint8_t* p, size_t n, Visit visit)
-    {
-        size_t i = 2;
-        while (i + 4 <= n && p[i] == 0xFF) {
-            const uint8_t marker = p[i + 1];
-            if (marker == 0xFF) { // fill byte
-                ++i;
-                continue;
-            }
-            if (marker == 0xDA || marker == 0xD9) // scan data or end
-                break;
-            const size_t length = get16(p + i + 2, false);
-            if (length < 2 || i + 2 + length > n)
-                break;
-            if (visit(marker, i + 4, length - 2))
-                return;
-            i += 2 + length;
-        }
-    }
-
-    // The orientation in the APP1 Exif block; 1 without one.
-    int exifOrientation(const uint8_t* p, size_t n)
-    {
-        int orientation = 1;
-        eachSegment(p, n, [&](uint8_t marker, size_t at, size_t length) {
-            if (marker != 0xE1 || length < 6 || std::memcmp(p + at, "Exif\0\0", 6) != 0)
-                return false;
-            orientation = tiffOrientation(p + at + 6, length - 6);
-            return true;
-        });
-        return orientation;
     }
 
     // A picture the MPF block (APP2 "MPF") lists: a camera's large preview.

@@ -9,6 +9,7 @@
 #include "preview/NativeBudget.h"
 #include "preview/PictureFit.h"
 #include "preview/PictureLoader.h"
+#include "spihost/SpiRules.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -22,11 +23,6 @@ namespace {
 template <typename Entry> Entry Bind(const platform::DynamicLibrary& library, const char* name)
 {
     return reinterpret_cast<Entry>(library.symbol(name));
-}
-
-bool HasSpiSuffix(const std::string& name)
-{
-    return name.size() >= 4 && core::UpperAscii(name.substr(name.size() - 4)) == ".SPI";
 }
 
 // A descriptor of the file for a plug-in's probe: read-only, blocking, at
@@ -85,16 +81,26 @@ public:
 bool WithinBudget(uint64_t blockBytes, QSize dib, QSize box)
 {
     const QSize out = ReducedSize(dib, picturefit::ReductionFactor(dib, box));
-    return blockBytes + uint64_t(out.width()) * uint64_t(out.height()) * 4
-        <= uint64_t(SPI_DECODE_BUDGET_BYTES);
+    return spihost::WithinDecodeBudget(blockBytes, uint64_t(out.width()) * uint64_t(out.height()));
 }
 
-// The block a plug-in's GetPicture will hand over for a picture of this
-// size: rows of the colour depth it reports (32 bits when it reports none).
-uint64_t ExpectedBlockBytes(int width, int height, int colorDepth)
+// The plug-ins' progress callback: `data` is the decode's PictureLoader::Wanted
+// (or null, when nothing stops it); non-zero asks the plug-in to stop.
+int32_t AnswerProgress(int32_t /*num*/, int32_t /*denom*/, intptr_t data)
 {
-    const uint64_t bits = colorDepth > 0 && colorDepth <= 32 ? uint64_t(colorDepth) : 32;
-    return (uint64_t(width) * bits + 31) / 32 * 4 * uint64_t(height);
+    const auto* wanted = reinterpret_cast<const PictureLoader::Wanted*>(data);
+    return wanted && *wanted && !(*wanted)() ? 1 : 0;
+}
+
+// A BMP or icon file read by the program's own readers, which throw
+// platform::UserError for a file that is unreadable; null past the budget.
+QImage ReadNative(const std::string& path, const std::string& extension)
+{
+    if (!NativeFitsBudget(path))
+        return {};
+    // Icons have their own reader; the other native formats go to the BMP
+    // reader, which reads a metafile only when it is in fact a BMP.
+    return ToImage(extension == ".ICO" ? platform::ReadIcoFile(path) : platform::ReadBmpFile(path));
 }
 
 } // namespace
@@ -142,7 +148,7 @@ void TSpiload::LoadPlugins(const std::string& folder)
         tail = &(*tail)->m_next;
     while (const dirent* entry = ::readdir(dir)) {
         const std::string name = entry->d_name;
-        if (!HasSpiSuffix(name))
+        if (!spihost::HasPluginSuffix(name, ".spi"))
             continue;
         auto plugin = std::make_unique<TSpi_plugin>();
         if (!plugin->Load(m_folder + "/" + name))
@@ -155,7 +161,7 @@ void TSpiload::LoadPlugins(const std::string& folder)
 
 bool TSpiload::IsNativeExtension(const std::string& extension)
 {
-    return extension == ".BMP" || extension == ".ICO" || extension == ".WMF" || extension == ".EMF";
+    return spihost::IsNativeExtension(extension);
 }
 
 bool TSpiload::SetFile(const std::string& path)
@@ -184,16 +190,14 @@ bool TSpiload::FindPlugin()
 
 TSpi_plugin* TSpiload::Probe(const std::string& path) const
 {
-    for (TSpi_plugin* plugin = m_firstPlugin.get(); plugin; plugin = plugin->next()) {
+    return spihost::FirstAccepting(m_firstPlugin.get(), [&](TSpi_plugin& plugin) {
         const int fd = OpenForProbe(path);
         if (fd < 0)
-            continue; // a file the plug-in could not read counts as refused
-        const bool accepted = plugin->IsSupported(path.c_str(), uint32_t(fd)) != 0;
+            return false; // a file the plug-in could not read counts as refused
+        const bool accepted = plugin.IsSupported(path.c_str(), uint32_t(fd)) != 0;
         ::close(fd);
-        if (accepted)
-            return plugin;
-    }
-    return nullptr;
+        return accepted;
+    });
 }
 
 bool TSpiload::LoadPicture()
@@ -208,11 +212,7 @@ bool TSpiload::LoadPicture()
 
 bool TSpiload::LoadNativePicture()
 {
-    if (!NativeFitsBudget(m_file))
-        return false;
-    // Icons have their own reader; the other native formats go to the BMP
-    // reader, which reads a metafile only when it is in fact a BMP.
-    m_bitmap = ToImage(m_extension == ".ICO" ? platform::ReadIcoFile(m_file) : platform::ReadBmpFile(m_file));
+    m_bitmap = ReadNative(m_file, m_extension);
     return !m_bitmap.isNull();
 }
 
@@ -221,30 +221,42 @@ bool TSpiload::LoadPluginPicture()
     if (!m_chosenPlugin)
         return false;
     const std::lock_guard lock(m_pluginCalls);
-    DecodedPicture picture = DecodeWith(*m_chosenPlugin, m_file, m_box);
+    DecodedPicture picture = DecodeWith(*m_chosenPlugin, m_file, m_box, nullptr);
     m_bitmap = std::move(picture.pixels);
     m_pictureSize = m_bitmap.isNull() ? QSize() : picture.size;
     return !m_bitmap.isNull();
 }
 
-DecodedPicture TSpiload::Decode(const std::string& path, QSize box) const
+DecodedPicture TSpiload::Decode(const std::string& path, QSize box, const PictureLoader::Wanted& wanted) const
 {
-    if (IsNativeExtension(core::UpperAscii(core::ExtensionPart(path))))
-        return {};
+    const std::string extension = core::UpperAscii(core::ExtensionPart(path));
+    if (IsNativeExtension(extension)) {
+        // Read whole, so the pixels have the picture's own size.
+        try {
+            QImage pixels = ReadNative(path, extension);
+            const QSize size = pixels.size();
+            return { std::move(pixels), size, nullptr };
+        } catch (const std::exception&) {
+            return { QImage(), QSize(), std::current_exception() };
+        }
+    }
     const std::lock_guard lock(m_pluginCalls);
     const TSpi_plugin* plugin = Probe(path);
-    return plugin ? DecodeWith(*plugin, path, box) : DecodedPicture {};
+    return plugin ? DecodeWith(*plugin, path, box, wanted ? &wanted : nullptr) : DecodedPicture {};
 }
 
-DecodedPicture TSpiload::DecodeWith(const TSpi_plugin& plugin, const std::string& path, QSize box)
+DecodedPicture TSpiload::DecodeWith(
+    const TSpi_plugin& plugin, const std::string& path, QSize box, const PictureLoader::Wanted* wanted)
 {
+    const SpiProgress progress = wanted ? AnswerProgress : nullptr;
+    const intptr_t data = reinterpret_cast<intptr_t>(wanted);
     SpiPictureInfo info {};
     if (plugin.GetPictureInfo(path.c_str(), 0, SPI_SOURCE_FILE, &info) != 0)
         return {};
     platform::GlobalFree(info.hInfo);
     const int width = info.width;
     const int height = info.height;
-    if (width <= 0 || height <= 0 || uint64_t(width) * uint64_t(height) > platform::MaxPixels)
+    if (width <= 0 || height <= 0 || int64_t(width) * int64_t(height) > picturegeometry::MaxPixels)
         return {};
 
     PictureBlocks blocks;
@@ -254,7 +266,7 @@ DecodedPicture TSpiload::DecodeWith(const TSpi_plugin& plugin, const std::string
     int lines = height;
     if (plugin.GetPictureScaled && !box.isEmpty()) {
         if (plugin.GetPictureScaled(path.c_str(), 0, SPI_SOURCE_FILE, box.width(), box.height(),
-                &blocks.header, &blocks.bits, nullptr, 0)
+                &blocks.header, &blocks.bits, progress, data)
             != 0) {
             blocks.header = blocks.bits = nullptr; // a failed call hands nothing over
             return {};
@@ -270,9 +282,10 @@ DecodedPicture TSpiload::DecodeWith(const TSpi_plugin& plugin, const std::string
             return {};
     } else {
         // Refused before the plug-in sets aside a single pixel.
-        if (!WithinBudget(ExpectedBlockBytes(width, height, info.colorDepth), { width, height }, box))
+        if (!WithinBudget(
+                spihost::ExpectedBlockBytes(width, height, info.colorDepth), { width, height }, box))
             return {};
-        if (plugin.GetPicture(path.c_str(), 0, SPI_SOURCE_FILE, &blocks.header, &blocks.bits, nullptr, 0)
+        if (plugin.GetPicture(path.c_str(), 0, SPI_SOURCE_FILE, &blocks.header, &blocks.bits, progress, data)
             != 0) {
             blocks.header = blocks.bits = nullptr;
             return {};
@@ -284,13 +297,15 @@ DecodedPicture TSpiload::DecodeWith(const TSpi_plugin& plugin, const std::string
     QImage pixels = DibPicture(dibWidth, lines, bits, header, factor);
     if (pixels.isNull())
         return {};
-    return { std::move(pixels), QSize(width, height) };
+    return { std::move(pixels), QSize(width, height), nullptr };
 }
 
 PictureLoader& TSpiload::loader()
 {
     if (!m_loader)
         m_loader = std::make_unique<PictureLoader>(
-            [this](const std::string& path, QSize box) { return Decode(path, box); });
+            [this](const std::string& path, QSize box, const PictureLoader::Wanted& wanted) {
+                return Decode(path, box, wanted);
+            });
     return *m_loader;
 }

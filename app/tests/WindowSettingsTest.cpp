@@ -5,6 +5,8 @@
 #include "app/DarkSideLink.h"
 #include "darkside/SETDIR.h"
 #include "platform/ExecutablePath.h"
+#include "platform/FileIo.h"
+#include "platform/IniFile.h"
 #include "preview/IMG.h"
 #include "ui/AppTitle.h"
 
@@ -238,19 +240,21 @@ TEST_F(WindowSettingsTest, PlacesAreTakenAsTheyStandAndSavedAsTheyAreLeft)
     EXPECT_TRUE(Contains(saved, "IMGW=" + std::to_string(previewOuterWidth) + "\n")) << saved;
 }
 
-TEST_F(WindowSettingsTest, PlacesFromTheFileAreKeptWithinTheScreen)
+TEST_F(WindowSettingsTest, PlacesFromTheFileKeepEveryWindowReachable)
 {
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
     const std::string right = std::to_string(area.right() + 1), bottom = std::to_string(area.bottom() + 1);
     constexpr int Anywhere = -1000000; // any place within the screen
     constexpr int RightEdge = -2000000; // the frame flush with the screen's right edge
+    constexpr int OffLeft = -3000000; // the frame over the screen's left edge (by what the frame lets)
     const struct {
         const char* name;
         std::string locate;
         int mainX, mainY;
     } cases[] = {
-        { "the largest sizes", "MAINH=2147483647\nMAINW=2147483647\nIMGW=2147483647\nDIRW=2147483647\n",
-            RightEdge, Anywhere },
+        // Cut to the screen, and left where they are: partly off it, but reachable.
+        { "the largest sizes", "MAINH=2147483647\nMAINW=2147483647\nIMGW=2147483647\nDIRW=2147483647\n", 200,
+            200 },
         { "the largest places",
             "MAINX=2147483647\nMAINY=2147483647\nIMGX=2147483647\nIMGY=2147483647\nDIRX=2147483647\n"
             "DIRY=2147483647\n",
@@ -263,8 +267,11 @@ TEST_F(WindowSettingsTest, PlacesFromTheFileAreKeptWithinTheScreen)
             RightEdge, Anywhere },
         { "a window that fits stays where it was",
             "MAINX=" + std::to_string(area.right() + 1 - 500) + "\nMAINY=0\n", area.right() + 1 - 500, 0 },
-        { "a window over the edge comes back just so far",
-            "MAINX=" + std::to_string(area.right() - 100) + "\n", RightEdge, 200 },
+        { "a window with its title strip on the screen stays",
+            "MAINX=" + std::to_string(area.right() + 1 - 100) + "\n", area.right() + 1 - 100, 200 },
+        { "a window partly off the left edge stays", "MAINX=-30\nMAINY=0\n", OffLeft, 0 },
+        { "a window with too little on the screen comes back just so far",
+            "MAINX=" + std::to_string(area.right() + 1 - 99) + "\n", RightEdge, 200 },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -275,12 +282,16 @@ TEST_F(WindowSettingsTest, PlacesFromTheFileAreKeptWithinTheScreen)
         for (QWidget* window : std::initializer_list<QWidget*> { form.get(), Form3, Form4 }) {
             SCOPED_TRACE(window->objectName().toStdString());
             const QRect frame = window->frameGeometry();
-            EXPECT_TRUE(area.contains(frame))
+            const QRect strip = QRect(frame.topLeft(), QSize(frame.width(), 40)).intersected(area);
+            EXPECT_TRUE(strip.width() >= 100 && strip.height() >= 40 && frame.width() <= area.width()
+                && frame.height() <= area.height())
                 << "frame " << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
         }
         const QRect mainFrame = form->frameGeometry();
         if (c.mainX == RightEdge) {
             EXPECT_EQ(mainFrame.right(), area.right());
+        } else if (c.mainX == OffLeft) {
+            EXPECT_LT(mainFrame.x(), area.left());
         } else if (c.mainX != Anywhere) {
             EXPECT_EQ(mainFrame.x(), c.mainX);
         }
@@ -461,6 +472,85 @@ TEST_F(WindowSettingsTest, TheFirstCloseMakesTheSettingsFolder)
     const std::string saved = readFile(ini);
     EXPECT_TRUE(Contains(saved, "MAINX=200")) << saved;
     EXPECT_TRUE(Contains(saved, "[PLAN VIEW]\nSHOW=1")) << saved;
+}
+
+// A settings file over the limit: the defaults apply, the user hears of it
+// once, and the close leaves every byte of it alone.
+TEST_F(WindowSettingsTest, ASettingsFileTooLargeToReadIsToldOfOnceAndLeftAlone)
+{
+    for (const off_t size : { off_t(platform::MaxIniFileBytes) + 1, off_t(100) << 20 }) {
+        writeIni("[SCALE]\nSCALE=4\n[LOCATE]\nMAINX=50\n");
+        ASSERT_EQ(::truncate(iniPath().c_str(), size), 0); // a hole: no disk used
+        struct stat before;
+        ASSERT_EQ(::stat(iniPath().c_str(), &before), 0);
+        std::vector<SeenBox> seen;
+        {
+            BoxWatch watch;
+            start();
+            seen = watch.seen;
+        }
+        ASSERT_EQ(seen.size(), 1u) << size;
+        EXPECT_EQ(seen[0].text.toStdString(), iniPath() + " は大きすぎるため読み書きしません.");
+        EXPECT_EQ(seen[0].icon, QMessageBox::Critical);
+        EXPECT_EQ(form->Edit3->text(), "3") << "the defaults";
+        EXPECT_EQ(form->pos(), QPoint(200, 200));
+        form->move(70, 80);
+        EXPECT_TRUE(close().empty()) << "one message is enough";
+        struct stat after;
+        ASSERT_EQ(::stat(iniPath().c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_size, before.st_size);
+        EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+    }
+}
+
+// A FIFO with no writer (a plain open waits for one for ever) and /dev/zero
+// (a plain read never ends) as the settings file: the start takes the
+// defaults at once, the close says the file cannot be written and leaves it.
+TEST_F(WindowSettingsTest, AFifoOrADeviceAsTheSettingsFileStartsWithTheDefaults)
+{
+    const std::string fifo = dir / "fifo.ini", zero = dir / "zero.ini";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    ASSERT_EQ(::symlink("/dev/zero", zero.c_str()), 0);
+    for (const std::string& ini : { fifo, zero }) {
+        std::vector<SeenBox> seen;
+        {
+            BoxWatch watch;
+            start({}, true, ini);
+            seen = watch.seen;
+        }
+        EXPECT_TRUE(seen.empty()) << ini;
+        EXPECT_EQ(form->Edit3->text(), "3") << ini;
+        const std::vector<SeenBox> boxes = close();
+        ASSERT_EQ(boxes.size(), 1u) << ini;
+        EXPECT_EQ(boxes[0].text.toStdString(), ini + " に書き込めません.");
+    }
+    struct stat st;
+    ASSERT_EQ(::lstat(fifo.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    ASSERT_EQ(::lstat(zero.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+}
+
+// Every key of a close, the two switches included, goes in one replace of
+// the file: one flush of the new file and one of its folder.
+TEST_F(WindowSettingsTest, ACloseWritesTheFileOnce)
+{
+    writeIni("; mine\n[SAME NUMBER]\nSHARE=1\n[LOCATE]\nMAINX=50\n");
+    start();
+    form->findChild<QAction*>("PlanView1")->trigger();
+    form->move(60, 70);
+    struct stat before;
+    ASSERT_EQ(::stat(iniPath().c_str(), &before), 0);
+    const platform::FlushTally flushed = platform::FlushesSoFar();
+    EXPECT_TRUE(close().empty());
+    const platform::FlushTally now = platform::FlushesSoFar();
+    EXPECT_EQ(now.files - flushed.files, 1u);
+    EXPECT_EQ(now.folders - flushed.folders, 1u);
+    const std::string saved = readFile(iniPath());
+    EXPECT_TRUE(saved.starts_with("; mine\n[SAME NUMBER]\nSHARE=1\n[LOCATE]\nMAINX=60\nMAINY=70\n")) << saved;
+    EXPECT_TRUE(Contains(saved, "[PLAN VIEW]\nSHOW=1\n")) << saved;
+    EXPECT_TRUE(Contains(saved, "[LAST DIR]\nDIR=\n")) << saved;
 }
 
 } // namespace

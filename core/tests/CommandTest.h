@@ -5,23 +5,23 @@
 #include "core/ListContext.h"
 #include "core/Loading.h"
 #include "core/PathParts.h"
+#include "platform/DurableFile.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TempDir.h"
 
 #include <algorithm>
 #include <array>
-#include <filesystem>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
 
 namespace coretest {
 
-// Whether two existing paths lie on different file systems.
+// Whether two existing paths lie on different file systems (devices, or
+// volumes on Windows).
 inline bool OnAnotherDevice(const std::string& a, const std::string& b)
 {
-    struct stat sa, sb;
-    return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev != sb.st_dev;
+    const auto ia = platform::IdentityOf(a), ib = platform::IdentityOf(b);
+    return ia && ib && ia->device != ib->device;
 }
 
 // Side-panel fields as plain texts.
@@ -55,8 +55,10 @@ protected:
     core::ListState state;
     RecordingHooks hooks;
     ScriptedDialogs dialogs;
+    core::Progress noProgress;
+    core::BatchJournal noJournal;
 
-    core::ListContext list() { return { table, state, hooks, dialogs }; }
+    core::ListContext list() { return { table, state, hooks, hooks, dialogs, noProgress, noJournal }; }
 
     // Writes each file into the folder with its own name as content, so a
     // test can tell later which file went where, and enters them as rows.
@@ -65,7 +67,7 @@ protected:
         std::vector<std::string> paths;
         for (const std::string& name : names)
             paths.push_back(dir.write(name, name));
-        core::LoadCommandLine(table, hooks, paths);
+        core::LoadCommandLine(table, hooks, noProgress, paths);
         hooks = RecordingHooks {};
     }
 
@@ -80,11 +82,7 @@ protected:
     // The names in a folder (the test's own by default), sorted by bytes.
     std::vector<std::string> filesIn(const std::string& folder = "") const
     {
-        std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(folder.empty() ? dir.path() : folder))
-            names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
+        return testsupport::NamesIn(folder.empty() ? dir.path() : folder);
     }
 
     // "name: content" for every file of the folder, to check names and contents at once.
@@ -93,8 +91,8 @@ protected:
         const std::string base = folder.empty() ? dir.path() : folder;
         std::vector<std::string> lines;
         for (const std::string& name : filesIn(base))
-            if (std::filesystem::is_regular_file(base + "/" + name))
-                lines.push_back(name + ": " + testsupport::readFile(base + "/" + name));
+            if (testsupport::IsRegularFile(base + testsupport::Separator + name))
+                lines.push_back(name + ": " + testsupport::readFile(base + testsupport::Separator + name));
         return lines;
     }
 };

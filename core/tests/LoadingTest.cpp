@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <unistd.h>
 
 namespace {
 
@@ -18,8 +19,10 @@ protected:
     core::ListState state;
     coretest::RecordingHooks hooks;
     coretest::ScriptedDialogs dialogs;
+    core::Progress noProgress;
+    core::BatchJournal noJournal;
 
-    core::ListContext list() { return { table, state, hooks, dialogs }; }
+    core::ListContext list() { return { table, state, hooks, hooks, dialogs, noProgress, noJournal }; }
 
     std::vector<std::string> column(int c) const
     {
@@ -40,7 +43,7 @@ TEST_F(LoadingTest, DialogLoadIntoEmptyTableFillsRowsWithoutAQuestion)
     EXPECT_EQ(column(FileTable::Name), (std::vector<std::string> { "a.jpg", "b.jpg", "c.jpg" }));
     EXPECT_EQ(column(FileTable::Path), (std::vector<std::string> { a, b, c }));
     EXPECT_EQ(table.cell(FileTable::DateKey, 2), core::ReadDateKey(b));
-    EXPECT_EQ(hooks.folderPanel, "ﾌｫﾙﾀﾞ " + dir.path() + "/");
+    EXPECT_EQ(hooks.folderPanel, "ﾌｫﾙﾀﾞ " + dir.path() + testsupport::Separator);
     EXPECT_EQ(hooks.countPanel, "3ﾌｧｲﾙ");
     EXPECT_EQ(dialogs.chooserFolders, (std::vector<std::string> { "" }));
 }
@@ -109,16 +112,21 @@ TEST_F(LoadingTest, EmptyDropStillRefreshesTheStatus)
 
 TEST_F(LoadingTest, CommandLineEntersArgumentsWithoutRefresh)
 {
-    const std::string sjis = dir.write("\x95\x5C.jpg"); // Shift-JIS 表.jpg, not UTF-8
+#ifdef _WIN32
+    const std::string odd = "表.jpg"; // Windows names are UTF-16: UTF-8 inside
+#else
+    const std::string odd = "\x95\x5C.jpg"; // Shift-JIS 表.jpg, not UTF-8
+#endif
+    const std::string sjis = dir.write(odd);
     const std::string here = std::filesystem::canonical(dir.path()).string(); // as the working folder reads
     {
         const coretest::CurrentFolder inside(dir.path());
-        core::LoadCommandLine(table, hooks, { "relative/x.jpg", sjis, dir / "missing.jpg" });
+        core::LoadCommandLine(table, hooks, noProgress, { "relative/x.jpg", sjis, dir / "missing.jpg" });
     }
 
     EXPECT_EQ(column(FileTable::Path),
-        (std::vector<std::string> { here + "/relative/x.jpg", sjis, dir / "missing.jpg" }));
-    EXPECT_EQ(table.cell(FileTable::Name, 2), "\x95\x5C.jpg");
+        (std::vector<std::string> { here + testsupport::Separator + "relative/x.jpg", sjis, dir / "missing.jpg" }));
+    EXPECT_EQ(table.cell(FileTable::Name, 2), odd);
     EXPECT_EQ(table.cell(FileTable::DateKey, 3), core::ReadDateKey("/nonexistent"));
     EXPECT_EQ(hooks.countPanel, "0ﾌｧｲﾙ"); // no status refresh
     EXPECT_EQ(hooks.imageShows, 0);
@@ -128,13 +136,17 @@ TEST_F(LoadingTest, RelativeCommandLinePathsAreMadeAbsoluteAgainstTheWorkingFold
 {
     const std::string file = dir.write("a.jpg");
     const std::string here
-        = std::filesystem::canonical(dir.path()).string() + "/"; // as the working folder reads
+        = std::filesystem::canonical(dir.path()).string() + testsupport::Separator; // as the working folder reads
     const struct {
         std::string argument;
         std::string path; // relative ones below the working folder
     } cases[] = {
         { "a.jpg", here + "a.jpg" }, { "./a.jpg", here + "a.jpg" }, { ".//./a.jpg", here + "a.jpg" },
+#ifdef _WIN32
+        { "sub/../a.jpg", here + "a.jpg" }, // folded by name, as Windows' shells do
+#else
         { "sub/../a.jpg", here + "sub/../a.jpg" }, // ".." is the kernel's to resolve
+#endif
         { "\x95\x5C/\x83\x5C.jpg", here + "\x95\x5C/\x83\x5C.jpg" }, // bytes kept
         { ".hidden.jpg", here + ".hidden.jpg" }, { file, file },
         { "", "" }, // names nothing wherever the program stands
@@ -146,11 +158,80 @@ TEST_F(LoadingTest, RelativeCommandLinePathsAreMadeAbsoluteAgainstTheWorkingFold
     }
     {
         const coretest::CurrentFolder inside(dir.path());
-        core::LoadCommandLine(table, hooks, arguments);
+        core::LoadCommandLine(table, hooks, noProgress, arguments);
     }
     EXPECT_EQ(column(FileTable::Path), expected);
     EXPECT_EQ(table.cell(FileTable::Name, 2), "a.jpg");
     EXPECT_EQ(table.cell(FileTable::DateKey, 2), core::ReadDateKey(file)) << "read where the file is";
 }
+
+#ifdef _WIN32
+// On Windows a relative path's folder is folded by name, as its shells do:
+// "." and ".." go, either separator serves. Its name is kept as typed.
+TEST_F(LoadingTest, RelativeCommandLineFoldersAreFoldedByName)
+{
+    const std::string root = std::filesystem::canonical(dir.path()).string() + "\\";
+    std::filesystem::create_directories(root + "photos");
+    std::filesystem::create_directories(root + "files\\sub");
+    const struct {
+        const char* argument;
+        std::string path;
+    } cases[] = {
+        { "..\\files\\b.jpg", root + "files\\b.jpg" },
+        { ".\\..\\files\\sub\\..\\sub\\b.jpg", root + "files\\sub\\b.jpg" },
+        { "../files/b.jpg", root + "files\\b.jpg" },
+        { "gone\\..\\a.jpg", root + "photos\\a.jpg" }, // folded before it is looked up
+        { "gone\\b.jpg", root + "photos\\gone\\b.jpg" }, // a folder that names nothing
+    };
+    std::vector<std::string> arguments, expected;
+    for (const auto& c : cases) {
+        arguments.push_back(c.argument);
+        expected.push_back(c.path);
+    }
+    {
+        const coretest::CurrentFolder inside(root + "photos");
+        core::LoadCommandLine(table, hooks, noProgress, arguments);
+    }
+    EXPECT_EQ(column(FileTable::Path), expected);
+}
+#else
+// A relative path's folder is resolved as the shell reaches it: ".." and
+// symbolic links in it followed. Its name is never resolved nor recoded.
+TEST_F(LoadingTest, RelativeCommandLineFoldersAreResolved)
+{
+    const std::string root = std::filesystem::canonical(dir.path()).string() + "/";
+    std::filesystem::create_directories(root + "photos");
+    std::filesystem::create_directories(root + "files/sub");
+    dir.write("photos/a.jpg");
+    dir.write("files/\x95\x5C.jpg"); // Shift-JIS, not UTF-8
+    dir.write("files/sub/b.jpg");
+    ASSERT_EQ(::symlink((root + "files").c_str(), (root + "photos/link").c_str()), 0);
+    ASSERT_EQ(::symlink("a.jpg", (root + "photos/alias.jpg").c_str()), 0);
+    const struct {
+        std::string argument; // from photos/
+        std::string path;
+    } cases[] = {
+        { "../files/\x95\x5C.jpg", root + "files/\x95\x5C.jpg" },
+        { "./../files/sub/../sub/b.jpg", root + "files/sub/b.jpg" },
+        { "link/sub/b.jpg", root + "files/sub/b.jpg" }, // a linked folder: where it leads
+        { "alias.jpg", root + "photos/alias.jpg" }, // a linked file: the link itself
+        { "link/../a.jpg", root + "a.jpg" }, // ".." of where the link leads, as the kernel takes it
+        { "../files/..", root + "files/.." }, // the name stays as typed
+        { "gone/../a.jpg", root + "photos/gone/../a.jpg" }, // a folder that names nothing
+    };
+    std::vector<std::string> arguments, expected;
+    for (const auto& c : cases) {
+        arguments.push_back(c.argument);
+        expected.push_back(c.path);
+    }
+    {
+        const coretest::CurrentFolder inside(root + "photos");
+        core::LoadCommandLine(table, hooks, noProgress, arguments);
+    }
+    EXPECT_EQ(column(FileTable::Path), expected);
+    EXPECT_EQ(table.cell(FileTable::Name, 1), "\x95\x5C.jpg");
+    EXPECT_EQ(table.cell(FileTable::DateKey, 3), core::ReadDateKey(root + "files/sub/b.jpg"));
+}
+#endif
 
 } // namespace

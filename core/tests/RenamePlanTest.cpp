@@ -112,7 +112,7 @@ TEST(RenamePlan, NameInFolderRejectsWhatLeavesTheFolder)
     } cases[] = {
         { "IMG001.jpg", true },
         { ".hidden", true },
-        { "...", true },
+        { "...", core::HostSyntax == core::PathSyntax::Posix }, // Windows drops a trailing dot
         { "", false },
         { ".", false },
         { "..", false },
@@ -143,7 +143,7 @@ TEST_F(PlanAndConversionTest, ConversionRenamesEachFileToItsPlannedPath)
     for (int r = 1; r < table.rowCount(); ++r) {
         SCOPED_TRACE(r);
         const std::string& target = planned[static_cast<size_t>(r - 1)];
-        EXPECT_EQ(table.cell(FileTable::Result, r), target.substr(target.rfind('/') + 1));
+        EXPECT_EQ(table.cell(FileTable::Result, r), core::NamePart(target));
         EXPECT_EQ(testsupport::readFile(target), table.cell(FileTable::Name, r));
     }
 }

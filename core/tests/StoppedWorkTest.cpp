@@ -29,13 +29,15 @@ public:
 class StoppingHooks : public coretest::RecordingHooks {
 public:
     StoppingProgress stopper;
-    core::Progress& progress() override { return stopper; }
 };
 
 class StoppedWorkTest : public coretest::CommandTest {
 protected:
     StoppingHooks stopping;
-    core::ListContext stoppable() { return { table, state, stopping, dialogs }; }
+    core::ListContext stoppable()
+    {
+        return { table, state, stopping, stopping, dialogs, stopping.stopper, noJournal };
+    }
 };
 
 TEST_F(StoppedWorkTest, AStoppedLoadKeepsTheRowsEnteredSoFar)
@@ -74,11 +76,11 @@ TEST_F(StoppedWorkTest, AStoppedLoadKeepsTheRowsEnteredSoFar)
 // and the row and the selection stay as they were.
 TEST_F(StoppedWorkTest, AStoppedMoveToAnotherDeviceLeavesTheFileAndTheRow)
 {
-    if (!coretest::OnAnotherDevice(dir.path(), "/dev/shm"))
-        GTEST_SKIP() << "/dev/shm is not another device here";
-    testsupport::TempDir far("/dev/shm");
+    if (!coretest::OnAnotherDevice(dir.path(), testsupport::AnotherDisk()))
+        GTEST_SKIP() << testsupport::AnotherDisk() << " is not another device here";
+    testsupport::TempDir far(testsupport::AnotherDisk());
     coretest::Directories destinations;
-    destinations.dirs[3] = far.path() + "/";
+    destinations.dirs[3] = far.path() + testsupport::Separator;
     load({ "a.raw", "b.raw" });
     stopping.darkSide = true;
     stopping.stopper.stopAt = 1;

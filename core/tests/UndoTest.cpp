@@ -20,8 +20,8 @@ protected:
     {
         table.setCell(FileTable::Result, r, result);
         if (rename) {
-            const std::string to = result.find('/') == std::string::npos ? dir / result : result;
-            ASSERT_EQ(std::rename(table.cell(FileTable::Path, r).c_str(), to.c_str()), 0);
+            const std::string to = core::FolderPart(result).empty() ? dir / result : result;
+            ASSERT_EQ(testsupport::Rename(table.cell(FileTable::Path, r), to), 0);
         }
     }
 };

@@ -1,15 +1,22 @@
 #include "platform/ExifReader.h"
+#include "platform/ExifDirect.h"
 #include "platform/ShootingTimes.h"
 #include "tests/support/ExifFiles.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <fcntl.h>
+#include <future>
 #include <sys/stat.h>
 #include <sys/time.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -193,6 +200,129 @@ TEST_F(ExifReader, ManyFilesReadInParallelKeepTheirPlaces)
         platform::ShootingTimes times(threads);
         EXPECT_EQ(Taken(times, paths), expected);
         EXPECT_EQ(times.filesRead(), paths.size());
+    }
+}
+
+TEST_F(ExifReader, ADateFarIntoTheFileIsFoundUpToTheBound)
+{
+    const struct {
+        const char* label;
+        uint32_t ifdAt;
+        size_t size;
+        bool found;
+    } cases[] = {
+        { "in the first window", 1000, 100'000, true },
+        { "just past it", platform::ExifWindowBytes, 100'000, true },
+        { "past a megabyte", 3 << 20, 4 << 20, true },
+        { "the last bytes of the file", (3 << 20) - 100, 3 << 20, true },
+        { "no date anywhere", 0, 2 << 20, false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        std::string bytes = testsupport::TiffWithDateAt(c.ifdAt, c.size, "2024:05:01 00:00:07");
+        if (!c.found)
+            bytes.replace(0, 4, "none");
+        const std::optional<Instant> taken = platform::ReadShootingTime(dir.write("far.tif", bytes));
+        ASSERT_EQ(taken.has_value(), c.found);
+        if (taken) {
+            EXPECT_EQ(*taken, (Instant { May1 + 7, 0 }));
+        }
+    }
+}
+
+// exiv2 maps a file it opens by name, and a file cut short while mapped
+// kills the process (SIGBUS, which no catch sees): a photo still being
+// copied in, say. The reader gives exiv2 copied bytes only. The date lies
+// after 250 fields that fill the file, so exiv2 reaches all over it.
+TEST_F(ExifReader, AFileCutShortWhileItIsReadNeverStopsTheReader)
+{
+    const std::string bytes = testsupport::TiffWithDateAt(3 << 20, 4 << 20, "2024:05:01 00:00:07", 250);
+    const std::string path = dir.write("copying.tif", bytes);
+    std::atomic<bool> reading { true };
+    std::thread copier([&] {
+        // Emptied and copied again in pieces, as a copy goes.
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+        constexpr size_t Piece = 256 << 10;
+        while (reading) {
+            [[maybe_unused]] const int cut = ::ftruncate(fd, 0);
+            for (size_t at = 0; at < bytes.size(); at += Piece) {
+                [[maybe_unused]] const ssize_t put
+                    = ::pwrite(fd, bytes.data() + at, std::min(Piece, bytes.size() - at), off_t(at));
+            }
+        }
+        ::close(fd);
+    });
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (std::chrono::steady_clock::now() < until)
+        if (const std::optional<Instant> taken = platform::ReadShootingTime(path)) {
+            EXPECT_EQ(*taken, (Instant { May1 + 7, 0 }));
+        }
+    reading = false;
+    copier.join();
+    EXPECT_EQ(platform::ReadShootingTime(path), (Instant { May1 + 7, 0 })) << "whole again";
+}
+
+// A file checked to be regular, then its name given to a FIFO: the read goes
+// on through the descriptor it holds (a reader that opened the name again
+// would wait for a writer for ever).
+TEST_F(ExifReader, AFileSwappedForAFifoAfterItsCheckIsReadThroughItsDescriptor)
+{
+    const std::string jpeg = bytesOf(ShotAt("2024:05:01 00:00:03"));
+    // The EXIF segment past the first window: the whole file is wanted.
+    const std::string path
+        = dir.write("swapped.jpg", WithSegmentsFirst(jpeg, Comment(40000) + Comment(40000)));
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    struct stat status;
+    ASSERT_EQ(::fstat(fd, &status), 0);
+    ASSERT_TRUE(S_ISREG(status.st_mode));
+    ASSERT_EQ(::unlink(path.c_str()), 0);
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    std::future<std::optional<Instant>> taken = std::async(
+        std::launch::async, [&] { return platform::ReadShootingTime(fd, uint64_t(status.st_size)); });
+    const bool done = taken.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    if (!done) // let a reader stuck on the FIFO go: a writer that comes and goes
+        ::close(::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC));
+    ASSERT_TRUE(done) << "the read waits on the FIFO";
+    EXPECT_EQ(taken.get(), (Instant { May1 + 3, 0 }));
+    ::close(fd);
+}
+
+// The camera layout is read without exiv2; what it reads must be what exiv2
+// reads, and the layout must be found in what exiv2 itself writes.
+TEST_F(ExifReader, TheDirectReadingOfTheCameraLayoutGivesExiv2sMoment)
+{
+    const struct {
+        const char* label;
+        std::string bytes;
+        bool direct; // the direct reading finds the date
+    } cases[] = {
+        { "date alone", bytesOf(ShotAt("2024:05:01 00:00:01")), true },
+        { "sub-seconds and offset", bytesOf(ShotAt("2024:05:01 09:00:00", "123", "+09:00")), true },
+        { "short sub-seconds, in the entry itself", bytesOf(ShotAt("2024:05:01 09:00:00", "5")), true },
+        { "among other fields",
+            bytesOf({ { "Exif.Image.Make", "Canon" }, { "Exif.Photo.ExposureTime", "1/250" },
+                { "Exif.Photo.DateTimeOriginal", "2024:05:01 10:00:00" },
+                { "Exif.Photo.OffsetTime", "+01:00" }, { "Exif.Photo.OffsetTimeOriginal", "-05:30" } }),
+            true },
+        { "after other segments", WithSegmentsFirst(bytesOf(ShotAt("2024:05:01 00:00:02")), Comment(300)),
+            true },
+        { "TIFF", testsupport::TiffWithDateAt(8, 200, "2024:05:01 00:00:07"), true },
+        { "PNG: exiv2's", bytesOf(ShotAt("2024:05:01 00:00:03"), PictureKind::Png), false },
+        { "a zero date", bytesOf(ShotAt("0000:00:00 00:00:00")), false },
+        { "no EXIF", bytesOf({}), false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const std::string& bytes = c.bytes;
+        const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+        const std::optional<Instant> direct = platform::DirectShootingTime(data, bytes.size());
+        EXPECT_EQ(direct.has_value(), c.direct);
+        if (direct) {
+            EXPECT_EQ(direct, platform::Exiv2ShootingTime(data, bytes.size()));
+        }
+        EXPECT_EQ(platform::ShootingTimeOfBytes(data, bytes.size()),
+            platform::Exiv2ShootingTime(data, bytes.size()));
     }
 }
 

@@ -1,11 +1,17 @@
 #include "platform/IniFile.h"
+#include "platform/FileIo.h"
+#include "platform/IniText.h"
 #include "tests/support/IniWriteCheck.h"
 
 #include "tests/support/TempDir.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+
+#include <chrono>
+#include <future>
 
 namespace {
 
@@ -72,6 +78,30 @@ TEST_F(IniFileTest, ReadsKeysWithoutRegardToCaseAndTrimsValues)
     };
     for (const auto& c : cases)
         EXPECT_EQ(file.readString(c.section, c.key, "<default>"), c.expected) << c.section << "/" << c.key;
+}
+
+// Lookups go through an index of the section lines; on lines that only
+// look like sections it must answer as a scan of every line does.
+TEST(IniText, TheSectionIndexFindsWhatAScanFinds)
+{
+    const char* texts[] = {
+        "[A]\nk=1\n",
+        "k=0\n[A]\nk=1",
+        "x=[A]\nk=0\n[A]\nk=1\n", // "[" inside a value
+        "[A\nk=0\n[A]\nk=1\n", // no "]": no section line
+        " \t[ a ] trailing\r\nk=2\r\n", // blanks before, text after
+        "[B]\nk=3\n\f[A]\n\nk=4\n[A]\nk=5\n",
+        "[A]\n[B]\nk=6\n[A]\nk=7\n", // the key in a repeat of the section
+        "[]\nk=8\n[A]]\nk=9\n", // an empty name; text after the name
+        "[A]\r[B]\nk=10\n", // a lone CR ends no line
+        "",
+    };
+    for (const char* text : texts) {
+        const std::vector<size_t> starts = platform::ini::SectionStarts(text);
+        for (const char* section : { "A", "a", "B", "", "A]" })
+            EXPECT_EQ(platform::ini::FindValue(text, starts, section, "K"), platform::ini::FindValue(text, section, "K"))
+                << text << " / " << section;
+    }
 }
 
 TEST_F(IniFileTest, ReadsAtMostTheFirst1023BytesOfAValue)
@@ -260,6 +290,180 @@ TEST_F(IniFileTest, AFolderInPlaceOfTheFileIsRefused)
     platform::IniFile file(dir / "Renumbra.ini");
     EXPECT_FALSE(file.writeString("S", "K", "v"));
     EXPECT_EQ(file.readString("S", "K", "default"), "default");
+}
+
+// The keys a close of the program sets, in its order, with a few more that
+// the file may not hold yet.
+std::vector<platform::ini::Setting> CloseKeys()
+{
+    return {
+        { "PLAN VIEW", "SHOW", "1" },
+        { "IMG VIEW", "IMGFLG", "1" },
+        { "SCALE", "SCALE", "3" },
+        { "LOCATE", "MAINX", "200" },
+        { "LOCATE", "MAINY", "" },
+        { "LOCATE", "IMGW", "418" },
+        { "DIR", "1", "/photos/cats/,ねこ" },
+        { "DIR", "2", "" },
+        { "SAME NUMBER", "SHARE", "0" },
+        { "LAST DIR", "DIR", "/camera/" },
+    };
+}
+
+TEST_F(IniFileTest, ManyKeysSetTogetherLeaveWhatSettingThemOneByOneLeaves)
+{
+    const std::string texts[] = {
+        "",
+        "no line end",
+        "; hand\r\n[locate]\r\n  mainx = 5 \r\nMAINY=\r\n[unknown]\r\nx=1",
+        "[LOCATE]\nMAINX=1\n[DIR]\n1=a\n[LOCATE]\nIMGW=2\nmainx=9\n",
+        "[DIR]", // a header without a line end ends the text
+        "[SCALE]\nSCALE=4\n[LAST DIR]\nDIR=/old/",
+        "top=1\n[ DIR ]\n; c\n???\n2 = x \n\n",
+    };
+    using platform::ini::Setting;
+    const std::vector<std::vector<Setting>> batches = {
+        CloseKeys(),
+        { { "NEW", "a", "1" }, { "LOCATE", "new", "2" }, { "NEW", "b", "3" }, { "OTHER", "c", "4" },
+            { "locate", "NEW", "5" } }, // the same key again, spelt otherwise: the later value
+        { { "DIR", "3", "x" }, { "DIR", "4", "y" }, { "unknown", "y", "z" } },
+        { { "LAST DIR", "DIR", "" } },
+        {},
+    };
+    for (const std::string& text : texts) {
+        for (size_t b = 0; b < batches.size(); ++b) {
+            std::string oneByOne = text;
+            for (const Setting& setting : batches[b])
+                oneByOne = platform::ini::WithValue(oneByOne, setting.section, setting.key, setting.value);
+            EXPECT_EQ(platform::ini::WithValues(text, batches[b]), oneByOne) << "batch " << b << " on\n"
+                                                                             << text;
+        }
+    }
+}
+
+TEST_F(IniFileTest, ACommitIsOneReplaceWithOneFlushOfTheFileAndOneOfItsFolder)
+{
+    const struct {
+        const char* name;
+        bool exists;
+    } cases[] = { { "an existing file", true }, { "a first file", false } };
+    for (const auto& c : cases) {
+        testsupport::TempDir folder;
+        const std::string path = folder / "Renumbra.ini";
+        if (c.exists)
+            folder.write("Renumbra.ini", "; mine\n[LOCATE]\nMAINX=5\n");
+        platform::IniFile file(path);
+        std::string expected = c.exists ? "; mine\n[LOCATE]\nMAINX=5\n" : "";
+        for (const platform::ini::Setting& setting : CloseKeys()) {
+            file.set(std::string(setting.section), std::string(setting.key), std::string(setting.value));
+            expected = platform::ini::WithValue(expected, setting.section, setting.key, setting.value);
+        }
+        EXPECT_EQ(readFile(path), c.exists ? "; mine\n[LOCATE]\nMAINX=5\n" : "")
+            << "nothing before the commit";
+        const platform::FlushTally before = platform::FlushesSoFar();
+        ASSERT_TRUE(file.commit()) << c.name;
+        const platform::FlushTally after = platform::FlushesSoFar();
+        EXPECT_EQ(after.files - before.files, 1u) << c.name;
+        EXPECT_EQ(after.folders - before.folders, 1u) << c.name;
+        EXPECT_EQ(readFile(path), expected) << c.name;
+        EXPECT_EQ(file.readString("DIR", "1", ""), "/photos/cats/,ねこ") << "reads see the commit";
+        EXPECT_EQ(folderNames(folder.path()), std::vector<std::string> { "Renumbra.ini" }) << c.name;
+    }
+}
+
+TEST_F(IniFileTest, AWriteByAnotherProgramSinceTheReadIsKept)
+{
+    platform::IniFile file(ini("[S]\nK=old\n"));
+    ini("[S]\nK=old\nTheirs=1\n"); // a new file under the name
+    ASSERT_TRUE(file.writeString("S", "Mine", "2"));
+    EXPECT_EQ(readFile(file.path()), "[S]\nK=old\nTheirs=1\nMine=2\n");
+}
+
+// Runs `body` and fails the test when it takes longer than a few seconds.
+template <typename Body> void WithinSeconds(const char* what, Body body)
+{
+    std::future<void> done = std::async(std::launch::async, body);
+    ASSERT_EQ(done.wait_for(std::chrono::seconds(10)), std::future_status::ready) << what << " hangs";
+    done.get();
+}
+
+// A FIFO without a writer would block a plain open for ever, and /dev/zero
+// reads for ever: neither is waited for or read.
+TEST_F(IniFileTest, NoRegularFileIsWaitedForOrReadAndNoneIsReplaced)
+{
+    ASSERT_EQ(::mkfifo((dir / "fifo.ini").c_str(), 0600), 0);
+    ASSERT_EQ(::symlink("/dev/zero", (dir / "zero.ini").c_str()), 0);
+    ASSERT_EQ(::mkdir((dir / "folder.ini").c_str(), 0700), 0);
+    for (const char* name : { "fifo.ini", "zero.ini", "folder.ini" }) {
+        WithinSeconds(name, [&] {
+            platform::IniFile file(dir / name);
+            EXPECT_EQ(file.state(), platform::IniFile::State::Unreadable) << name;
+            EXPECT_EQ(file.readString("S", "K", "default"), "default") << name;
+            EXPECT_FALSE(file.writeString("S", "K", "v")) << name;
+        });
+    }
+    struct stat st;
+    ASSERT_EQ(::lstat((dir / "fifo.ini").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    ASSERT_EQ(::lstat((dir / "zero.ini").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+}
+
+// A regular file read, then swapped for a FIFO before the write: the write
+// refuses it without waiting.
+TEST_F(IniFileTest, AFifoSwappedInAfterTheReadIsRefused)
+{
+    platform::IniFile file(ini("[S]\nK=old\n"));
+    ASSERT_EQ(::unlink(file.path().c_str()), 0);
+    ASSERT_EQ(::mkfifo(file.path().c_str(), 0600), 0);
+    WithinSeconds("the write", [&] { EXPECT_FALSE(file.writeString("S", "K", "new")); });
+    EXPECT_EQ(file.readString("S", "K", ""), "old");
+}
+
+// Sized with a hole: 16 MiB cost no disk.
+std::string FileOfSize(const std::string& path, const std::string& start, off_t size)
+{
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out << start;
+    }
+    EXPECT_EQ(::truncate(path.c_str(), size), 0);
+    return path;
+}
+
+TEST_F(IniFileTest, AFileOverTheLimitIsNeitherReadNorWritten)
+{
+    const std::string head = "[SCALE]\nSCALE=4\n";
+    const off_t limit = static_cast<off_t>(platform::MaxIniFileBytes);
+    const struct {
+        off_t size;
+        platform::IniFile::State state;
+    } cases[] = {
+        { limit, platform::IniFile::State::Read },
+        { limit + 1, platform::IniFile::State::TooLarge },
+        { 100 * limit, platform::IniFile::State::TooLarge },
+    };
+    for (const auto& c : cases) {
+        const std::string path = FileOfSize(dir / "big.ini", head, c.size);
+        struct stat before;
+        ASSERT_EQ(::stat(path.c_str(), &before), 0);
+        platform::IniFile file(path);
+        EXPECT_EQ(file.state(), c.state) << c.size;
+        const bool read = c.state == platform::IniFile::State::Read;
+        EXPECT_EQ(file.readString("SCALE", "SCALE", "3"), read ? "4" : "3") << c.size;
+        if (read)
+            continue;
+        EXPECT_FALSE(file.writeString("SCALE", "SCALE", "5")) << c.size;
+        struct stat after;
+        ASSERT_EQ(::stat(path.c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_size, before.st_size);
+        EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+    }
+    // The limit is the caller's to set; the reader grows its buffer past a
+    // size that /proc-like files understate.
+    EXPECT_EQ(platform::IniFile(ini(head), head.size() - 1).state(), platform::IniFile::State::TooLarge);
+    EXPECT_EQ(platform::IniFile(ini(head), head.size()).readString("SCALE", "SCALE", ""), "4");
 }
 
 // Inputs the fuzz target found against broken versions of the writer, in

@@ -4,6 +4,10 @@
  * It exports the functions below with C linkage. All return 0 on success.
  * Blocks handed back through SpiHandle come from malloc and belong to the
  * receiver, who frees them with free().
+ *
+ * This is the form of the Linux program. The Windows program loads plug-ins
+ * in the classic form (stdcall, code page 932 names, blocks from LocalAlloc,
+ * a 28-byte info record in 32-bit plug-ins): spi_abi_win32.h beside this file.
  */
 #ifndef RENUMBRA_SPI_ABI_H
 #define RENUMBRA_SPI_ABI_H

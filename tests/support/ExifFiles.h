@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -21,5 +23,13 @@ void WritePicture(const std::string& path, PictureKind kind, const ExifFields& f
 // blank parts are left out.
 ExifFields ShotAt(
     const std::string& dateTime, const std::string& subSeconds = "", const std::string& offset = "");
+
+// A little-endian TIFF of `size` bytes whose only IFD, at `ifdAt`, points
+// to an EXIF IFD that holds DateTimeOriginal `date`: the date lies as far
+// into the file as `ifdAt` says. exiv2 reads a TIFF from the whole of its
+// bytes. Made byte by byte, without exiv2. `fields` more fields in IFD0
+// (exiv2 reads up to 255) share the bytes between the header and IFD0 as
+// their values: a reader of every field reaches all over the file.
+std::string TiffWithDateAt(uint32_t ifdAt, size_t size, const std::string& date, uint16_t fields = 0);
 
 } // namespace testsupport

@@ -6,6 +6,7 @@
 // section, may be added). Shared by the fuzz target and the regression test.
 
 #include "platform/IniFile.h"
+#include "platform/IniText.h"
 
 #include <fstream>
 #include <string>
@@ -88,8 +89,14 @@ inline std::string CheckWrite(const std::string& path, const std::string& conten
 
     platform::IniFile file(path);
     std::vector<std::string> before;
-    for (const Key& k : CheckedKeys)
+    for (const Key& k : CheckedKeys) {
         before.push_back(file.readString(k.section, k.key, "<missing>"));
+        // The file's lookup by its section index finds what a scan of the text finds.
+        const std::optional<std::string_view> scanned = platform::ini::FindValue(content, k.section, k.key);
+        if (before.back() != (scanned ? std::string(scanned->substr(0, 1023)) : "<missing>"))
+            return std::string("key ") + k.key + " reads '" + before.back() + "' from the file, '"
+                + std::string(scanned.value_or("<missing>")) + "' from its text";
+    }
     if (!file.writeString(written.section, written.key, value))
         return "the write failed";
     for (size_t i = 0; i < keyCount; ++i) {

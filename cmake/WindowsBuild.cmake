@@ -1,0 +1,27 @@
+# The Windows build (cross-built with mingw-w64, see cmake/mingw-*.cmake).
+# Only what exists for Windows is built here: the platform layer with its
+# win32/ sources, the core, and their tests, which run under Wine. Qt, ICU,
+# exiv2 and the image libraries have no mingw build in Debian; Windows' own
+# services stand in for them.
+
+# The C and C++ runtimes are linked in, so a program imports system DLLs only.
+add_link_options(-static -static-libgcc -static-libstdc++)
+# Every Windows call is the W form; windows.h leaves min and max alone.
+add_compile_definitions(UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601)
+
+if(RENUMBRA_TESTS)
+  # Every cross-built test runs under Wine in the test prefix (scripts/wine-env).
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/scripts/wine-run)
+  enable_testing()
+  # GoogleTest from Debian's source package, built with the cross compiler.
+  set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
+  include(GoogleTest)
+  add_subdirectory(tests/support)
+endif()
+
+add_subdirectory(platform)
+add_subdirectory(core)
+add_subdirectory(plugins)
+add_subdirectory(spihost)

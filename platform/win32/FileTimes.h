@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstdint>
+#include <windows.h>
+
+namespace platform::win32 {
+
+// 100-nanosecond ticks since 1601-01-01 (UTC), the form of a FILETIME.
+inline int64_t Ticks(FILETIME time)
+{
+    return static_cast<int64_t>((static_cast<uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime);
+}
+
+// Ticks from 1601 to 1970.
+constexpr int64_t UnixEpochTicks = 116444736000000000LL;
+
+// Seconds since 1970 (UTC), rounded down.
+inline int64_t UnixSeconds(FILETIME time)
+{
+    const int64_t ticks = Ticks(time) - UnixEpochTicks;
+    return ticks >= 0 ? ticks / 10000000 : -((-ticks + 9999999) / 10000000);
+}
+
+} // namespace platform::win32
