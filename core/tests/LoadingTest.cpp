@@ -187,7 +187,7 @@ TEST_F(LoadingTest, RelativeCommandLineFoldersAreResolved)
     }
     {
         const coretest::CurrentFolder inside(root + "photos");
-        core::LoadCommandLine(table, hooks, arguments);
+        core::LoadCommandLine(table, hooks, noProgress, arguments);
     }
     EXPECT_EQ(column(FileTable::Path), expected);
     EXPECT_EQ(table.cell(FileTable::Name, 1), "\x95\x5C.jpg");
