@@ -6,6 +6,7 @@
 
 #include "preview/ImagePreview.h"
 #include "preview/StretchImage.h"
+#include "tests/support/WorkerWait.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -68,7 +69,7 @@ TEST_F(DarkSideKeyBurstTest, ThirtyKeysFortyMillisecondsApartMoveEachFileOnceWit
         return pressed == Keys && Form3->windowTitle() == lastCaption && Form3->Image1->isVisible()
             && !form->preview()->waiting();
     };
-    while (!lastShown() && clock.elapsed() < 20000)
+    while (!lastShown() && clock.elapsed() < testsupport::WorkerWaitMs)
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 2);
     const qint64 afterLastKey = lastKey.isValid() ? lastKey.elapsed() : -1;
 

@@ -5,6 +5,7 @@
 
 #include "preview/ImagePreview.h"
 #include "preview/StretchImage.h"
+#include "tests/support/WorkerWait.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -32,7 +33,7 @@ protected:
     {
         QElapsedTimer clock;
         clock.start();
-        while (form->preview() && form->preview()->waiting() && clock.elapsed() < 20000)
+        while (form->preview() && form->preview()->waiting() && clock.elapsed() < testsupport::WorkerWaitMs)
             QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
     }
 

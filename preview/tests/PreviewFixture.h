@@ -9,6 +9,7 @@
 #include "preview/SpiPictureSource.h"
 
 #include "tests/support/TempDir.h"
+#include "tests/support/WorkerWait.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +27,7 @@ inline void AwaitPicture(const ImagePreview& preview)
 {
     QElapsedTimer clock;
     clock.start();
-    while (preview.waiting() && clock.elapsed() < 20000)
+    while (preview.waiting() && clock.elapsed() < testsupport::WorkerWaitMs)
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
 }
 

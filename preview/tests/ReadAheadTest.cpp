@@ -15,6 +15,7 @@
 
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/WorkerWait.h"
 
 #include <gtest/gtest.h>
 
@@ -37,7 +38,7 @@ protected:
     {
         QElapsedTimer clock;
         clock.start();
-        while (!host.loader().idle() && clock.elapsed() < 20000)
+        while (!host.loader().idle() && clock.elapsed() < testsupport::WorkerWaitMs)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         QCoreApplication::processEvents();
     }
