@@ -23,3 +23,4 @@ endif()
 
 add_subdirectory(platform)
 add_subdirectory(core)
+add_subdirectory(win32)

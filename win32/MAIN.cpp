@@ -1,0 +1,555 @@
+#include "win32/MAIN.h"
+
+#include "core/Errors.h"
+#include "core/Loading.h"
+#include "core/RowEditing.h"
+#include "core/Sorting.h"
+#include "core/Status.h"
+#include "core/Undo.h"
+#include "platform/win32/WideText.h"
+#include "ui/AppTitle.h"
+#include "ui/ErrorGuard.h"
+#include "win32/FormSettings.h"
+#include "win32/Resources.h"
+
+#include <commctrl.h>
+#include <shellapi.h>
+
+#include <algorithm>
+
+using app::Guard;
+using platform::win32::Narrow;
+using platform::win32::Wide;
+
+namespace {
+
+std::string WindowText(HWND window)
+{
+    std::wstring text(static_cast<size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
+    text.resize(static_cast<size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+    return Narrow(text);
+}
+
+// Rows are 16 pixels high: a list view takes the height of its small images.
+constexpr int RowHeight = 16;
+
+} // namespace
+
+// ---- Hooks and side panel ----
+
+void MainHooks::tableChanged()
+{
+    m_form.refreshGrid();
+}
+
+void MainHooks::rowChanged(int row)
+{
+    m_form.refreshGridRow(row);
+}
+
+void MainHooks::showStatus(const std::string& folderPanel, const std::string& countPanel)
+{
+    m_form.setStatusPanelText(0, folderPanel);
+    m_form.setStatusPanelText(1, countPanel);
+}
+
+void MainHooks::currentRowSelected()
+{
+    m_form.selectGridRow(m_form.table().currentRow());
+    m_form.SG1Click();
+}
+
+std::string EditSidePanel::fixedString() const
+{
+    return WindowText(m_form.Edit1);
+}
+
+std::string EditSidePanel::startNumber() const
+{
+    return WindowText(m_form.Edit2);
+}
+
+void EditSidePanel::setStartNumber(const std::string& text)
+{
+    SetWindowTextW(m_form.Edit2, Wide(text).c_str());
+}
+
+std::string EditSidePanel::digitCount() const
+{
+    return WindowText(m_form.Edit3);
+}
+
+// ---- The window ----
+
+void TForm1::RegisterWindowClass(HINSTANCE instance)
+{
+    WNDCLASSEXW windowClass {};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = WindowProc;
+    windowClass.hInstance = instance;
+    windowClass.hIcon = LoadIconW(nullptr, IDI_APPLICATION);
+    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    windowClass.lpszClassName = ClassName;
+    RegisterClassExW(&windowClass);
+}
+
+TForm1::TForm1(const std::vector<std::string>& arguments)
+    : m_hooks(*this)
+{
+    HINSTANCE instance = GetModuleHandleW(nullptr);
+    MainMenu1 = LoadMenuW(instance, MAKEINTRESOURCEW(IDR_MAINMENU1));
+    PM1 = LoadMenuW(instance, MAKEINTRESOURCEW(IDR_PM1));
+    // The window scales with nothing and has no scroll bars of its own.
+    m_window = CreateWindowExW(0, ClassName, L"ファイル名一括変更ツール Renumbra",
+        WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+        nullptr, MainMenu1, instance, this);
+    if (!m_window)
+        throw core::UserError("ウィンドウを作れません");
+    m_dialogs.setOwner(m_window);
+    createComponents();
+    // The preview and DarkSide windows are not part of this face yet.
+    EnableMenuItem(MainMenu1, IDM_K4, MF_BYCOMMAND | MF_GRAYED);
+    EnableMenuItem(MainMenu1, IDM_DARKSIDE1, MF_BYCOMMAND | MF_GRAYED);
+    setClientSize(DesignClientWidth, DesignClientHeight);
+    Guard([&] { FormCreate(arguments); });
+}
+
+TForm1::~TForm1()
+{
+    if (m_window) {
+        SetWindowLongPtrW(m_window, GWLP_USERDATA, 0);
+        DestroyWindow(m_window);
+    }
+    DestroyMenu(PM1);
+}
+
+HWND TForm1::createControl(const wchar_t* windowClass, const wchar_t* text, DWORD style, int x, int y,
+    int width, int height, int id, HFONT font, DWORD exStyle)
+{
+    HWND control = CreateWindowExW(exStyle, windowClass, text,
+        WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | style, x, y, width, height, m_window,
+        reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
+    SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    return control;
+}
+
+void TForm1::createComponents()
+{
+    const HFONT form = m_fonts.form();
+    const HFONT controls = m_fonts.controls();
+    const DWORD edit = WS_TABSTOP | ES_AUTOHSCROLL;
+    // Created in tab order: the dialog navigation follows the z-order, and
+    // the panel, last, lies beneath the controls that stand on it.
+    Button1
+        = createControl(L"BUTTON", L"選択", WS_TABSTOP | BS_PUSHBUTTON, 15, 15, 100, 40, IDC_BUTTON1, form);
+    Edit1 = createControl(L"EDIT", L"", edit, 15, 80, 100, 21, IDC_EDIT1, controls, WS_EX_CLIENTEDGE);
+    Edit2 = createControl(L"EDIT", L"1", edit, 75, 110, 40, 21, IDC_EDIT2, controls, WS_EX_CLIENTEDGE);
+    Edit3 = createControl(L"EDIT", L"3", edit, 75, 140, 25, 21, IDC_EDIT3, controls, WS_EX_CLIENTEDGE);
+    Button2
+        = createControl(L"BUTTON", L"変換", WS_TABSTOP | BS_OWNERDRAW, 15, 170, 100, 40, IDC_BUTTON2, form);
+    BitBtn1 = createControl(
+        L"BUTTON", L"閉じる(&C)", WS_TABSTOP | BS_PUSHBUTTON, 15, 220, 100, 40, IDC_BITBTN1, form);
+    UpDown1 = createControl(UPDOWN_CLASSW, L"", UDS_SETBUDDYINT | UDS_ARROWKEYS | UDS_NOTHOUSANDS, 100, 140,
+        19, 21, IDC_UPDOWN1, form);
+    SendMessageW(UpDown1, UDM_SETBUDDY, reinterpret_cast<WPARAM>(Edit3), 0);
+    SendMessageW(UpDown1, UDM_SETRANGE32, 2, 5);
+    SendMessageW(UpDown1, UDM_SETPOS32, 0, 3);
+    // Binding the buddy gives the control its own default width: the
+    // designed one again.
+    SetWindowPos(UpDown1, nullptr, 100, 140, 19, 21, SWP_NOZORDER | SWP_NOACTIVATE);
+
+    SG1 = createControl(WC_LISTVIEWW, L"",
+        WS_TABSTOP | WS_VSCROLL | LVS_REPORT | LVS_OWNERDATA | LVS_SINGLESEL | LVS_SHOWSELALWAYS
+            | LVS_NOSORTHEADER,
+        130, 0, 280, 275, IDC_SG1, controls, WS_EX_CLIENTEDGE);
+    ListView_SetExtendedListViewStyle(SG1, LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES | LVS_EX_DOUBLEBUFFER);
+    HIMAGELIST rows = ImageList_Create(1, RowHeight, ILC_COLOR, 0, 0);
+    ListView_SetImageList(SG1, rows, LVSIL_SMALL);
+    for (int column = 0; column < core::FileTable::ColumnCount; ++column) {
+        LVCOLUMNW header {};
+        header.mask = LVCF_WIDTH | LVCF_TEXT | LVCF_SUBITEM;
+        header.cx = column == 0 ? 20 : column <= 2 ? 130 : 0;
+        header.pszText = const_cast<wchar_t*>(L"");
+        header.iSubItem = column;
+        ListView_InsertColumn(SG1, column, &header);
+    }
+
+    Panel1 = createControl(L"STATIC", L"", SS_OWNERDRAW, 0, 0, 130, 275, IDC_PANEL1, form);
+    Label1 = createControl(L"STATIC", L"開始番号", SS_LEFT, 15, 114, 56, 14, IDC_LABEL1, controls);
+    Label2 = createControl(L"STATIC", L"連番桁数", SS_LEFT, 15, 144, 56, 14, IDC_LABEL2, controls);
+    Label3 = createControl(L"STATIC", L"固定文字列", SS_LEFT, 15, 65, 70, 14, IDC_LABEL3, controls);
+    SetWindowPos(Panel1, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+
+    SB1 = createControl(STATUSCLASSNAMEW, L"", 0, 0, 0, 0, 0, IDC_SB1, form);
+    const int parts[] = { 320, 420 };
+    SendMessageW(SB1, SB_SETPARTS, 2, reinterpret_cast<LPARAM>(parts));
+    SendMessageW(SB1, SB_SETMINHEIGHT, 20, 0);
+    setStatusPanelText(0, "ﾌｫﾙﾀﾞ");
+    setStatusPanelText(1, "0ﾌｧｲﾙ");
+}
+
+core::ListContext TForm1::list()
+{
+    return { m_table, m_state, m_hooks, m_dialogs };
+}
+
+int TForm1::clientWidth() const
+{
+    RECT client;
+    GetClientRect(m_window, &client);
+    return client.right;
+}
+
+int TForm1::clientHeight() const
+{
+    RECT client;
+    GetClientRect(m_window, &client);
+    return client.bottom;
+}
+
+void TForm1::setClientSize(int width, int height)
+{
+    RECT outer { 0, 0, width, height };
+    AdjustWindowRectEx(&outer, static_cast<DWORD>(GetWindowLongW(m_window, GWL_STYLE)), TRUE,
+        static_cast<DWORD>(GetWindowLongW(m_window, GWL_EXSTYLE)));
+    SetWindowPos(m_window, nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
+        SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void TForm1::refreshGrid()
+{
+    for (int column = 1; column <= 2; ++column) {
+        std::wstring text = Wide(m_table.cell(column, 0));
+        LVCOLUMNW header {};
+        header.mask = LVCF_TEXT;
+        header.pszText = text.data();
+        ListView_SetColumn(SG1, column, &header);
+    }
+    ListView_SetItemCountEx(SG1, m_table.rowCount() - 1, 0);
+    selectGridRow(m_table.currentRow());
+    InvalidateRect(SG1, nullptr, FALSE);
+}
+
+void TForm1::refreshGridRow(int row)
+{
+    ListView_RedrawItems(SG1, row - 1, row - 1);
+}
+
+void TForm1::selectGridRow(int row)
+{
+    // One item's state: the list view keeps the selection of an owner-data
+    // list as ranges, so this costs the same for any length of list.
+    ListView_SetItemState(SG1, row - 1, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    ListView_EnsureVisible(SG1, row - 1, FALSE);
+}
+
+void TForm1::setStatusPanelText(int panel, const std::string& text)
+{
+    SendMessageW(SB1, SB_SETTEXTW, static_cast<WPARAM>(panel), reinterpret_cast<LPARAM>(Wide(text).c_str()));
+}
+
+void TForm1::show(int showCommand)
+{
+    ShowWindow(m_window, showCommand);
+    if (!m_shown) {
+        m_shown = true;
+        Guard([&] { FormShow(); });
+        SetFocus(Button1);
+    }
+    UpdateWindow(m_window);
+}
+
+// ---- Window events ----
+
+void TForm1::FormCreate(const std::vector<std::string>& arguments)
+{
+    DragAcceptFiles(m_window, TRUE);
+    m_table.setCell(core::FileTable::Name, 0, "変換前");
+    m_table.setCell(core::FileTable::Result, 0, "変換後");
+    m_table.setRowCount(2);
+    m_table.blankRow(1);
+    core::LoadCommandLine(m_table, m_hooks, arguments);
+    refreshGrid();
+}
+
+void TForm1::FormShow()
+{
+    win32face::LoadFormSettings(*this);
+    core::RefreshStatus(m_table, m_state, m_hooks);
+}
+
+void TForm1::FormResize()
+{
+    const int width = std::clamp(clientWidth(), DesignClientWidth, MaxClientWidth);
+    const int height = std::max(clientHeight(), DesignClientHeight);
+    if (width != clientWidth() || height != clientHeight()) {
+        // The new size comes back as a size message of its own.
+        setClientSize(width, height);
+        return;
+    }
+    ListView_SetColumnWidth(SG1, core::FileTable::Result, width - 286);
+    SetWindowPos(SG1, nullptr, 0, 0, width - 130, height - 20, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SendMessageW(SB1, WM_SIZE, 0, 0);
+}
+
+void TForm1::FormClose()
+{
+    win32face::SaveFormSettings(*this);
+}
+
+void TForm1::WMDropFiles(HDROP drop)
+{
+    std::vector<std::string> paths;
+    const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
+    for (UINT i = 0; i < count; ++i) {
+        std::wstring path(DragQueryFileW(drop, i, nullptr, 0) + 1, L'\0');
+        path.resize(DragQueryFileW(drop, i, path.data(), static_cast<UINT>(path.size())));
+        paths.push_back(Narrow(path));
+    }
+    DragFinish(drop);
+    core::LoadDroppedPaths(list(), std::move(paths));
+}
+
+// ---- Commands ----
+
+void TForm1::Button1Click()
+{
+    Guard([&] { core::LoadFromOpenDialog(list()); });
+}
+
+void TForm1::Button2Click()
+{
+    Guard([&] {
+        EditSidePanel panel(*this);
+        core::Convert(list(), panel);
+    });
+}
+
+void TForm1::KU1Click()
+{
+    Guard([&] { core::UndoAll(list()); });
+}
+
+void TForm1::KD1Click()
+{
+    Guard([&] { core::DeleteCurrentRow(list()); });
+}
+
+void TForm1::KE1Click()
+{
+    Guard([&] {
+        const UINT state = MF_BYCOMMAND | (core::RowCommandsEnabled(m_table) ? MF_ENABLED : MF_GRAYED);
+        for (UINT item : { IDM_K2, IDM_KS2, IDM_K6 })
+            EnableMenuItem(MainMenu1, item, state);
+        for (UINT item : { IDM_KD1, IDM_K3, IDM_K5 })
+            EnableMenuItem(PM1, item, state);
+    });
+}
+
+void TForm1::KS2Click()
+{
+    Guard([&] { core::SortByName(list()); });
+}
+
+void TForm1::K6Click()
+{
+    Guard([&] { core::SortByDate(list()); });
+}
+
+void TForm1::KX1Click()
+{
+    Guard([&] { PostMessageW(m_window, WM_CLOSE, 0, 0); });
+}
+
+void TForm1::KM1Click()
+{
+    Guard([&] { m_dialogs.simple("ヘルプ無くても使えるでしょう？"); });
+}
+
+void TForm1::KA1Click()
+{
+    Guard([&] { m_dialogs.inform(app::VersionText, "Abort"); });
+}
+
+void TForm1::SUSIEPlugin1Click()
+{
+    Guard([&] { m_dialogs.inform(m_state.PluginFolder, "About SUSIE Plug-in Dir"); });
+}
+
+void TForm1::SG1Click()
+{
+    // The preview that follows the current row is not part of this face yet.
+}
+
+// ---- Messages ----
+
+LRESULT CALLBACK TForm1::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_NCCREATE) {
+        auto* form = static_cast<TForm1*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+        form->m_window = window;
+        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
+    }
+    auto* form = reinterpret_cast<TForm1*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (!form)
+        return DefWindowProcW(window, message, wParam, lParam);
+    return form->handleMessage(message, wParam, lParam);
+}
+
+LRESULT TForm1::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_SIZE:
+        // Before the controls exist there is nothing to lay out.
+        if (SG1)
+            Guard([&] { FormResize(); });
+        return 0;
+    case WM_COMMAND:
+        if (HIWORD(wParam) == BN_CLICKED || HIWORD(wParam) == 0)
+            handleCommand(LOWORD(wParam));
+        return 0;
+    case WM_NOTIFY:
+        return handleNotify(*reinterpret_cast<const NMHDR*>(lParam));
+    case WM_INITMENUPOPUP:
+        // The Edit menu (and the popup menu) opening.
+        if (reinterpret_cast<HMENU>(wParam) == GetSubMenu(MainMenu1, 1)
+            || reinterpret_cast<HMENU>(wParam) == GetSubMenu(PM1, 0))
+            KE1Click();
+        return 0;
+    case WM_DRAWITEM: {
+        const auto& item = *reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+        if (item.CtlID == IDC_BUTTON2)
+            drawButton2(item);
+        else if (item.CtlID == IDC_PANEL1) {
+            RECT area = item.rcItem;
+            FillRect(item.hDC, &area, GetSysColorBrush(COLOR_BTNFACE));
+            DrawEdge(item.hDC, &area, BDR_RAISEDINNER | BDR_SUNKENOUTER, BF_RECT);
+        }
+        return TRUE;
+    }
+    case WM_ACTIVATE:
+        // The focus leaves with the activation and comes back to where it
+        // was, Button1 the first time, as in a dialog.
+        if (LOWORD(wParam) == WA_INACTIVE)
+            m_lastFocus = GetFocus();
+        else if (!HIWORD(wParam))
+            SetFocus(m_lastFocus && IsChild(m_window, m_lastFocus) ? m_lastFocus : Button1);
+        return 0;
+    case WM_DROPFILES:
+        Guard([&] { WMDropFiles(reinterpret_cast<HDROP>(wParam)); });
+        return 0;
+    case WM_CLOSE:
+        Guard([&] { FormClose(); });
+        DestroyWindow(m_window);
+        return 0;
+    case WM_DESTROY:
+        PostQuitMessage(0);
+        return 0;
+    case WM_NCDESTROY:
+        SetWindowLongPtrW(m_window, GWLP_USERDATA, 0);
+        m_window = nullptr;
+        return 0;
+    default:
+        return DefWindowProcW(m_window, message, wParam, lParam);
+    }
+}
+
+void TForm1::handleCommand(int id)
+{
+    switch (id) {
+    case IDC_BUTTON1:
+    case IDM_KS1:
+        Button1Click();
+        break;
+    case IDC_BUTTON2:
+        Button2Click();
+        break;
+    case IDC_BITBTN1:
+    case IDM_KX1:
+        KX1Click();
+        break;
+    case IDM_KU1:
+        KU1Click();
+        break;
+    case IDM_K2:
+    case IDM_KD1:
+        KD1Click();
+        break;
+    case IDM_KS2:
+    case IDM_K3:
+        KS2Click();
+        break;
+    case IDM_K6:
+    case IDM_K5:
+        K6Click();
+        break;
+    case IDM_KM1:
+        KM1Click();
+        break;
+    case IDM_SUSIEPLUGIN1:
+        SUSIEPlugin1Click();
+        break;
+    case IDM_KA1:
+        KA1Click();
+        break;
+    default:
+        break;
+    }
+}
+
+LRESULT TForm1::handleNotify(const NMHDR& header)
+{
+    if (header.idFrom != IDC_SG1)
+        return 0;
+    switch (header.code) {
+    case LVN_GETDISPINFOW: {
+        auto& info = const_cast<NMLVDISPINFOW&>(reinterpret_cast<const NMLVDISPINFOW&>(header));
+        const int row = info.item.iItem + 1;
+        if ((info.item.mask & LVIF_TEXT) && row < m_table.rowCount()) {
+            m_cellText = Wide(m_table.cell(info.item.iSubItem, row));
+            info.item.pszText = m_cellText.data();
+        }
+        return 0;
+    }
+    case LVN_ITEMCHANGED: {
+        const auto& change = reinterpret_cast<const NMLISTVIEW&>(header);
+        // The focused item is the current row; -1 stands for every item.
+        if (change.iItem >= 0 && (change.uNewState & LVIS_FOCUSED) && !(change.uOldState & LVIS_FOCUSED)) {
+            m_table.setCurrentRow(change.iItem + 1);
+            SG1Click();
+        }
+        return 0;
+    }
+    case NM_RCLICK: {
+        POINT point;
+        GetCursorPos(&point);
+        KE1Click();
+        TrackPopupMenu(
+            GetSubMenu(PM1, 0), TPM_LEFTALIGN | TPM_RIGHTBUTTON, point.x, point.y, 0, m_window, nullptr);
+        return 0;
+    }
+    default:
+        return 0;
+    }
+}
+
+void TForm1::drawButton2(const DRAWITEMSTRUCT& item)
+{
+    // A push button whose caption is red.
+    RECT area = item.rcItem;
+    const bool pressed = item.itemState & ODS_SELECTED;
+    DrawFrameControl(item.hDC, &area, DFC_BUTTON, DFCS_BUTTONPUSH | (pressed ? DFCS_PUSHED : 0));
+    SetBkMode(item.hDC, TRANSPARENT);
+    SetTextColor(item.hDC, (item.itemState & ODS_DISABLED) ? GetSysColor(COLOR_GRAYTEXT) : RGB(255, 0, 0));
+    HGDIOBJ old = SelectObject(item.hDC, m_fonts.form());
+    if (pressed)
+        OffsetRect(&area, 1, 1);
+    DrawTextW(item.hDC, L"変換", -1, &area, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    SelectObject(item.hDC, old);
+    if (item.itemState & ODS_FOCUS) {
+        RECT focus = item.rcItem;
+        InflateRect(&focus, -4, -4);
+        DrawFocusRect(item.hDC, &focus);
+    }
+}

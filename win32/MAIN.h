@@ -1,0 +1,169 @@
+#pragma once
+
+#include "core/Conversion.h"
+#include "core/FileTable.h"
+#include "core/ListContext.h"
+#include "core/ListHooks.h"
+#include "core/ListState.h"
+#include "win32/Fonts.h"
+#include "win32/MessageBoxes.h"
+
+#include <windows.h>
+
+#include <shellapi.h>
+
+#include <string>
+#include <vector>
+
+class TForm1;
+
+// What the main window adds to the commands on the file table: the grid and
+// the status line follow the table. The preview and DarkSide windows do not
+// exist in this face yet, so both read as hidden.
+class MainHooks : public core::ListHooks {
+public:
+    explicit MainHooks(TForm1& form)
+        : m_form(form)
+    {
+    }
+
+    void tableChanged() override;
+    void rowChanged(int row) override;
+    void showStatus(const std::string& folderPanel, const std::string& countPanel) override;
+    void currentRowSelected() override;
+
+private:
+    TForm1& m_form;
+};
+
+// The side panel's three fields as the conversion reads them (UTF-8).
+class EditSidePanel : public core::SidePanel {
+public:
+    explicit EditSidePanel(TForm1& form)
+        : m_form(form)
+    {
+    }
+    std::string fixedString() const override;
+    std::string startNumber() const override;
+    void setStartNumber(const std::string& text) override;
+    std::string digitCount() const override;
+
+private:
+    TForm1& m_form;
+};
+
+// The main window "ファイル名一括変更ツール Renumbra" as a Win32 window of the
+// class "TForm1": the side panel, the file grid SG1 (an owner-data ListView
+// over the file table, the current row kept by the table), the status line
+// SB1 and the menus of the resource file. Every handler runs inside the one
+// error guard and forwards to the core.
+class TForm1 {
+public:
+    static constexpr int DesignClientWidth = 410;
+    static constexpr int DesignClientHeight = 295;
+    static constexpr int MaxClientWidth = 600;
+    static constexpr const wchar_t* ClassName = L"TForm1";
+
+    // Creates the window (hidden) with its controls and enters the command
+    // line's files (UTF-8 paths).
+    explicit TForm1(const std::vector<std::string>& arguments);
+    ~TForm1();
+    TForm1(const TForm1&) = delete;
+    TForm1& operator=(const TForm1&) = delete;
+
+    // Shows the window; the first showing loads the settings and refreshes
+    // the status, and puts the focus on Button1, the first of the tab order.
+    void show(int showCommand);
+
+    HWND handle() const { return m_window; }
+
+    HWND Button1 = nullptr;
+    HWND Edit1 = nullptr;
+    HWND Edit2 = nullptr;
+    HWND Button2 = nullptr;
+    HWND Edit3 = nullptr;
+    HWND UpDown1 = nullptr;
+    HWND SG1 = nullptr;
+    HWND BitBtn1 = nullptr;
+    HWND Panel1 = nullptr;
+    HWND Label1 = nullptr;
+    HWND Label2 = nullptr;
+    HWND Label3 = nullptr;
+    HMENU MainMenu1 = nullptr;
+    HMENU PM1 = nullptr;
+    HWND SB1 = nullptr;
+
+    core::FileTable& table() { return m_table; }
+    core::ListState& listState() { return m_state; }
+    win32face::MessageBoxes& dialogs() { return m_dialogs; }
+
+    // The client area, menu bar excluded.
+    int clientWidth() const;
+    int clientHeight() const;
+    void setClientSize(int width, int height);
+
+    // The grid follows the table: item count, the rows' texts, the current row.
+    void refreshGrid();
+    void refreshGridRow(int row);
+    void selectGridRow(int row);
+    void setStatusPanelText(int panel, const std::string& text);
+
+    // The places the settings file keeps for the windows this face does
+    // not show yet, kept so that a save gives back what a load took.
+    struct KeptSettings {
+        bool previewShown = false;
+        int previewLeft = 100, previewTop = 100, previewWidth = 0;
+        int darkSideLeft = 300, darkSideTop = 300, darkSideWidth = 0;
+        std::string directories[10];
+        std::string descriptions[10];
+    };
+    KeptSettings& keptSettings() { return m_kept; }
+
+    void Button1Click();
+    void Button2Click();
+    void KU1Click();
+    void KD1Click();
+    void KE1Click();
+    void KS2Click();
+    void K6Click();
+    void KX1Click();
+    void KM1Click();
+    void KA1Click();
+    void SUSIEPlugin1Click();
+    void SG1Click();
+
+    // Registers the window class; once per process.
+    static void RegisterWindowClass(HINSTANCE instance);
+
+private:
+    static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT handleNotify(const NMHDR& header);
+    void handleCommand(int id);
+    void drawButton2(const DRAWITEMSTRUCT& item);
+
+    void createComponents();
+    HWND createControl(const wchar_t* windowClass, const wchar_t* text, DWORD style, int x, int y, int width,
+        int height, int id, HFONT font, DWORD exStyle = 0);
+
+    void FormCreate(const std::vector<std::string>& arguments);
+    void FormShow();
+    void FormResize();
+    void FormClose();
+    void WMDropFiles(HDROP drop);
+
+    core::ListContext list();
+
+    HWND m_window = nullptr;
+    core::FileTable m_table;
+    core::ListState m_state;
+    MainHooks m_hooks;
+    win32face::MessageBoxes m_dialogs;
+    win32face::DesignFonts m_fonts;
+    KeptSettings m_kept;
+    bool m_shown = false;
+    // The control that had the focus when the window was last deactivated.
+    HWND m_lastFocus = nullptr;
+    // The text the grid shows for a cell lives until the next request.
+    std::wstring m_cellText;
+};

@@ -1,0 +1,101 @@
+// Files dropped from the shell on the main window, in the program's own
+// process: the drop is the HGLOBAL block of names the shell hands over.
+
+#include "platform/win32/WideText.h"
+#include "tests/support/TempDir.h"
+#include "win32/Fonts.h"
+#include "win32/MAIN.h"
+#include "win32/Resources.h"
+
+#include <commctrl.h>
+#include <gtest/gtest.h>
+#include <shlobj.h>
+
+#include <cstring>
+
+using platform::win32::Wide;
+using testsupport::TempDir;
+
+namespace {
+
+class InProcessWindow : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        INITCOMMONCONTROLSEX controls { sizeof controls,
+            ICC_LISTVIEW_CLASSES | ICC_BAR_CLASSES | ICC_UPDOWN_CLASS };
+        InitCommonControlsEx(&controls);
+        TForm1::RegisterWindowClass(GetModuleHandleW(nullptr));
+    }
+};
+
+// A drop of the paths as the shell makes it: DROPFILES and the wide names,
+// each ended by a NUL, the list by a second one.
+HDROP MakeDrop(const std::vector<std::string>& paths)
+{
+    std::wstring names;
+    for (const std::string& path : paths)
+        names += Wide(path) + L'\0';
+    names += L'\0';
+    const size_t bytes = sizeof(DROPFILES) + names.size() * sizeof(wchar_t);
+    HGLOBAL block = GlobalAlloc(GHND, bytes);
+    auto* drop = static_cast<DROPFILES*>(GlobalLock(block));
+    drop->pFiles = sizeof(DROPFILES);
+    drop->fWide = TRUE;
+    std::memcpy(
+        reinterpret_cast<char*>(drop) + sizeof(DROPFILES), names.data(), names.size() * sizeof(wchar_t));
+    GlobalUnlock(block);
+    return static_cast<HDROP>(block);
+}
+
+std::wstring StatusPanel(const TForm1& form, int panel)
+{
+    wchar_t text[512] = {};
+    SendMessageW(form.SB1, SB_GETTEXTW, static_cast<WPARAM>(panel), reinterpret_cast<LPARAM>(text));
+    return text;
+}
+
+TEST_F(InProcessWindow, DroppedFilesAndFoldersReplaceTheCommandLineFiles)
+{
+    TempDir folder;
+    const std::string old = folder.write("old.txt");
+    ASSERT_TRUE(CreateDirectoryW(Wide(folder / "写真").c_str(), nullptr));
+    TForm1 form({ old });
+    ASSERT_EQ(form.table().cell(core::FileTable::Name, 1), "old.txt");
+
+    const std::vector<std::string> dropped
+        = { folder.write("表.jpg"), folder / "写真", folder.write("b.png") };
+    SendMessageW(form.handle(), WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop(dropped)), 0);
+
+    ASSERT_EQ(form.table().rowCount(), 4);
+    EXPECT_EQ(form.table().cell(core::FileTable::Name, 1), "表.jpg");
+    EXPECT_EQ(form.table().cell(core::FileTable::Name, 2), "写真");
+    EXPECT_EQ(form.table().cell(core::FileTable::Path, 3), dropped[2]);
+    EXPECT_EQ(SendMessageW(form.SG1, LVM_GETITEMCOUNT, 0, 0), 3);
+    EXPECT_EQ(StatusPanel(form, 0), Wide("ﾌｫﾙﾀﾞ " + folder.path() + "\\"));
+    EXPECT_EQ(StatusPanel(form, 1), L"3ﾌｧｲﾙ");
+}
+
+TEST_F(InProcessWindow, ControlsUseTheDesignFaceInTheirDesignedHeights)
+{
+    TForm1 form({});
+    // Under the test prefix the design face is there (as IPAPGothic behind
+    // its name); elsewhere a Japanese UI face stands in.
+    const std::wstring face = win32face::DesignFaceName();
+    ASSERT_FALSE(face.empty());
+    const struct {
+        HWND control;
+        int height;
+    } cases[] = { { form.Button1, 12 }, { form.Button2, 12 }, { form.Edit1, 13 }, { form.Label1, 13 },
+        { form.SG1, 13 } };
+    for (const auto& c : cases) {
+        LOGFONTW font {};
+        ASSERT_TRUE(GetObjectW(
+            reinterpret_cast<HFONT>(SendMessageW(c.control, WM_GETFONT, 0, 0)), sizeof font, &font));
+        EXPECT_EQ(font.lfFaceName, face);
+        EXPECT_EQ(font.lfHeight, -c.height);
+        EXPECT_EQ(font.lfCharSet, SHIFTJIS_CHARSET);
+    }
+}
+
+} // namespace

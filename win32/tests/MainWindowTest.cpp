@@ -1,0 +1,300 @@
+// The main window of the real program, driven from a second process by
+// messages: files from the command line, the conversion with its
+// confirmation, the undo, the refusals, the layout and the settings file.
+
+#include "platform/win32/WideText.h"
+#include "tests/support/TempDir.h"
+#include "win32/Resources.h"
+#include "win32/tests/ProgramDriver.h"
+
+#include <commctrl.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using platform::win32::Cp932FromUtf8;
+using platform::win32::Wide;
+using testsupport::exists;
+using testsupport::NamesIn;
+using testsupport::readFile;
+using testsupport::TempDir;
+using testsupport::writeFile;
+using wintest::Box;
+using wintest::RunningProgram;
+using wintest::WaitFor;
+
+namespace {
+
+const std::string Title = "ファイル名一括変更ツール";
+
+// A fresh folder holding a copy of the program, so that its settings file
+// (beside the executable) is the test's own.
+class ProgramFolder : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(CopyFileW(Wide(RENUMBRA_WIN32_EXE).c_str(), Wide(executable()).c_str(), FALSE));
+    }
+
+    std::string executable() const { return folder / "Renumbra.exe"; }
+    std::string settings() const { return readFile(folder / "Renumbra.ini"); }
+
+    std::unique_ptr<RunningProgram> start(const std::vector<std::string>& arguments = {})
+    {
+        return std::make_unique<RunningProgram>(executable(), arguments);
+    }
+
+    TempDir folder;
+};
+
+using MainWindow = ProgramFolder;
+
+TEST_F(MainWindow, CommandLineFilesConvertAfterYesAndComeBackByUndo)
+{
+    // A folder of Japanese name: the paths stay whole through the table, the
+    // renames and the settings file.
+    ASSERT_TRUE(CreateDirectoryW(Wide(folder / "写真").c_str(), nullptr));
+    const std::string photos = folder / "写真";
+    const std::vector<std::string> files = { photos + "\\c.txt", photos + "\\a.jpg", photos + "\\b.JPG" };
+    for (const std::string& file : files)
+        writeFile(file, file);
+    auto program = start(files);
+
+    ASSERT_EQ(program->gridRows(), 3);
+    EXPECT_EQ(program->gridCell(1, 1), "c.txt");
+    EXPECT_EQ(program->gridCell(1, 3), "b.JPG");
+    EXPECT_EQ(program->statusPanel(0), "ﾌｫﾙﾀﾞ " + photos + "\\");
+    EXPECT_EQ(program->statusPanel(1), "3ﾌｧｲﾙ");
+
+    program->setText(IDC_EDIT1, "P");
+    program->setText(IDC_EDIT2, "9");
+    program->setText(IDC_EDIT3, "2");
+
+    // No: nothing is renamed and the next press asks again.
+    program->click(IDC_BUTTON2);
+    Box question = program->waitForBox();
+    ASSERT_TRUE(question.window);
+    EXPECT_EQ(question.caption, "最終確認");
+    EXPECT_EQ(question.text, "P09.txt の様に変換します。\nよろしいですか？");
+    EXPECT_EQ(question.buttons, (std::vector<int> { IDYES, IDNO }));
+    program->answer(question, IDNO);
+    EXPECT_EQ(program->gridCell(2, 1), "");
+    EXPECT_TRUE(exists(files[0]));
+
+    // Yes is the default button, the one Enter presses.
+    program->click(IDC_BUTTON2);
+    question = program->waitForBox();
+    ASSERT_TRUE(question.window);
+    EXPECT_EQ(GetWindowLongW(GetDlgItem(question.window, IDYES), GWL_STYLE) & BS_TYPEMASK, BS_DEFPUSHBUTTON);
+    program->answer(question, IDYES);
+    ASSERT_TRUE(WaitFor([&] { return program->gridCell(2, 3) == "P11.JPG"; }));
+    EXPECT_EQ(program->gridCell(2, 1), "P09.txt");
+    EXPECT_EQ(program->gridCell(2, 2), "P10.jpg");
+    EXPECT_EQ(NamesIn(photos), (std::vector<std::string> { "P09.txt", "P10.jpg", "P11.JPG" }));
+    EXPECT_EQ(readFile(photos + "\\P10.jpg"), files[1]);
+
+    program->choose(IDM_KU1);
+    Box undo = program->waitForBox();
+    ASSERT_TRUE(undo.window);
+    EXPECT_EQ(undo.caption, "アンドゥ");
+    EXPECT_EQ(undo.text, "全ての変更を元に戻します。よろしいですか？");
+    program->answer(undo, IDYES);
+    ASSERT_TRUE(WaitFor([&] { return program->gridCell(2, 3).empty(); }));
+    EXPECT_EQ(program->gridCell(2, 1), "");
+    for (const std::string& file : files)
+        EXPECT_EQ(readFile(file), file);
+
+    // Closing writes the settings beside the executable in code page 932.
+    EXPECT_EQ(program->close(), 0u);
+    const std::string ini = settings();
+    EXPECT_NE(ini.find("SCALE=2"), std::string::npos) << ini;
+    EXPECT_NE(ini.find("MAINW=410"), std::string::npos) << ini;
+    EXPECT_NE(ini.find("DIR=" + Cp932FromUtf8(photos + "\\")), std::string::npos) << ini;
+}
+
+// Commands that stop with a box and change nothing.
+struct RefusalCase {
+    const char* name;
+    bool withFile;
+    int command; // a button or a menu item
+    bool menu;
+    const char* digitCount; // nullptr: as it is
+    const char* caption;
+    const char* text;
+};
+
+const RefusalCase RefusalCases[] = {
+    { "EmptyList", false, IDC_BUTTON2, false, nullptr, "確認", "変換対象を選択してください。" },
+    { "DigitCountNoInteger", true, IDC_BUTTON2, false, "abc", "ファイル名一括変更ツール",
+        "'abc' は整数ではありません." },
+    { "Help", false, IDM_KM1, true, nullptr, "ファイル名一括変更ツール", "ヘルプ無くても使えるでしょう？" },
+};
+
+class Refusal : public ProgramFolder, public ::testing::WithParamInterface<RefusalCase> { };
+
+TEST_P(Refusal, ShowsItsBoxWithOneOkButton)
+{
+    const RefusalCase& c = GetParam();
+    std::vector<std::string> arguments;
+    if (c.withFile)
+        arguments.push_back(folder.write("a.jpg"));
+    auto program = start(arguments);
+    if (c.digitCount)
+        program->setText(IDC_EDIT3, c.digitCount);
+    if (c.menu)
+        program->choose(c.command);
+    else
+        program->click(c.command);
+    const Box box = program->waitForBox();
+    ASSERT_TRUE(box.window);
+    EXPECT_EQ(box.caption, c.caption);
+    EXPECT_EQ(box.text, c.text);
+    EXPECT_EQ(box.buttons, (std::vector<int> { IDOK }));
+    program->answer(box, IDOK);
+    if (c.withFile) {
+        EXPECT_TRUE(exists(folder / "a.jpg"));
+        EXPECT_EQ(program->gridCell(2, 1), "");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(MainWindow, Refusal, ::testing::ValuesIn(RefusalCases),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A control's place in the main window's client area.
+RECT PlaceOf(HWND control)
+{
+    RECT place;
+    GetWindowRect(control, &place);
+    MapWindowPoints(nullptr, GetParent(control), reinterpret_cast<POINT*>(&place), 2);
+    return place;
+}
+
+TEST_F(MainWindow, StartsWithTheDesignedLayoutAndTheFocusOnButton1)
+{
+    auto program = start();
+    EXPECT_EQ(program->text(program->window()), "ファイル名一括変更ツール Renumbra");
+    RECT client;
+    GetClientRect(program->window(), &client);
+    EXPECT_EQ(client.right, 410);
+    EXPECT_EQ(client.bottom, 295);
+
+    const struct {
+        int id;
+        const char* text;
+        RECT place; // left, top, right, bottom
+    } controls[] = {
+        { IDC_BUTTON1, "選択", { 15, 15, 115, 55 } },
+        { IDC_EDIT1, "", { 15, 80, 115, 101 } },
+        { IDC_EDIT2, "1", { 75, 110, 115, 131 } },
+        { IDC_EDIT3, "3", { 75, 140, 100, 161 } },
+        { IDC_UPDOWN1, nullptr, { 100, 140, 119, 161 } },
+        { IDC_BUTTON2, "変換", { 15, 170, 115, 210 } },
+        { IDC_BITBTN1, "閉じる(&C)", { 15, 220, 115, 260 } },
+        { IDC_SG1, nullptr, { 130, 0, 410, 275 } },
+        { IDC_PANEL1, nullptr, { 0, 0, 130, 275 } },
+        { IDC_LABEL3, "固定文字列", { 15, 65, -1, -1 } },
+    };
+    for (const auto& c : controls) {
+        SCOPED_TRACE(c.id);
+        HWND control = program->control(c.id);
+        ASSERT_TRUE(control);
+        const RECT place = PlaceOf(control);
+        EXPECT_EQ(place.left, c.place.left);
+        EXPECT_EQ(place.top, c.place.top);
+        if (c.place.right >= 0) { // a label takes the size of its text
+            EXPECT_EQ(place.right, c.place.right);
+            EXPECT_EQ(place.bottom, c.place.bottom);
+        }
+        if (c.text) {
+            EXPECT_EQ(program->text(control), c.text);
+        }
+    }
+    // The up-down control counts 2 to 5 in its buddy, the digit-count field.
+    const LRESULT range = SendMessageW(program->control(IDC_UPDOWN1), UDM_GETRANGE, 0, 0);
+    EXPECT_EQ(LOWORD(range), 5);
+    EXPECT_EQ(HIWORD(range), 2);
+    EXPECT_EQ(reinterpret_cast<HWND>(SendMessageW(program->control(IDC_UPDOWN1), UDM_GETBUDDY, 0, 0)),
+        program->control(IDC_EDIT3));
+    EXPECT_EQ(program->statusPanel(0), "ﾌｫﾙﾀﾞ ");
+    EXPECT_EQ(program->statusPanel(1), "0ﾌｧｲﾙ");
+
+    // The focus is Button1's whenever the window is active.
+    EXPECT_TRUE(WaitFor([&] {
+        program->activate();
+        return program->focus() == program->control(IDC_BUTTON1);
+    }));
+}
+
+TEST_F(MainWindow, TabGoesThroughTheControlsInTheDesignedOrder)
+{
+    auto program = start({ folder.write("a.jpg") });
+    // The order the dialog navigation of the message loop follows. The
+    // up-down control and the panel take no focus of their own.
+    HWND control = program->control(IDC_BUTTON1);
+    for (int id : { IDC_EDIT1, IDC_EDIT2, IDC_EDIT3, IDC_BUTTON2, IDC_BITBTN1, IDC_SG1, IDC_BUTTON1 }) {
+        SCOPED_TRACE(id);
+        control = GetNextDlgTabItem(program->window(), control, FALSE);
+        EXPECT_EQ(control, program->control(id));
+    }
+}
+
+TEST_F(MainWindow, SettingsInCodePage932AreReadAndWrittenBackByteForByte)
+{
+    // A file as an earlier Shift-JIS program left it, with a section only
+    // the user writes.
+    const std::string destination = Cp932FromUtf8("D:\\写真\\ねこ\\,ねこ");
+    writeFile(folder / "Renumbra.ini",
+        "[SPI PASS]\r\nPASS=C:\\spi\\\r\n[SCALE]\r\nSCALE=9\r\n[LOCATE]\r\nMAINW=500\r\n"
+        "[DIR]\r\n1="
+            + destination + "\r\n");
+    auto program = start();
+    EXPECT_EQ(program->text(program->control(IDC_EDIT3)), "9");
+    RECT client;
+    GetClientRect(program->window(), &client);
+    EXPECT_EQ(client.right, 500);
+    EXPECT_EQ(client.bottom, 295);
+
+    program->choose(IDM_SUSIEPLUGIN1);
+    const Box box = program->waitForBox();
+    ASSERT_TRUE(box.window);
+    EXPECT_EQ(box.caption, "About SUSIE Plug-in Dir");
+    EXPECT_EQ(box.text, "C:\\spi\\");
+    program->answer(box, IDOK);
+
+    EXPECT_EQ(program->close(), 0u);
+    const std::string ini = settings();
+    for (const std::string& line : { std::string("PASS=C:\\spi\\"), std::string("SCALE=9"),
+             std::string("MAINW=500"), "1=" + destination, std::string("[LAST DIR]") })
+        EXPECT_NE(ini.find(line), std::string::npos) << line << " in\n" << ini;
+}
+
+TEST_F(MainWindow, ClientSizeSnapsIntoItsBoundsAndTheGridFollows)
+{
+    auto program = start();
+    HWND window = program->window();
+    const struct {
+        int width, height; // asked for
+        int clientWidth, clientHeight; // got
+    } cases[] = {
+        { 300, 200, 410, 295 },
+        { 800, 400, 600, 400 },
+        { 500, 350, 500, 350 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+        RECT outer { 0, 0, c.width, c.height };
+        AdjustWindowRectEx(&outer, static_cast<DWORD>(GetWindowLongW(window, GWL_STYLE)), TRUE, 0);
+        SetWindowPos(window, nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
+            SWP_NOMOVE | SWP_NOZORDER);
+        RECT client;
+        GetClientRect(window, &client);
+        EXPECT_EQ(client.right, c.clientWidth);
+        EXPECT_EQ(client.bottom, c.clientHeight);
+        const RECT grid = PlaceOf(program->control(IDC_SG1));
+        EXPECT_EQ(grid.right - grid.left, c.clientWidth - 130);
+        EXPECT_EQ(grid.bottom - grid.top, c.clientHeight - 20);
+        EXPECT_EQ(SendMessageW(program->control(IDC_SG1), LVM_GETCOLUMNWIDTH, 2, 0), c.clientWidth - 286);
+    }
+}
+
+} // namespace
