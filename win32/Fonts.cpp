@@ -20,19 +20,20 @@ namespace {
         return found;
     }
 
-    HFONT MakeFont(int pixels)
-    {
-        LOGFONTW font {};
-        font.lfHeight = -pixels;
-        font.lfWeight = FW_NORMAL;
-        font.lfCharSet = SHIFTJIS_CHARSET;
-        font.lfQuality = DEFAULT_QUALITY;
-        font.lfPitchAndFamily = VARIABLE_PITCH | FF_SWISS;
-        lstrcpynW(font.lfFaceName, DesignFaceName().c_str(), LF_FACESIZE);
-        return CreateFontIndirectW(&font);
-    }
-
 } // namespace
+
+HFONT CreateDesignFont(int pixels, bool boldItalic)
+{
+    LOGFONTW font {};
+    font.lfHeight = -pixels;
+    font.lfWeight = boldItalic ? FW_BOLD : FW_NORMAL;
+    font.lfItalic = boldItalic;
+    font.lfCharSet = SHIFTJIS_CHARSET;
+    font.lfQuality = DEFAULT_QUALITY;
+    font.lfPitchAndFamily = VARIABLE_PITCH | FF_SWISS;
+    lstrcpynW(font.lfFaceName, DesignFaceName().c_str(), LF_FACESIZE);
+    return CreateFontIndirectW(&font);
+}
 
 std::wstring DesignFaceName()
 {
@@ -61,8 +62,8 @@ std::wstring DesignFaceName()
 }
 
 DesignFonts::DesignFonts()
-    : m_form(MakeFont(12))
-    , m_controls(MakeFont(13))
+    : m_form(CreateDesignFont(12))
+    , m_controls(CreateDesignFont(13))
 {
 }
 

@@ -10,6 +10,9 @@ namespace win32face {
 // missing the first Japanese UI face the system has.
 std::wstring DesignFaceName();
 
+// A Shift-JIS character set font of the design face, `pixels` high.
+HFONT CreateDesignFont(int pixels, bool boldItalic = false);
+
 // The main window's fonts: the form's own, 12 pixels high, and the one of
 // its edit fields, labels and grid, 13 pixels high. Both are Shift-JIS
 // character set fonts of the design face.

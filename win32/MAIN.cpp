@@ -9,6 +9,7 @@
 #include "platform/win32/WideText.h"
 #include "ui/AppTitle.h"
 #include "ui/ErrorGuard.h"
+#include "win32/About.h"
 #include "win32/FormSettings.h"
 #include "win32/Resources.h"
 
@@ -369,7 +370,12 @@ void TForm1::KM1Click()
 
 void TForm1::KA1Click()
 {
-    Guard([&] { m_dialogs.inform(app::VersionText, "Abort"); });
+    Guard([&] {
+        if (!Form2)
+            return;
+        SetWindowTextW(Form2->Label3, Wide(app::VersionText).c_str());
+        Form2->ShowModal(m_window);
+    });
 }
 
 void TForm1::SUSIEPlugin1Click()

@@ -18,6 +18,10 @@
 #define IDC_LABEL3 112
 #define IDC_SB1 113
 
+// Controls of the About box TForm2; its OK button is IDOK.
+#define IDC_FORM2_LABEL1 120
+#define IDC_FORM2_LABEL3 121
+
 // The main menu MainMenu1 and the popup menu PM1.
 #define IDR_MAINMENU1 200
 #define IDR_PM1 201

@@ -3,6 +3,7 @@
 #include "win32/MAIN.h"
 #include "platform/win32/WideText.h"
 #include "ui/ErrorGuard.h"
+#include "win32/About.h"
 
 #include <windows.h>
 
@@ -35,8 +36,15 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand)
         ICC_LISTVIEW_CLASSES | ICC_BAR_CLASSES | ICC_UPDOWN_CLASS };
     InitCommonControlsEx(&controls);
     TForm1::RegisterWindowClass(instance);
+    TForm2::RegisterWindowClass(instance);
+    // The windows in their order: the main window first, then the About box.
     std::unique_ptr<TForm1> form;
-    if (!app::Guard([&] { form = std::make_unique<TForm1>(CommandLineFiles()); }))
+    std::unique_ptr<TForm2> about;
+    if (!app::Guard([&] {
+            form = std::make_unique<TForm1>(CommandLineFiles());
+            about = std::make_unique<TForm2>();
+            Form2 = about.get();
+        }))
         return 0;
     form->show(showCommand);
     MSG message;
@@ -47,5 +55,6 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand)
         TranslateMessage(&message);
         DispatchMessageW(&message);
     }
+    Form2 = nullptr;
     return 0;
 }

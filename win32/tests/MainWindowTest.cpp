@@ -268,6 +268,32 @@ TEST_F(MainWindow, SettingsInCodePage932AreReadAndWrittenBackByteForByte)
         EXPECT_NE(ini.find(line), std::string::npos) << line << " in\n" << ini;
 }
 
+TEST_F(MainWindow, AboutBoxShowsTheVersionEachTimeItOpens)
+{
+    auto program = start();
+    for (int opening = 1; opening <= 2; ++opening) {
+        SCOPED_TRACE(opening);
+        program->choose(IDM_KA1);
+        HWND about = program->waitForWindow(L"TForm2");
+        ASSERT_TRUE(about);
+        EXPECT_EQ(program->text(about), "Abort");
+        RECT client;
+        GetClientRect(about, &client);
+        EXPECT_EQ(client.right, 313);
+        EXPECT_EQ(client.bottom, 188);
+        EXPECT_EQ(program->text(GetDlgItem(about, IDC_FORM2_LABEL1)), "ファイル名一括変更ツール");
+        EXPECT_EQ(program->text(GetDlgItem(about, IDC_FORM2_LABEL3)), "Version 1.5a");
+        const RECT ok = PlaceOf(GetDlgItem(about, IDOK));
+        EXPECT_EQ(ok.left, 116);
+        EXPECT_EQ(ok.top, 150);
+        // Modal: the main window takes no input until OK.
+        EXPECT_FALSE(IsWindowEnabled(program->window()));
+        PostMessageW(GetDlgItem(about, IDOK), BM_CLICK, 0, 0);
+        EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(about); }));
+        EXPECT_TRUE(IsWindowEnabled(program->window()));
+    }
+}
+
 TEST_F(MainWindow, ClientSizeSnapsIntoItsBoundsAndTheGridFollows)
 {
     auto program = start();

@@ -81,7 +81,7 @@ RunningProgram::RunningProgram(const std::string& executable, const std::vector<
     if (!CreateProcessW(Wide(executable).c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr,
             folder.c_str(), &startup, &m_process))
         throw std::runtime_error("cannot start " + executable);
-    WaitFor([&] { return (m_window = FindTopLevel(m_process.dwProcessId, L"TForm1")) != nullptr; });
+    m_window = waitForWindow(L"TForm1");
     if (!m_window)
         throw std::runtime_error("no main window");
     m_threadId = GetWindowThreadProcessId(m_window, nullptr);
@@ -119,10 +119,17 @@ void RunningProgram::choose(int menuItem) const
     PostMessageW(m_window, WM_COMMAND, MAKEWPARAM(menuItem, 0), 0);
 }
 
+HWND RunningProgram::waitForWindow(const wchar_t* windowClass) const
+{
+    HWND window = nullptr;
+    WaitFor([&] { return (window = FindTopLevel(m_process.dwProcessId, windowClass)) != nullptr; });
+    return window;
+}
+
 Box RunningProgram::waitForBox() const
 {
     Box box;
-    WaitFor([&] { return (box.window = FindTopLevel(m_process.dwProcessId, L"#32770")) != nullptr; });
+    box.window = waitForWindow(L"#32770");
     if (!box.window)
         return box;
     box.caption = text(box.window);

@@ -47,6 +47,8 @@ public:
     void click(int id) const;
     void choose(int menuItem) const;
 
+    // The program's visible top-level window of that class, or null after 10 s.
+    HWND waitForWindow(const wchar_t* windowClass) const;
     // The next box the program shows, or a box with no window after 10 s.
     Box waitForBox() const;
     // Answers a box with one of its buttons and waits until it is gone.
