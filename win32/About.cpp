@@ -1,6 +1,7 @@
 #include "win32/About.h"
 
 #include "win32/Fonts.h"
+#include "win32/FormClass.h"
 #include "win32/Resources.h"
 
 namespace {
@@ -27,14 +28,7 @@ TForm2* Form2 = nullptr;
 
 void TForm2::RegisterWindowClass(HINSTANCE instance)
 {
-    WNDCLASSEXW windowClass {};
-    windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = WindowProc;
-    windowClass.hInstance = instance;
-    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    windowClass.lpszClassName = ClassName;
-    RegisterClassExW(&windowClass);
+    win32face::RegisterFormClass(instance, ClassName, WindowProc);
 }
 
 TForm2::TForm2()

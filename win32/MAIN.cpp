@@ -10,6 +10,7 @@
 #include "ui/AppTitle.h"
 #include "ui/ErrorGuard.h"
 #include "win32/About.h"
+#include "win32/FormClass.h"
 #include "win32/FormSettings.h"
 #include "win32/Resources.h"
 
@@ -84,15 +85,7 @@ std::string EditSidePanel::digitCount() const
 
 void TForm1::RegisterWindowClass(HINSTANCE instance)
 {
-    WNDCLASSEXW windowClass {};
-    windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = WindowProc;
-    windowClass.hInstance = instance;
-    windowClass.hIcon = LoadIconW(nullptr, IDI_APPLICATION);
-    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    windowClass.lpszClassName = ClassName;
-    RegisterClassExW(&windowClass);
+    win32face::RegisterFormClass(instance, ClassName, WindowProc, LoadIconW(nullptr, IDI_APPLICATION));
 }
 
 TForm1::TForm1(const std::vector<std::string>& arguments)
@@ -100,6 +93,8 @@ TForm1::TForm1(const std::vector<std::string>& arguments)
 {
     HINSTANCE instance = GetModuleHandleW(nullptr);
     MainMenu1 = LoadMenuW(instance, MAKEINTRESOURCEW(IDR_MAINMENU1));
+    m_keys = LoadAcceleratorsW(instance, MAKEINTRESOURCEW(IDR_KEYS));
+    m_gridKeys = LoadAcceleratorsW(instance, MAKEINTRESOURCEW(IDR_GRIDKEYS));
     PM1 = LoadMenuW(instance, MAKEINTRESOURCEW(IDR_PM1));
     // The window scales with nothing and has no scroll bars of its own.
     m_window = CreateWindowExW(0, ClassName, L"ファイル名一括変更ツール Renumbra",
@@ -182,12 +177,55 @@ void TForm1::createComponents()
     Label3 = createControl(L"STATIC", L"固定文字列", SS_LEFT, 15, 65, 70, 14, IDC_LABEL3, controls);
     SetWindowPos(Panel1, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 
+    createHints();
+
     SB1 = createControl(STATUSCLASSNAMEW, L"", 0, 0, 0, 0, 0, IDC_SB1, form);
     const int parts[] = { 320, 420 };
     SendMessageW(SB1, SB_SETPARTS, 2, reinterpret_cast<LPARAM>(parts));
     SendMessageW(SB1, SB_SETMINHEIGHT, 20, 0);
     setStatusPanelText(0, "ﾌｫﾙﾀﾞ");
     setStatusPanelText(1, "0ﾌｧｲﾙ");
+}
+
+void TForm1::createHints()
+{
+    m_hints = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
+        WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+        m_window, nullptr, GetModuleHandleW(nullptr), nullptr);
+    SendMessageW(m_hints, WM_SETFONT, reinterpret_cast<WPARAM>(m_fonts.form()), FALSE);
+    const struct {
+        HWND control;
+        const wchar_t* hint;
+    } hints[] = {
+        { Button1, L"対象のファイルを選択します。" },
+        { Edit1, L"ファイル名の共通文字列" },
+        { Edit2, L"ファイル名にする開始番号を設定します。" },
+        { Button2, L"変換を開始します。" },
+        { Edit3, L"連番の桁数を指定します。" },
+        { UpDown1, L"連番桁数を変更できます。" },
+        { BitBtn1, L"終了します。" },
+    };
+    for (const auto& [control, hint] : hints) {
+        TTTOOLINFOW tool {};
+        tool.cbSize = sizeof tool;
+        tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+        tool.hwnd = m_window;
+        tool.uId = reinterpret_cast<UINT_PTR>(control);
+        tool.lpszText = const_cast<wchar_t*>(hint);
+        SendMessageW(m_hints, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+    }
+}
+
+bool TForm1::translateKey(MSG& message)
+{
+    if (!m_window)
+        return false;
+    if (TranslateAcceleratorW(m_window, m_keys, &message))
+        return true;
+    // In an edit field Delete and Ctrl+Z edit the field.
+    wchar_t target[16] = {};
+    GetClassNameW(message.hwnd, target, 16);
+    return _wcsicmp(target, L"Edit") != 0 && TranslateAcceleratorW(m_window, m_gridKeys, &message);
 }
 
 core::ListContext TForm1::list()
@@ -412,7 +450,8 @@ LRESULT TForm1::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
             Guard([&] { FormResize(); });
         return 0;
     case WM_COMMAND:
-        if (HIWORD(wParam) == BN_CLICKED || HIWORD(wParam) == 0)
+        // A menu item or its key (no control), or a button's click.
+        if (lParam == 0 || HIWORD(wParam) == BN_CLICKED)
             handleCommand(LOWORD(wParam));
         return 0;
     case WM_NOTIFY:

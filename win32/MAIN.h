@@ -76,6 +76,12 @@ public:
     void show(int showCommand);
 
     HWND handle() const { return m_window; }
+    // The tooltips that show the controls' hints.
+    HWND hints() const { return m_hints; }
+
+    // Turns a key of a menu item into its command; true when it did. The
+    // message loop calls it before the dialog navigation.
+    bool translateKey(MSG& message);
 
     HWND Button1 = nullptr;
     HWND Edit1 = nullptr;
@@ -143,6 +149,7 @@ private:
     void drawButton2(const DRAWITEMSTRUCT& item);
 
     void createComponents();
+    void createHints();
     HWND createControl(const wchar_t* windowClass, const wchar_t* text, DWORD style, int x, int y, int width,
         int height, int id, HFONT font, DWORD exStyle = 0);
 
@@ -162,6 +169,9 @@ private:
     win32face::DesignFonts m_fonts;
     KeptSettings m_kept;
     bool m_shown = false;
+    HWND m_hints = nullptr;
+    HACCEL m_keys = nullptr;
+    HACCEL m_gridKeys = nullptr;
     // The control that had the focus when the window was last deactivated.
     HWND m_lastFocus = nullptr;
     // The text the grid shows for a cell lives until the next request.

@@ -25,6 +25,9 @@
 // The main menu MainMenu1 and the popup menu PM1.
 #define IDR_MAINMENU1 200
 #define IDR_PM1 201
+// The keys of the menu items (accelerators): always, and outside the edit fields.
+#define IDR_KEYS 202
+#define IDR_GRIDKEYS 203
 
 #define IDM_KS1 300
 #define IDM_KX1 301

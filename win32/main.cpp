@@ -49,7 +49,10 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand)
     form->show(showCommand);
     MSG message;
     while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-        // Tab and the arrow keys move between the side panel's controls.
+        // The menu items' keys, then Tab and the arrow keys moving between
+        // the side panel's controls.
+        if (form->translateKey(message))
+            continue;
         if (form->handle() && IsDialogMessageW(form->handle(), &message))
             continue;
         TranslateMessage(&message);

@@ -8,8 +8,11 @@
 #include "win32/tests/ProgramDriver.h"
 
 #include <commctrl.h>
+#include <commdlg.h>
+#include <dlgs.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 using platform::win32::Cp932FromUtf8;
@@ -110,6 +113,45 @@ TEST_F(MainWindow, CommandLineFilesConvertAfterYesAndComeBackByUndo)
     EXPECT_NE(ini.find("SCALE=2"), std::string::npos) << ini;
     EXPECT_NE(ini.find("MAINW=410"), std::string::npos) << ini;
     EXPECT_NE(ini.find("DIR=" + Cp932FromUtf8(photos + "\\")), std::string::npos) << ini;
+}
+
+TEST_F(MainWindow, OpenDialogReplacesTheListWithTheChosenFilesAfterAQuestion)
+{
+    // The dialog starts in the settings' last folder.
+    ASSERT_TRUE(CreateDirectoryW(Wide(folder / "写真").c_str(), nullptr));
+    const std::string photos = folder / "写真";
+    const std::string first = photos + "\\a.jpg";
+    writeFile(first, "a");
+    writeFile(photos + "\\b.jpg", "b");
+    writeFile(folder / "Renumbra.ini", "[LAST DIR]\r\nDIR=" + Cp932FromUtf8(photos + "\\") + "\r\n");
+    auto program = start({ folder.write("old.txt") });
+
+    program->click(IDC_BUTTON1);
+    const Box question = program->waitForBox();
+    ASSERT_TRUE(question.window);
+    EXPECT_EQ(question.caption, "確認");
+    EXPECT_EQ(question.text, "現在の選択ファイルをクリアしてもよろしいですか？");
+    program->answer(question, IDYES);
+
+    HWND dialog = program->waitForWindow(L"#32770");
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(program->bufferText(dialog, CDM_GETFOLDERPATH), photos);
+    // The two filters, all files first and chosen.
+    HWND filters = GetDlgItem(dialog, cmb1);
+    ASSERT_TRUE(filters);
+    EXPECT_EQ(SendMessageW(filters, CB_GETCOUNT, 0, 0), 2);
+    EXPECT_EQ(SendMessageW(filters, CB_GETCURSEL, 0, 0), 0);
+    HWND name = GetDlgItem(dialog, cmb13) ? GetDlgItem(dialog, cmb13) : GetDlgItem(dialog, edt1);
+    ASSERT_TRUE(name);
+    SendMessageW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"\"b.jpg\" \"a.jpg\""));
+    PostMessageW(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
+
+    ASSERT_TRUE(WaitFor([&] { return program->gridRows() == 2; }));
+    std::vector<std::string> names = { program->gridCell(1, 1), program->gridCell(1, 2) };
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string> { "a.jpg", "b.jpg" }));
+    EXPECT_EQ(program->statusPanel(0), "ﾌｫﾙﾀﾞ " + photos + "\\");
+    EXPECT_EQ(program->statusPanel(1), "2ﾌｧｲﾙ");
 }
 
 // Commands that stop with a box and change nothing.
@@ -266,6 +308,28 @@ TEST_F(MainWindow, SettingsInCodePage932AreReadAndWrittenBackByteForByte)
     for (const std::string& line : { std::string("PASS=C:\\spi\\"), std::string("SCALE=9"),
              std::string("MAINW=500"), "1=" + destination, std::string("[LAST DIR]") })
         EXPECT_NE(ini.find(line), std::string::npos) << line << " in\n" << ini;
+}
+
+TEST_F(MainWindow, MenuKeysRunTheirCommandsButLeaveTheEditFieldsTheirOwn)
+{
+    auto program = start({ folder.write("a.jpg"), folder.write("b.jpg") });
+    const auto key = [&](int control, WPARAM key) {
+        PostMessageW(program->control(control), WM_KEYDOWN, key, 1);
+        PostMessageW(program->control(control), WM_KEYUP, key, 1 | 3u << 30);
+    };
+    // Delete in an edit field is the field's.
+    key(IDC_EDIT1, VK_DELETE);
+    key(IDC_BUTTON1, VK_F1); // a box, once the keys before it are handled
+    const Box help = program->waitForBox();
+    ASSERT_TRUE(help.window);
+    EXPECT_EQ(help.text, "ヘルプ無くても使えるでしょう？");
+    program->answer(help, IDOK);
+    EXPECT_EQ(program->gridRows(), 2);
+
+    key(IDC_SG1, VK_DELETE);
+    EXPECT_TRUE(WaitFor([&] { return program->gridRows() == 1; }));
+    EXPECT_EQ(program->gridCell(1, 1), "b.jpg");
+    EXPECT_EQ(program->statusPanel(1), "1ﾌｧｲﾙ");
 }
 
 TEST_F(MainWindow, AboutBoxShowsTheVersionEachTimeItOpens)

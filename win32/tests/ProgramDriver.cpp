@@ -170,7 +170,6 @@ std::wstring RunningProgram::remoteText(
     HWND window, UINT message, WPARAM wParam, bool listItem, int subItem) const
 {
     // One block in the program: the request (a list item) and the text after it.
-    constexpr size_t TextLength = 1024;
     const size_t textOffset = sizeof(LVITEMW);
     const size_t size = textOffset + TextLength * sizeof(wchar_t);
     char* remote = static_cast<char*>(
@@ -210,6 +209,11 @@ std::string RunningProgram::gridCell(int column, int row) const
 std::string RunningProgram::statusPanel(int panel) const
 {
     return Narrow(remoteText(control(IDC_SB1), SB_GETTEXTW, static_cast<WPARAM>(panel), false, 0));
+}
+
+std::string RunningProgram::bufferText(HWND window, UINT message) const
+{
+    return Narrow(remoteText(window, message, TextLength, false, 0));
 }
 
 DWORD RunningProgram::close()

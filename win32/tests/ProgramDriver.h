@@ -63,6 +63,9 @@ public:
     int gridRows() const;
     std::string gridCell(int column, int row) const;
     std::string statusPanel(int panel) const;
+    // A text the window writes into a buffer whose length and address are
+    // the message's two arguments (CDM_GETFOLDERPATH and the like).
+    std::string bufferText(HWND window, UINT message) const;
 
     // Closes the main window and waits for the program's end; its exit code.
     DWORD close();
@@ -71,6 +74,7 @@ private:
     // Sends a message whose answer is a text the program writes into a
     // block of its own memory: a list item's text, or a plain text buffer.
     std::wstring remoteText(HWND window, UINT message, WPARAM wParam, bool listItem, int subItem) const;
+    static constexpr size_t TextLength = 1024;
 
     PROCESS_INFORMATION m_process {};
     HWND m_window = nullptr;

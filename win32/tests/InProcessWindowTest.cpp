@@ -1,5 +1,5 @@
-// Files dropped from the shell on the main window, in the program's own
-// process: the drop is the HGLOBAL block of names the shell hands over.
+// The main window in the test's own process: files dropped from the shell
+// (the HGLOBAL block of names the shell hands over), the fonts, the hints.
 
 #include "platform/win32/WideText.h"
 #include "tests/support/TempDir.h"
@@ -95,6 +95,34 @@ TEST_F(InProcessWindow, ControlsUseTheDesignFaceInTheirDesignedHeights)
         EXPECT_EQ(font.lfFaceName, face);
         EXPECT_EQ(font.lfHeight, -c.height);
         EXPECT_EQ(font.lfCharSet, SHIFTJIS_CHARSET);
+    }
+}
+
+TEST_F(InProcessWindow, EveryControlWithAHintShowsItAsATooltip)
+{
+    TForm1 form({});
+    const struct {
+        HWND control;
+        const char* hint;
+    } cases[] = {
+        { form.Button1, "対象のファイルを選択します。" },
+        { form.Edit1, "ファイル名の共通文字列" },
+        { form.Edit2, "ファイル名にする開始番号を設定します。" },
+        { form.Button2, "変換を開始します。" },
+        { form.Edit3, "連番の桁数を指定します。" },
+        { form.UpDown1, "連番桁数を変更できます。" },
+        { form.BitBtn1, "終了します。" },
+    };
+    EXPECT_EQ(SendMessageW(form.hints(), TTM_GETTOOLCOUNT, 0, 0), 7);
+    for (const auto& c : cases) {
+        wchar_t text[256] = {};
+        TTTOOLINFOW tool {};
+        tool.cbSize = sizeof tool;
+        tool.hwnd = form.handle();
+        tool.uId = reinterpret_cast<UINT_PTR>(c.control);
+        tool.lpszText = text;
+        SendMessageW(form.hints(), TTM_GETTEXTW, 256, reinterpret_cast<LPARAM>(&tool));
+        EXPECT_EQ(std::wstring(text), Wide(c.hint));
     }
 }
 
