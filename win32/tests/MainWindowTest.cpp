@@ -52,6 +52,17 @@ protected:
 
 using MainWindow = ProgramFolder;
 
+// Waits for the program's next box, checks its caption and text and
+// answers it with the button.
+void AnswerBox(const RunningProgram& program, const std::string& caption, const std::string& text, int button)
+{
+    const Box box = program.waitForBox();
+    ASSERT_TRUE(box.window) << text;
+    EXPECT_EQ(box.caption, caption);
+    EXPECT_EQ(box.text, text);
+    program.answer(box, button);
+}
+
 TEST_F(MainWindow, CommandLineFilesConvertAfterYesAndComeBackByUndo)
 {
     // A folder of Japanese name: the paths stay whole through the table, the
@@ -97,11 +108,7 @@ TEST_F(MainWindow, CommandLineFilesConvertAfterYesAndComeBackByUndo)
     EXPECT_EQ(readFile(photos + "\\P10.jpg"), files[1]);
 
     program->choose(IDM_KU1);
-    Box undo = program->waitForBox();
-    ASSERT_TRUE(undo.window);
-    EXPECT_EQ(undo.caption, "アンドゥ");
-    EXPECT_EQ(undo.text, "全ての変更を元に戻します。よろしいですか？");
-    program->answer(undo, IDYES);
+    AnswerBox(*program, "アンドゥ", "全ての変更を元に戻します。よろしいですか？", IDYES);
     ASSERT_TRUE(WaitFor([&] { return program->gridCell(2, 3).empty(); }));
     EXPECT_EQ(program->gridCell(2, 1), "");
     for (const std::string& file : files)
@@ -127,11 +134,7 @@ TEST_F(MainWindow, OpenDialogReplacesTheListWithTheChosenFilesAfterAQuestion)
     auto program = start({ folder.write("old.txt") });
 
     program->click(IDC_BUTTON1);
-    const Box question = program->waitForBox();
-    ASSERT_TRUE(question.window);
-    EXPECT_EQ(question.caption, "確認");
-    EXPECT_EQ(question.text, "現在の選択ファイルをクリアしてもよろしいですか？");
-    program->answer(question, IDYES);
+    AnswerBox(*program, "確認", "現在の選択ファイルをクリアしてもよろしいですか？", IDYES);
 
     HWND dialog = program->waitForWindow(L"#32770");
     ASSERT_TRUE(dialog);
@@ -297,11 +300,7 @@ TEST_F(MainWindow, SettingsInCodePage932AreReadAndWrittenBackByteForByte)
     EXPECT_EQ(client.bottom, 295);
 
     program->choose(IDM_SUSIEPLUGIN1);
-    const Box box = program->waitForBox();
-    ASSERT_TRUE(box.window);
-    EXPECT_EQ(box.caption, "About SUSIE Plug-in Dir");
-    EXPECT_EQ(box.text, "C:\\spi\\");
-    program->answer(box, IDOK);
+    AnswerBox(*program, "About SUSIE Plug-in Dir", "C:\\spi\\", IDOK);
 
     EXPECT_EQ(program->close(), 0u);
     const std::string ini = settings();
@@ -320,10 +319,7 @@ TEST_F(MainWindow, MenuKeysRunTheirCommandsButLeaveTheEditFieldsTheirOwn)
     // Delete in an edit field is the field's.
     key(IDC_EDIT1, VK_DELETE);
     key(IDC_BUTTON1, VK_F1); // a box, once the keys before it are handled
-    const Box help = program->waitForBox();
-    ASSERT_TRUE(help.window);
-    EXPECT_EQ(help.text, "ヘルプ無くても使えるでしょう？");
-    program->answer(help, IDOK);
+    AnswerBox(*program, Title, "ヘルプ無くても使えるでしょう？", IDOK);
     EXPECT_EQ(program->gridRows(), 2);
 
     key(IDC_SG1, VK_DELETE);
