@@ -157,6 +157,51 @@ TEST_F(MainWindow, OpenDialogReplacesTheListWithTheChosenFilesAfterAQuestion)
     EXPECT_EQ(program->statusPanel(1), "2ﾌｧｲﾙ");
 }
 
+// Every way of closing the main window saves the settings and ends the program.
+struct CloseCase {
+    const char* name;
+    bool button; // BitBtn1 rather than a message
+    UINT message;
+    WPARAM argument;
+};
+
+const CloseCase CloseCases[] = {
+    { "CloseButton", true, 0, 0 },
+    { "ExitItem", false, WM_COMMAND, IDM_KX1 },
+    { "CloseBox", false, WM_SYSCOMMAND, SC_CLOSE },
+};
+
+class Closing : public ProgramFolder, public ::testing::WithParamInterface<CloseCase> { };
+
+TEST_P(Closing, SavesTheSettingsAndEndsTheProgram)
+{
+    const CloseCase& c = GetParam();
+    auto program = start();
+    program->setText(IDC_EDIT3, "4");
+    if (c.button)
+        program->click(IDC_BITBTN1);
+    else
+        PostMessageW(program->window(), c.message, c.argument, 0);
+    EXPECT_TRUE(program->waitForExit());
+    EXPECT_NE(settings().find("SCALE=4"), std::string::npos) << settings();
+}
+
+INSTANTIATE_TEST_SUITE_P(MainWindow, Closing, ::testing::ValuesIn(CloseCases),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MainWindow, UnwritableSettingsFileIsReportedAndTheProgramStillEnds)
+{
+    writeFile(folder / "Renumbra.ini", "[SCALE]\r\nSCALE=3\r\n");
+    ASSERT_TRUE(SetFileAttributesW(Wide(folder / "Renumbra.ini").c_str(), FILE_ATTRIBUTE_READONLY));
+    auto program = start();
+    program->setText(IDC_EDIT3, "4");
+    PostMessageW(program->window(), WM_CLOSE, 0, 0);
+    AnswerBox(*program, Title, folder / "Renumbra.ini に書き込めません.", IDOK);
+    EXPECT_TRUE(program->waitForExit());
+    SetFileAttributesW(Wide(folder / "Renumbra.ini").c_str(), FILE_ATTRIBUTE_NORMAL);
+    EXPECT_EQ(settings(), "[SCALE]\r\nSCALE=3\r\n");
+}
+
 // Commands that stop with a box and change nothing.
 struct RefusalCase {
     const char* name;

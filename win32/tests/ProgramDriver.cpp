@@ -216,6 +216,11 @@ std::string RunningProgram::bufferText(HWND window, UINT message) const
     return Narrow(remoteText(window, message, TextLength, false, 0));
 }
 
+bool RunningProgram::waitForExit() const
+{
+    return WaitForSingleObject(m_process.hProcess, 10000) == WAIT_OBJECT_0;
+}
+
 DWORD RunningProgram::close()
 {
     PostMessageW(m_window, WM_CLOSE, 0, 0);

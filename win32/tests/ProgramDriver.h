@@ -69,6 +69,8 @@ public:
 
     // Closes the main window and waits for the program's end; its exit code.
     DWORD close();
+    // Whether the program ends within 10 s.
+    bool waitForExit() const;
 
 private:
     // Sends a message whose answer is a text the program writes into a
