@@ -85,7 +85,8 @@ std::string EditSidePanel::digitCount() const
 
 void TForm1::RegisterWindowClass(HINSTANCE instance)
 {
-    win32face::RegisterFormClass(instance, ClassName, WindowProc, LoadIconW(nullptr, IDI_APPLICATION));
+    win32face::RegisterFormClass(
+        instance, ClassName, WindowProc, LoadIconW(instance, MAKEINTRESOURCEW(IDI_RENUMBRA)));
 }
 
 TForm1::TForm1(const std::vector<std::string>& arguments)

@@ -22,6 +22,9 @@
 #define IDC_FORM2_LABEL1 120
 #define IDC_FORM2_LABEL3 121
 
+// The program's icon.
+#define IDI_RENUMBRA 1
+
 // The main menu MainMenu1 and the popup menu PM1.
 #define IDR_MAINMENU1 200
 #define IDR_PM1 201

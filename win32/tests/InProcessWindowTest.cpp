@@ -126,4 +126,33 @@ TEST_F(InProcessWindow, EveryControlWithAHintShowsItAsATooltip)
     }
 }
 
+TEST(ProgramResources, TheExecutableCarriesItsIconAndVersion1_5a)
+{
+    const std::wstring program = Wide(RENUMBRA_WIN32_EXE);
+    DWORD ignored = 0;
+    std::vector<char> version(GetFileVersionInfoSizeW(program.c_str(), &ignored));
+    ASSERT_FALSE(version.empty());
+    ASSERT_TRUE(GetFileVersionInfoW(program.c_str(), 0, static_cast<DWORD>(version.size()), version.data()));
+    for (const wchar_t* key :
+        { L"\\StringFileInfo\\041104b0\\FileVersion", L"\\StringFileInfo\\041104b0\\ProductVersion" }) {
+        wchar_t* text = nullptr;
+        UINT length = 0;
+        ASSERT_TRUE(VerQueryValueW(version.data(), key, reinterpret_cast<void**>(&text), &length));
+        EXPECT_EQ(std::wstring(text), L"1.5a");
+    }
+
+    HMODULE module = LoadLibraryExW(program.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    ASSERT_TRUE(module);
+    HRSRC group = FindResourceW(module, MAKEINTRESOURCEW(IDI_RENUMBRA), RT_GROUP_ICON);
+    ASSERT_TRUE(group);
+    // The group's one entry: 32 x 32, 16 colours, 4 bits a pixel.
+    const auto* entries = static_cast<const BYTE*>(LockResource(LoadResource(module, group)));
+    EXPECT_EQ(entries[4] | entries[5] << 8, 1); // count
+    EXPECT_EQ(entries[6], 32); // width
+    EXPECT_EQ(entries[7], 32); // height
+    EXPECT_EQ(entries[8], 16); // colours
+    EXPECT_EQ(entries[12] | entries[13] << 8, 4); // bits a pixel
+    FreeLibrary(module);
+}
+
 } // namespace
