@@ -16,6 +16,7 @@
 
 #include <commctrl.h>
 #include <shellapi.h>
+#include <windowsx.h>
 
 #include <algorithm>
 
@@ -422,6 +423,46 @@ void TForm1::SUSIEPlugin1Click()
     Guard([&] { m_dialogs.inform(m_state.PluginFolder, "About SUSIE Plug-in Dir"); });
 }
 
+void TForm1::SG1RowMoved(int from, int to)
+{
+    Guard([&] {
+        m_table.moveRow(from, to);
+        m_table.setCurrentRow(to);
+        refreshGrid();
+        SG1Click();
+    });
+}
+
+int TForm1::gridRowAt(POINT point) const
+{
+    MapWindowPoints(m_window, SG1, &point, 1);
+    LVHITTESTINFO hit {};
+    hit.pt = point;
+    const int item = ListView_HitTest(SG1, &hit);
+    return item >= 0 && (hit.flags & LVHT_ONITEM) ? item + 1 : 0;
+}
+
+void TForm1::beginRowDrag(const NMLISTVIEW& drag)
+{
+    // Only the handle drags: elsewhere a drag only selects.
+    LVHITTESTINFO hit {};
+    hit.pt = drag.ptAction;
+    if (ListView_SubItemHitTest(SG1, &hit) < 0 || hit.iSubItem != core::FileTable::Handle)
+        return;
+    m_dragRow = hit.iItem + 1;
+    SetCapture(m_window);
+}
+
+void TForm1::endRowDrag(POINT point)
+{
+    const int from = m_dragRow;
+    m_dragRow = 0;
+    ReleaseCapture();
+    const int to = gridRowAt(point);
+    if (to != 0 && to != from)
+        SG1RowMoved(from, to);
+}
+
 void TForm1::SG1Click()
 {
     // The preview that follows the current row is not part of this face yet.
@@ -481,6 +522,15 @@ LRESULT TForm1::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
             m_lastFocus = GetFocus();
         else if (!HIWORD(wParam))
             SetFocus(m_lastFocus && IsChild(m_window, m_lastFocus) ? m_lastFocus : Button1);
+        return 0;
+    case WM_LBUTTONUP:
+        if (m_dragRow != 0)
+            endRowDrag({ GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam) });
+        return 0;
+    case WM_CAPTURECHANGED:
+        // Another window took the mouse: the drag is off.
+        if (reinterpret_cast<HWND>(lParam) != m_window)
+            m_dragRow = 0;
         return 0;
     case WM_DROPFILES:
         Guard([&] { WMDropFiles(reinterpret_cast<HDROP>(wParam)); });
@@ -567,6 +617,9 @@ LRESULT TForm1::handleNotify(const NMHDR& header)
         }
         return 0;
     }
+    case LVN_BEGINDRAG:
+        beginRowDrag(reinterpret_cast<const NMLISTVIEW&>(header));
+        return 0;
     case NM_RCLICK: {
         POINT point;
         GetCursorPos(&point);

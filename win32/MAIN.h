@@ -10,6 +10,7 @@
 
 #include <windows.h>
 
+#include <commctrl.h>
 #include <shellapi.h>
 
 #include <string>
@@ -137,6 +138,8 @@ public:
     void KA1Click();
     void SUSIEPlugin1Click();
     void SG1Click();
+    // A row dragged by its handle (column 0) and let go on another row.
+    void SG1RowMoved(int from, int to);
 
     // Registers the window class; once per process.
     static void RegisterWindowClass(HINSTANCE instance);
@@ -147,6 +150,10 @@ private:
     LRESULT handleNotify(const NMHDR& header);
     void handleCommand(int id);
     void drawButton2(const DRAWITEMSTRUCT& item);
+    // The table row of the grid under a point of the main window; 0 for none.
+    int gridRowAt(POINT point) const;
+    void beginRowDrag(const NMLISTVIEW& drag);
+    void endRowDrag(POINT point);
 
     void createComponents();
     void createHints();
@@ -172,6 +179,8 @@ private:
     HWND m_hints = nullptr;
     HACCEL m_keys = nullptr;
     HACCEL m_gridKeys = nullptr;
+    // The row held by its handle while it is dragged; 0 for none.
+    int m_dragRow = 0;
     // The control that had the focus when the window was last deactivated.
     HWND m_lastFocus = nullptr;
     // The text the grid shows for a cell lives until the next request.

@@ -373,6 +373,52 @@ TEST_F(MainWindow, MenuKeysRunTheirCommandsButLeaveTheEditFieldsTheirOwn)
     EXPECT_EQ(program->statusPanel(1), "1ﾌｧｲﾙ");
 }
 
+// The middle of a data row of the grid, in the grid's client area.
+POINT GridRowPoint(const RunningProgram& program, int row, int x)
+{
+    RECT header;
+    GetWindowRect(FindWindowExW(program.control(IDC_SG1), nullptr, WC_HEADERW, nullptr), &header);
+    return { x, (header.bottom - header.top) + (row - 1) * 16 + 8 };
+}
+
+LPARAM Point(POINT point)
+{
+    return MAKELPARAM(point.x, point.y);
+}
+
+TEST_F(MainWindow, RowDraggedByItsHandleMovesToWhereItIsLetGo)
+{
+    auto program = start(
+        { folder.write("a.jpg"), folder.write("b.jpg"), folder.write("c.jpg"), folder.write("d.jpg") });
+    HWND grid = program->control(IDC_SG1);
+
+    // The release of a drag comes to the main window, which holds the mouse.
+    const auto letGo = [&](int row, int x) {
+        POINT point = GridRowPoint(*program, row, x);
+        MapWindowPoints(grid, program->window(), &point, 1);
+        PostMessageW(program->window(), WM_LBUTTONUP, 0, Point(point));
+    };
+
+    // Held by the name, a row only selects.
+    PostMessageW(grid, WM_LBUTTONDOWN, MK_LBUTTON, Point(GridRowPoint(*program, 1, 60)));
+    PostMessageW(grid, WM_MOUSEMOVE, MK_LBUTTON, Point(GridRowPoint(*program, 2, 60)));
+    letGo(3, 60);
+    program->choose(IDM_KM1); // its box comes once the mouse is handled
+    AnswerBox(*program, Title, "ヘルプ無くても使えるでしょう？", IDOK);
+    EXPECT_EQ(program->gridCell(1, 1), "a.jpg");
+
+    // Held by the handle, it moves with all its cells.
+    PostMessageW(grid, WM_LBUTTONDOWN, MK_LBUTTON, Point(GridRowPoint(*program, 1, 5)));
+    PostMessageW(grid, WM_MOUSEMOVE, MK_LBUTTON, Point(GridRowPoint(*program, 2, 5)));
+    ASSERT_TRUE(WaitFor([&] { return program->capture() == program->window(); }));
+    letGo(3, 5);
+    ASSERT_TRUE(WaitFor([&] { return program->gridCell(1, 3) == "a.jpg"; }));
+    EXPECT_EQ(program->gridCell(1, 1), "b.jpg");
+    EXPECT_EQ(program->gridCell(1, 2), "c.jpg");
+    EXPECT_EQ(program->gridCell(3, 3), folder / "a.jpg");
+    EXPECT_EQ(program->gridCell(1, 4), "d.jpg");
+}
+
 TEST_F(MainWindow, AboutBoxShowsTheVersionEachTimeItOpens)
 {
     auto program = start();

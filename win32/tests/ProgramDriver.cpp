@@ -161,6 +161,13 @@ HWND RunningProgram::focus() const
     return GetGUIThreadInfo(m_threadId, &thread) ? thread.hwndFocus : nullptr;
 }
 
+HWND RunningProgram::capture() const
+{
+    GUITHREADINFO thread {};
+    thread.cbSize = sizeof thread;
+    return GetGUIThreadInfo(m_threadId, &thread) ? thread.hwndCapture : nullptr;
+}
+
 void RunningProgram::activate() const
 {
     SetForegroundWindow(m_window);

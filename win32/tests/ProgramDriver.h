@@ -55,6 +55,8 @@ public:
     void answer(const Box& box, int button) const;
     // The control with the keyboard focus in the program's window thread.
     HWND focus() const;
+    // The window that holds the mouse capture in the program's window thread.
+    HWND capture() const;
     // Makes the main window the active one (tests run side by side, each
     // program's window taking the activation when it appears).
     void activate() const;
