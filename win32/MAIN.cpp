@@ -224,6 +224,12 @@ bool TForm1::translateKey(MSG& message)
         return false;
     if (TranslateAcceleratorW(m_window, m_keys, &message))
         return true;
+    // Enter presses the push button that has the focus, as in a dialog.
+    if (message.message == WM_KEYDOWN && message.wParam == VK_RETURN
+        && (message.hwnd == Button1 || message.hwnd == Button2 || message.hwnd == BitBtn1)) {
+        SendMessageW(message.hwnd, BM_CLICK, 0, 0);
+        return true;
+    }
     // In an edit field Delete and Ctrl+Z edit the field.
     wchar_t target[16] = {};
     GetClassNameW(message.hwnd, target, 16);

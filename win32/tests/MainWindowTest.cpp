@@ -95,8 +95,9 @@ TEST_F(MainWindow, CommandLineFilesConvertAfterYesAndComeBackByUndo)
     EXPECT_EQ(program->gridCell(2, 1), "");
     EXPECT_TRUE(exists(files[0]));
 
-    // Yes is the default button, the one Enter presses.
-    program->click(IDC_BUTTON2);
+    // Yes is the default button, the one Enter presses; Enter on the
+    // focused "変換" presses it.
+    PostMessageW(program->control(IDC_BUTTON2), WM_KEYDOWN, VK_RETURN, 1);
     question = program->waitForBox();
     ASSERT_TRUE(question.window);
     EXPECT_EQ(GetWindowLongW(GetDlgItem(question.window, IDYES), GWL_STYLE) & BS_TYPEMASK, BS_DEFPUSHBUTTON);
@@ -106,6 +107,12 @@ TEST_F(MainWindow, CommandLineFilesConvertAfterYesAndComeBackByUndo)
     EXPECT_EQ(program->gridCell(2, 2), "P10.jpg");
     EXPECT_EQ(NamesIn(photos), (std::vector<std::string> { "P09.txt", "P10.jpg", "P11.JPG" }));
     EXPECT_EQ(readFile(photos + "\\P10.jpg"), files[1]);
+
+    // Delete leaves the rows of a converted list, its item being disabled.
+    PostMessageW(program->control(IDC_SG1), WM_KEYDOWN, VK_DELETE, 1);
+    program->choose(IDM_KM1);
+    AnswerBox(*program, Title, "ヘルプ無くても使えるでしょう？", IDOK);
+    EXPECT_EQ(program->gridRows(), 3);
 
     program->choose(IDM_KU1);
     AnswerBox(*program, "アンドゥ", "全ての変更を元に戻します。よろしいですか？", IDYES);
