@@ -1,6 +1,8 @@
 #include "win32/MAIN.h"
 
+#include "app/ProgramLayout.h"
 #include "core/Errors.h"
+#include "core/JournalRestore.h"
 #include "core/Loading.h"
 #include "core/RowEditing.h"
 #include "core/Sorting.h"
@@ -54,6 +56,11 @@ void MainHooks::showStatus(const std::string& folderPanel, const std::string& co
 {
     m_form.setStatusPanelText(0, folderPanel);
     m_form.setStatusPanelText(1, countPanel);
+}
+
+core::BatchJournal& MainHooks::journal()
+{
+    return m_form.journal();
 }
 
 void MainHooks::currentRowSelected()
@@ -322,6 +329,8 @@ void TForm1::FormCreate(const std::vector<std::string>& arguments)
 
 void TForm1::FormShow()
 {
+    // A batch cut short by a crash is the first thing the user hears about.
+    core::OfferToRestore(list(), journal());
     win32face::LoadFormSettings(*this);
     core::RefreshStatus(m_table, m_state, m_hooks);
 }
@@ -358,11 +367,25 @@ void TForm1::WMDropFiles(HDROP drop)
     core::LoadDroppedPaths(list(), std::move(paths));
 }
 
+core::Journal& TForm1::journal()
+{
+    // Worked out afresh, as the settings file is.
+    std::vector<std::string> folders = core::JournalFolders(RunningProgramLayout().settingsFile);
+    if (!m_journal || m_journal->folders() != folders)
+        m_journal = std::make_unique<core::Journal>(std::move(folders));
+    return *m_journal;
+}
+
 // ---- Commands ----
 
 void TForm1::Button1Click()
 {
     Guard([&] { core::LoadFromOpenDialog(list()); });
+}
+
+void TForm1::KO1Click()
+{
+    Guard([&] { core::OpenLastBatch(list(), journal()); });
 }
 
 void TForm1::Button2Click()
@@ -564,6 +587,9 @@ void TForm1::handleCommand(int id)
     case IDM_KS1:
         Button1Click();
         break;
+    case IDM_KO1:
+        KO1Click();
+        break;
     case IDC_BUTTON2:
         Button2Click();
         break;
@@ -609,7 +635,13 @@ LRESULT TForm1::handleNotify(const NMHDR& header)
         auto& info = const_cast<NMLVDISPINFOW&>(reinterpret_cast<const NMLVDISPINFOW&>(header));
         const int row = info.item.iItem + 1;
         if ((info.item.mask & LVIF_TEXT) && row < m_table.rowCount()) {
-            m_cellText = Wide(m_table.cell(info.item.iSubItem, row));
+            // A box shown from inside the painting would be painted over
+            // and over: a cell that cannot be had (no memory) stays blank.
+            try {
+                m_cellText = Wide(m_table.cell(info.item.iSubItem, row));
+            } catch (const std::exception&) {
+                m_cellText.clear();
+            }
             info.item.pszText = m_cellText.data();
         }
         return 0;
@@ -618,13 +650,13 @@ LRESULT TForm1::handleNotify(const NMHDR& header)
         const auto& change = reinterpret_cast<const NMLISTVIEW&>(header);
         // The focused item is the current row; -1 stands for every item.
         if (change.iItem >= 0 && (change.uNewState & LVIS_FOCUSED) && !(change.uOldState & LVIS_FOCUSED)) {
-            m_table.setCurrentRow(change.iItem + 1);
+            Guard([&] { m_table.setCurrentRow(change.iItem + 1); });
             SG1Click();
         }
         return 0;
     }
     case LVN_BEGINDRAG:
-        beginRowDrag(reinterpret_cast<const NMLISTVIEW&>(header));
+        Guard([&] { beginRowDrag(reinterpret_cast<const NMLISTVIEW&>(header)); });
         return 0;
     case NM_RCLICK: {
         POINT point;

@@ -2,6 +2,7 @@
 
 #include "core/Conversion.h"
 #include "core/FileTable.h"
+#include "core/Journal.h"
 #include "core/ListContext.h"
 #include "core/ListHooks.h"
 #include "core/ListState.h"
@@ -13,6 +14,7 @@
 #include <commctrl.h>
 #include <shellapi.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -32,6 +34,8 @@ public:
     void rowChanged(int row) override;
     void showStatus(const std::string& folderPanel, const std::string& countPanel) override;
     void currentRowSelected() override;
+    // The journal beside the settings file.
+    core::BatchJournal& journal() override;
 
 private:
     TForm1& m_form;
@@ -126,7 +130,12 @@ public:
     };
     KeptSettings& keptSettings() { return m_kept; }
 
+    // The journal of conversions beside the settings file (or in the
+    // user's state folder where that cannot be written).
+    core::Journal& journal();
+
     void Button1Click();
+    void KO1Click();
     void Button2Click();
     void KU1Click();
     void KD1Click();
@@ -175,6 +184,7 @@ private:
     win32face::MessageBoxes m_dialogs;
     win32face::DesignFonts m_fonts;
     KeptSettings m_kept;
+    std::unique_ptr<core::Journal> m_journal;
     bool m_shown = false;
     HWND m_hints = nullptr;
     HACCEL m_keys = nullptr;

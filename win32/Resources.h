@@ -46,3 +46,4 @@
 #define IDM_KD1 311
 #define IDM_K3 312
 #define IDM_K5 313
+#define IDM_KO1 314

@@ -2,6 +2,8 @@
 // messages: files from the command line, the conversion with its
 // confirmation, the undo, the refusals, the layout and the settings file.
 
+#include "core/Journal.h"
+#include "platform/DurableFile.h"
 #include "platform/win32/WideText.h"
 #include "tests/support/TempDir.h"
 #include "win32/Resources.h"
@@ -162,6 +164,61 @@ TEST_F(MainWindow, OpenDialogReplacesTheListWithTheChosenFilesAfterAQuestion)
     EXPECT_EQ(names, (std::vector<std::string> { "a.jpg", "b.jpg" }));
     EXPECT_EQ(program->statusPanel(0), "ﾌｫﾙﾀﾞ " + photos + "\\");
     EXPECT_EQ(program->statusPanel(1), "2ﾌｧｲﾙ");
+}
+
+TEST_F(MainWindow, BatchOfAKilledProgramIsPutBackAtTheNextStartAfterYes)
+{
+    // What a program killed after its first rename leaves: the plan in the
+    // journal beside the settings, no close record.
+    const std::vector<std::string> files = { folder.write("a.jpg", "a"), folder.write("b.jpg", "b") };
+    std::vector<core::PlannedRename> plan;
+    for (const std::string& file : files)
+        plan.push_back({ file, folder / ("P00" + std::to_string(plan.size() + 1) + ".jpg"),
+            *platform::IdentityOf(file) });
+    {
+        core::Journal killed(core::JournalFolders(folder / "Renumbra.ini"));
+        killed.begin(plan);
+    }
+    ASSERT_TRUE(MoveFileW(Wide(plan[0].from).c_str(), Wide(plan[0].to).c_str()));
+
+    auto program = start();
+    AnswerBox(*program, "確認",
+        "前回の変換が途中で終わっています。\n元のファイル名に戻しますか？\n（1件のファイル、先頭は "
+            + folder.path() + "\\）",
+        IDYES);
+    ASSERT_TRUE(WaitFor([&] { return program->gridRows() == 2; }));
+    EXPECT_EQ(program->gridCell(1, 1), "a.jpg");
+    EXPECT_EQ(program->gridCell(2, 1), "");
+    EXPECT_EQ(readFile(files[0]), "a");
+    EXPECT_FALSE(exists(plan[0].to));
+
+    // Asked once: the next start is quiet.
+    EXPECT_EQ(program->close(), 0u);
+    program = start();
+    program->choose(IDM_KM1);
+    AnswerBox(*program, Title, "ヘルプ無くても使えるでしょう？", IDOK);
+}
+
+TEST_F(MainWindow, LastBatchReopenedAfterARestartIsUndone)
+{
+    const std::vector<std::string> files = { folder.write("a.jpg", "a"), folder.write("b.jpg", "b") };
+    auto program = start(files);
+    program->setText(IDC_EDIT1, "P");
+    program->click(IDC_BUTTON2);
+    AnswerBox(*program, "最終確認", "P001.jpg の様に変換します。\nよろしいですか？", IDYES);
+    ASSERT_TRUE(WaitFor([&] { return program->gridCell(2, 2) == "P002.jpg"; }));
+    EXPECT_EQ(program->close(), 0u);
+
+    program = start();
+    program->choose(IDM_KO1);
+    ASSERT_TRUE(WaitFor([&] { return program->gridCell(2, 2) == "P002.jpg"; }));
+    EXPECT_EQ(program->gridCell(1, 1), "a.jpg");
+    EXPECT_EQ(program->gridCell(2, 1), "P001.jpg");
+    program->choose(IDM_KU1);
+    AnswerBox(*program, "アンドゥ", "全ての変更を元に戻します。よろしいですか？", IDYES);
+    ASSERT_TRUE(WaitFor([&] { return program->gridCell(2, 2).empty(); }));
+    EXPECT_EQ(readFile(files[0]), "a");
+    EXPECT_EQ(readFile(files[1]), "b");
 }
 
 // Every way of closing the main window saves the settings and ends the program.
