@@ -1,9 +1,11 @@
 #include "win32/FormSettings.h"
 
+#include "app/OnOffSetting.h"
 #include "app/ProgramLayout.h"
 #include "app/Settings.h"
 #include "platform/win32/WideText.h"
 #include "win32/MAIN.h"
+#include "win32/Resources.h"
 
 namespace win32face {
 
@@ -140,11 +142,18 @@ void LoadFormSettings(TForm1& form)
     FormTargets targets(form);
     const ProgramLayout layout = RunningProgramLayout();
     LoadSettings(layout.settingsFile, layout.pluginFolder, layout.chooserFolder, targets);
+    CheckMenuItem(form.MainMenu1, IDM_SAMENUMBER1,
+        MF_BYCOMMAND | (LoadOnOff(layout.settingsFile, SameNumberSetting) ? MF_CHECKED : MF_UNCHECKED));
 }
 
 void SaveFormSettings(TForm1& form)
 {
-    SaveSettings(RunningProgramLayout().settingsFile, FormTargets(form));
+    // The option first: a digit count that is no integer ends the save
+    // with an error.
+    const std::string file = RunningProgramLayout().settingsFile;
+    SaveOnOff(
+        file, SameNumberSetting, GetMenuState(form.MainMenu1, IDM_SAMENUMBER1, MF_BYCOMMAND) & MF_CHECKED);
+    SaveSettings(file, FormTargets(form));
 }
 
 } // namespace win32face

@@ -5,9 +5,11 @@
 #include "core/JournalRestore.h"
 #include "core/Loading.h"
 #include "core/RowEditing.h"
+#include "core/ShootingSort.h"
 #include "core/Sorting.h"
 #include "core/Status.h"
 #include "core/Undo.h"
+#include "platform/ShootingTimes.h"
 #include "platform/win32/WideText.h"
 #include "ui/AppTitle.h"
 #include "ui/ErrorGuard.h"
@@ -58,6 +60,11 @@ void MainHooks::showStatus(const std::string& folderPanel, const std::string& co
     m_form.setStatusPanelText(1, countPanel);
 }
 
+bool MainHooks::stemsShareNumbers() const
+{
+    return GetMenuState(m_form.MainMenu1, IDM_SAMENUMBER1, MF_BYCOMMAND) & MF_CHECKED;
+}
+
 core::BatchJournal& MainHooks::journal()
 {
     return m_form.journal();
@@ -99,6 +106,7 @@ void TForm1::RegisterWindowClass(HINSTANCE instance)
 
 TForm1::TForm1(const std::vector<std::string>& arguments)
     : m_hooks(*this)
+    , m_shootingTimes(std::make_unique<platform::ShootingTimes>())
 {
     HINSTANCE instance = GetModuleHandleW(nullptr);
     MainMenu1 = LoadMenuW(instance, MAKEINTRESOURCEW(IDR_MAINMENU1));
@@ -410,9 +418,9 @@ void TForm1::KE1Click()
 {
     Guard([&] {
         const UINT state = MF_BYCOMMAND | (core::RowCommandsEnabled(m_table) ? MF_ENABLED : MF_GRAYED);
-        for (UINT item : { IDM_K2, IDM_KS2, IDM_K6 })
+        for (UINT item : { IDM_K2, IDM_KS2, IDM_K6, IDM_SHOOTINGSORT1 })
             EnableMenuItem(MainMenu1, item, state);
-        for (UINT item : { IDM_KD1, IDM_K3, IDM_K5 })
+        for (UINT item : { IDM_KD1, IDM_K3, IDM_K5, IDM_SHOOTINGSORT2 })
             EnableMenuItem(PM1, item, state);
     });
 }
@@ -425,6 +433,24 @@ void TForm1::KS2Click()
 void TForm1::K6Click()
 {
     Guard([&] { core::SortByDate(list()); });
+}
+
+void TForm1::ShootingSort1Click()
+{
+    Guard([&] {
+        // The first sort of a large list reads every file's metadata.
+        const HCURSOR old = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+        core::SortByShootingTime(list(), *m_shootingTimes);
+        SetCursor(old);
+    });
+}
+
+void TForm1::SameNumber1Click()
+{
+    Guard([&] {
+        const bool on = !m_hooks.stemsShareNumbers();
+        CheckMenuItem(MainMenu1, IDM_SAMENUMBER1, MF_BYCOMMAND | (on ? MF_CHECKED : MF_UNCHECKED));
+    });
 }
 
 void TForm1::KX1Click()
@@ -611,6 +637,13 @@ void TForm1::handleCommand(int id)
     case IDM_K6:
     case IDM_K5:
         K6Click();
+        break;
+    case IDM_SHOOTINGSORT1:
+    case IDM_SHOOTINGSORT2:
+        ShootingSort1Click();
+        break;
+    case IDM_SAMENUMBER1:
+        SameNumber1Click();
         break;
     case IDM_KM1:
         KM1Click();

@@ -20,6 +20,10 @@
 
 class TForm1;
 
+namespace platform {
+class ShootingTimes;
+}
+
 // What the main window adds to the commands on the file table: the grid and
 // the status line follow the table. The preview and DarkSide windows do not
 // exist in this face yet, so both read as hidden.
@@ -34,6 +38,8 @@ public:
     void rowChanged(int row) override;
     void showStatus(const std::string& folderPanel, const std::string& countPanel) override;
     void currentRowSelected() override;
+    // The Edit menu's "拡張子違いは同番号" check mark.
+    bool stemsShareNumbers() const override;
     // The journal beside the settings file.
     core::BatchJournal& journal() override;
 
@@ -142,6 +148,8 @@ public:
     void KE1Click();
     void KS2Click();
     void K6Click();
+    void ShootingSort1Click();
+    void SameNumber1Click();
     void KX1Click();
     void KM1Click();
     void KA1Click();
@@ -185,6 +193,8 @@ private:
     win32face::DesignFonts m_fonts;
     KeptSettings m_kept;
     std::unique_ptr<core::Journal> m_journal;
+    // The shooting times read so far this session.
+    std::unique_ptr<platform::ShootingTimes> m_shootingTimes;
     bool m_shown = false;
     HWND m_hints = nullptr;
     HACCEL m_keys = nullptr;

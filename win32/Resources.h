@@ -47,3 +47,6 @@
 #define IDM_K3 312
 #define IDM_K5 313
 #define IDM_KO1 314
+#define IDM_SHOOTINGSORT1 315 // Edit menu "撮影日ソート(&P)"
+#define IDM_SHOOTINGSORT2 316 // popup menu "撮影日ソート"
+#define IDM_SAMENUMBER1 317 // Edit menu "拡張子違いは同番号(&R)", a check mark, off at first

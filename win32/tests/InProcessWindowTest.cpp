@@ -126,6 +126,39 @@ TEST_F(InProcessWindow, EveryControlWithAHintShowsItAsATooltip)
     }
 }
 
+TEST_F(InProcessWindow, RowItemsOfBothMenusAreOnOnlyForALoadedUnconvertedList)
+{
+    TempDir folder;
+    const struct {
+        const char* name;
+        bool withFile;
+        const char* result; // cell (2, 1)
+        bool enabled;
+    } cases[] = {
+        { "empty", false, "", false },
+        { "loaded", true, "", true },
+        { "converted", true, "P1.jpg", false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> files;
+        if (c.withFile)
+            files.push_back(folder.write("a.jpg"));
+        TForm1 form(files);
+        form.table().setCell(core::FileTable::Result, 1, c.result);
+        // The Edit menu opening, then the popup menu.
+        SendMessageW(
+            form.handle(), WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(GetSubMenu(form.MainMenu1, 1)), 1);
+        for (UINT item : { IDM_K2, IDM_KS2, IDM_K6, IDM_SHOOTINGSORT1 })
+            EXPECT_EQ(!(GetMenuState(form.MainMenu1, item, MF_BYCOMMAND) & MF_GRAYED), c.enabled) << item;
+        EXPECT_FALSE(GetMenuState(form.MainMenu1, IDM_KU1, MF_BYCOMMAND) & MF_GRAYED);
+        form.table().setCell(core::FileTable::Result, 1, c.withFile ? "" : c.result);
+        SendMessageW(form.handle(), WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(GetSubMenu(form.PM1, 0)), 0);
+        for (UINT item : { IDM_KD1, IDM_K3, IDM_K5, IDM_SHOOTINGSORT2 })
+            EXPECT_EQ(!(GetMenuState(form.PM1, item, MF_BYCOMMAND) & MF_GRAYED), c.withFile) << item;
+    }
+}
+
 TEST(ProgramResources, TheExecutableCarriesItsIconAndVersion1_5a)
 {
     const std::wstring program = Wide(RENUMBRA_WIN32_EXE);

@@ -221,6 +221,32 @@ TEST_F(MainWindow, LastBatchReopenedAfterARestartIsUndone)
     EXPECT_EQ(readFile(files[1]), "b");
 }
 
+TEST_F(MainWindow, FilesOfOneShotShareANumberWhileTheOptionIsOnAndItIsKept)
+{
+    const std::vector<std::string> files
+        = { folder.write("IMG1.jpg"), folder.write("IMG1.raw"), folder.write("IMG2.jpg") };
+    const auto convert = [&](RunningProgram& program) {
+        program.setText(IDC_EDIT1, "P");
+        program.click(IDC_BUTTON2);
+        AnswerBox(program, "最終確認", "P001.jpg の様に変換します。\nよろしいですか？", IDYES);
+        ASSERT_TRUE(WaitFor([&] { return program.gridCell(2, 3) == "P002.jpg"; }));
+        EXPECT_EQ(program.gridCell(2, 2), "P001.raw");
+    };
+    auto program = start(files);
+    program->choose(IDM_SAMENUMBER1);
+    convert(*program);
+    program->choose(IDM_KU1);
+    AnswerBox(*program, "アンドゥ", "全ての変更を元に戻します。よろしいですか？", IDYES);
+    ASSERT_TRUE(WaitFor([&] { return program->gridCell(2, 3).empty(); }));
+    EXPECT_EQ(program->close(), 0u);
+    EXPECT_NE(settings().find("[SAME NUMBER]"), std::string::npos) << settings();
+    EXPECT_NE(settings().find("SHARE=1"), std::string::npos) << settings();
+
+    // The next start has it on.
+    program = start(files);
+    convert(*program);
+}
+
 // Every way of closing the main window saves the settings and ends the program.
 struct CloseCase {
     const char* name;
