@@ -509,6 +509,31 @@ TEST_F(MainWindow, RowDraggedByItsHandleMovesToWhereItIsLetGo)
     EXPECT_EQ(program->gridCell(1, 4), "d.jpg");
 }
 
+TEST_F(MainWindow, SortsFromTheMenusOrderTheRowsByNameAndByDate)
+{
+    // Written oldest first in reverse name order.
+    const std::vector<std::string> files
+        = { folder.write("c.jpg"), folder.write("B.jpg"), folder.write("a.jpg") };
+    FILETIME time { 0, 0x01D00000 };
+    for (const std::string& file : files) {
+        HANDLE handle
+            = CreateFileW(Wide(file).c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        SetFileTime(handle, nullptr, nullptr, &time);
+        CloseHandle(handle);
+        time.dwHighDateTime += 0x100;
+    }
+    auto program = start({ files[1], files[0], files[2] });
+    const auto names = [&] {
+        return std::vector<std::string> { program->gridCell(1, 1), program->gridCell(1, 2),
+            program->gridCell(1, 3) };
+    };
+    using Names = std::vector<std::string>;
+    program->choose(IDM_KS2);
+    EXPECT_TRUE(WaitFor([&] { return names() == Names { "a.jpg", "B.jpg", "c.jpg" }; })) << names()[0];
+    program->choose(IDM_K6);
+    EXPECT_TRUE(WaitFor([&] { return names() == Names { "c.jpg", "B.jpg", "a.jpg" }; })) << names()[0];
+}
+
 TEST_F(MainWindow, AboutBoxShowsTheVersionEachTimeItOpens)
 {
     auto program = start();
