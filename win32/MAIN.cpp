@@ -313,12 +313,15 @@ void TForm1::setStatusPanelText(int panel, const std::string& text)
 
 void TForm1::show(int showCommand)
 {
-    ShowWindow(m_window, showCommand);
-    if (!m_shown) {
-        m_shown = true;
-        Guard([&] { FormShow(); });
-        SetFocus(Button1);
+    if (m_shown) {
+        ShowWindow(m_window, showCommand);
+        return;
     }
+    m_shown = true;
+    Guard([&] { FormShow(showCommand); });
+    // Shown also when the settings could not be read.
+    ShowWindow(m_window, showCommand);
+    SetFocus(Button1);
     UpdateWindow(m_window);
 }
 
@@ -335,11 +338,13 @@ void TForm1::FormCreate(const std::vector<std::string>& arguments)
     refreshGrid();
 }
 
-void TForm1::FormShow()
+void TForm1::FormShow(int showCommand)
 {
-    // A batch cut short by a crash is the first thing the user hears about.
+    // The window appears where the settings put it; then a batch cut short
+    // by a crash is the first thing the user hears about.
+    Guard([&] { win32face::LoadFormSettings(*this); });
+    ShowWindow(m_window, showCommand);
     core::OfferToRestore(list(), journal());
-    win32face::LoadFormSettings(*this);
     core::RefreshStatus(m_table, m_state, m_hooks);
 }
 

@@ -82,8 +82,9 @@ public:
     TForm1(const TForm1&) = delete;
     TForm1& operator=(const TForm1&) = delete;
 
-    // Shows the window; the first showing loads the settings and refreshes
-    // the status, and puts the focus on Button1, the first of the tab order.
+    // Shows the window; the first showing loads the settings (the window
+    // appears at their place), offers to restore a batch cut short, refreshes
+    // the status and puts the focus on Button1, the first of the tab order.
     void show(int showCommand);
 
     HWND handle() const { return m_window; }
@@ -178,7 +179,7 @@ private:
         int height, int id, HFONT font, DWORD exStyle = 0);
 
     void FormCreate(const std::vector<std::string>& arguments);
-    void FormShow();
+    void FormShow(int showCommand);
     void FormResize();
     void FormClose();
     void WMDropFiles(HDROP drop);

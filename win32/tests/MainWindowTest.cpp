@@ -424,7 +424,8 @@ TEST_F(MainWindow, SettingsInCodePage932AreReadAndWrittenBackByteForByte)
     // the user writes.
     const std::string destination = Cp932FromUtf8("D:\\写真\\ねこ\\,ねこ");
     writeFile(folder / "Renumbra.ini",
-        "[SPI PASS]\r\nPASS=C:\\spi\\\r\n[SCALE]\r\nSCALE=9\r\n[LOCATE]\r\nMAINW=500\r\n"
+        "[SPI "
+        "PASS]\r\nPASS=C:\\spi\\\r\n[SCALE]\r\nSCALE=9\r\n[LOCATE]\r\nMAINX=123\r\nMAINY=77\r\nMAINW=500\r\n"
         "[DIR]\r\n1="
             + destination + "\r\n");
     auto program = start();
@@ -433,6 +434,10 @@ TEST_F(MainWindow, SettingsInCodePage932AreReadAndWrittenBackByteForByte)
     GetClientRect(program->window(), &client);
     EXPECT_EQ(client.right, 500);
     EXPECT_EQ(client.bottom, 295);
+    RECT outer;
+    GetWindowRect(program->window(), &outer);
+    EXPECT_EQ(outer.left, 123);
+    EXPECT_EQ(outer.top, 77);
 
     program->choose(IDM_SUSIEPLUGIN1);
     AnswerBox(*program, "About SUSIE Plug-in Dir", "C:\\spi\\", IDOK);
