@@ -51,4 +51,32 @@ bool IsWindowsFileName(std::string_view name)
     return !IsDeviceName(name);
 }
 
+void FoldLetterCase(std::string& utf8)
+{
+    for (size_t i = 0; i < utf8.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(utf8[i]);
+        if (byte >= 'A' && byte <= 'Z') {
+            utf8[i] = static_cast<char>(byte - 'A' + 'a');
+        } else if (byte == 0xEF && i + 2 < utf8.size() && static_cast<unsigned char>(utf8[i + 1]) == 0xBC) {
+            // U+FF21..U+FF3A (EF BC A1..BA) to U+FF41..U+FF5A (EF BD 81..9A).
+            const auto last = static_cast<unsigned char>(utf8[i + 2]);
+            if (last >= 0xA1 && last <= 0xBA) {
+                utf8[i + 1] = static_cast<char>(0xBD);
+                utf8[i + 2] = static_cast<char>(last - 0xA1 + 0x81);
+            }
+            i += 2;
+        }
+    }
+}
+
+bool StartsWithFolded(std::string_view name, std::string_view prefix)
+{
+    if (name.size() < prefix.size())
+        return false;
+    std::string a(name.substr(0, prefix.size())), b(prefix);
+    FoldLetterCase(a);
+    FoldLetterCase(b);
+    return a == b;
+}
+
 } // namespace core

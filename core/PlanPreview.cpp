@@ -1,5 +1,6 @@
 #include "core/PlanPreview.h"
 
+#include "core/NameRules.h"
 #include "core/NewName.h"
 #include "core/PathParts.h"
 #include "platform/DurableFile.h"
@@ -86,6 +87,14 @@ namespace {
             code = code << 4 | (c == '-' ? 11u : static_cast<unsigned>(c - '0') + 1);
         }
         return code;
+    }
+
+    // Names that differ only in letter case are one name on Windows: there
+    // the groups' keys are folded.
+    void FoldOnWindows([[maybe_unused]] std::string& key)
+    {
+        if constexpr (HostSyntax != PathSyntax::Posix)
+            FoldLetterCase(key);
     }
 
     // A path a new name can give: the group (folder and extension) and the digits.
@@ -214,6 +223,7 @@ struct PlanPreview::Index {
                 lastFolder = std::string_view(path).substr(0, key.size());
                 key += '\0';
                 key += extension;
+                FoldOnWindows(key);
                 lastGroup = groups.try_emplace(key, static_cast<uint32_t>(groups.size())).first->second;
                 lastExtension = extension;
             }
@@ -302,7 +312,9 @@ PlanPreview::Chains& PlanPreview::chains()
         for (int h = 1; h < m_table.rowCount(); ++h) {
             const std::string& path = m_table.cell(FileTable::Path, h);
             const std::string_view name = std::string_view(path).substr(FolderPart(path).size());
-            if (!name.starts_with(fixed) || !IsNameInFolder(std::string(name)))
+            const bool prefixed
+                = HostSyntax == PathSyntax::Posix ? name.starts_with(fixed) : StartsWithFolded(name, fixed);
+            if (!prefixed || !IsNameInFolder(std::string(name)))
                 continue;
             const std::string_view rest = name.substr(fixed.size());
             const size_t dot = rest.find('.');
@@ -320,6 +332,7 @@ PlanPreview::Chains& PlanPreview::chains()
                 key.assign(path, 0, path.size() - name.size());
                 key += '\0';
                 key += extension;
+                FoldOnWindows(key);
                 const auto found = idx.groups.find(key);
                 if (found == idx.groups.end())
                     continue; // no row's new name can be this path

@@ -57,7 +57,8 @@ bool RewriteDurably(const std::string& path, std::string_view bytes);
 // Renames `from` to `to`, replacing `to`: for a program's own files only.
 bool RenameOver(const std::string& from, const std::string& to);
 
-// Which file a name stands for: its device and inode, as lstat gives them.
+// Which file a name stands for: its device and inode, as lstat gives them
+// (on Windows the volume's serial number and the 64-bit file index).
 struct FileIdentity {
     uint64_t device = 0;
     uint64_t inode = 0;

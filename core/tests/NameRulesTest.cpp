@@ -47,6 +47,29 @@ TEST(NameRules, WindowsFileNames)
         EXPECT_EQ(core::IsWindowsFileName(c.name), c.valid) << c.name;
 }
 
+TEST(NameRules, LetterCaseFoldsAsWindowsComparesNames)
+{
+    const struct {
+        const char* text;
+        const char* folded;
+    } cases[] = {
+        { "IMG_0001.JPG", "img_0001.jpg" },
+        { "ＡＢＣ写真ｚ.Jpg", "ａｂｃ写真ｚ.jpg" },
+        { "表ソ能.jpg", "表ソ能.jpg" }, // kana and kanji have no case
+        { "Ω.txt", "Ω.txt" }, // left as it is (Windows would fold it)
+        { "\xEF\xBC", "\xEF\xBC" }, // cut short
+    };
+    for (const auto& c : cases) {
+        std::string text = c.text;
+        core::FoldLetterCase(text);
+        EXPECT_EQ(text, c.folded) << c.text;
+    }
+    EXPECT_TRUE(core::StartsWithFolded("P001.JPG", "p0"));
+    EXPECT_TRUE(core::StartsWithFolded("Ｐ001.JPG", "ｐ"));
+    EXPECT_FALSE(core::StartsWithFolded("P", "p0"));
+    EXPECT_FALSE(core::StartsWithFolded("Q001", "p"));
+}
+
 TEST(NameRules, WindowsPathsOfTheProgramsOwnSyntax)
 {
     using core::PathSyntax;

@@ -54,8 +54,15 @@ TEST_F(PlanInOrderTest, RedRowsAreExactlyTheRowsTheConversionFails)
     std::mt19937 random(22);
     const auto below = [&](size_t n) { return static_cast<size_t>(random() % n); };
     const char* const fixedStrings[] = { "K", "K", "K", "K", "", "K0" };
+#ifdef _WIN32
+    // Each list makes and removes its folders, which costs tens of
+    // milliseconds under Wine: fewer lists, and what they must reach.
+    constexpr int Lists = 500, MinFailures = 50, MinChained = 7;
+#else
+    constexpr int Lists = 2000, MinFailures = 200, MinChained = 30;
+#endif
     int lists = 0, failures = 0, chained = 0;
-    for (; lists < 2000; ++lists) {
+    for (; lists < Lists; ++lists) {
         std::filesystem::remove_all(dir.path());
         std::filesystem::create_directories(dir / "sub");
         Names shuffled = below(2) ? Pool : ChainPool;
@@ -100,8 +107,8 @@ TEST_F(PlanInOrderTest, RedRowsAreExactlyTheRowsTheConversionFails)
         failures += failed > 0;
     }
     // The random lists did reach the cases that matter.
-    EXPECT_GT(failures, 200);
-    EXPECT_GT(chained, 30);
+    EXPECT_GT(failures, MinFailures);
+    EXPECT_GT(chained, MinChained);
 }
 
 } // namespace

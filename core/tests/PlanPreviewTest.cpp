@@ -1,4 +1,6 @@
 #include "core/PlanPreview.h"
+#include "core/NameRules.h"
+#include "core/PathParts.h"
 
 #include "core/Loading.h"
 #include "tests/support/ScriptedDialogs.h"
@@ -223,7 +225,10 @@ TEST(PlanPreviewDuplicates, AgreeWithComparingEveryPairOfPaths)
             std::map<std::string, int> firstRowOf;
             preview.setScheme(scheme);
             for (int r = 1; r <= rows; ++r) {
-                const auto [it, first] = firstRowOf.try_emplace(plan.targetPath(r), r);
+                std::string path = plan.targetPath(r);
+                if (core::HostSyntax != core::PathSyntax::Posix)
+                    core::FoldLetterCase(path); // one name on Windows
+                const auto [it, first] = firstRowOf.try_emplace(path, r);
                 const core::PlannedRow* row = preview.row(r);
                 ASSERT_NE(row, nullptr);
                 ASSERT_EQ(row->fault == PlanFault::SameAsEarlierRow, !first) << "row " << r;

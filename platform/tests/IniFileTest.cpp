@@ -3,9 +3,10 @@
 
 #include "tests/support/TempDir.h"
 
-#include <dirent.h>
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 namespace {
 
@@ -15,25 +16,16 @@ class IniFileTest : public testsupport::TempDirTest {
 protected:
     std::string ini(const std::string& content) { return dir.write("Renumbra.ini", content); }
 
-    std::vector<std::string> folderNames(const std::string& folder) const
-    {
-        std::vector<std::string> names;
-        DIR* d = ::opendir(folder.c_str());
-        if (!d)
-            return names;
-        while (dirent* entry = ::readdir(d))
-            if (std::string(entry->d_name) != "." && std::string(entry->d_name) != "..")
-                names.push_back(entry->d_name);
-        ::closedir(d);
-        return names;
-    }
+    std::vector<std::string> folderNames(const std::string& folder) const { return testsupport::NamesIn(folder); }
 
+#ifndef _WIN32
     static mode_t modeOf(const std::string& path)
     {
         struct stat st;
         EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
         return st.st_mode & 07777;
     }
+#endif
 };
 
 TEST_F(IniFileTest, ReadsKeysWithoutRegardToCaseAndTrimsValues)
@@ -113,6 +105,10 @@ TEST_F(IniFileTest, AMissingFileReadsAsEmptyAndIsNotCreated)
     EXPECT_FALSE(testsupport::exists(file.path()));
 }
 
+// On Windows the file's texts are code page 932 (win32/tests/IniFileTest.cpp):
+// the tests below write UTF-8 or other bytes as they are, and ask for POSIX
+// modes, links and permission bits.
+#ifndef _WIN32
 TEST_F(IniFileTest, WritesChangeOnlyTheKeysLineOrAddOne)
 {
     const std::string kept = "; written by hand\r\n"
@@ -278,5 +274,7 @@ TEST_F(IniFileTest, ReplaysTheKeptFuzzInputs)
                 << name << " choice " << choice;
     }
 }
+
+#endif
 
 } // namespace

@@ -150,7 +150,8 @@ std::optional<FileIdentity> IdentityOf(const std::string& path)
 {
     // The volume's serial number and the file's 64-bit index name one file
     // for as long as it lives, across renames on its volume.
-    const win32::Handle file(win32::OpenExisting(path, 0));
+    // Reading attributes is allowed where the file itself may not be read.
+    const win32::Handle file(win32::OpenExisting(path, FILE_READ_ATTRIBUTES));
     BY_HANDLE_FILE_INFORMATION info;
     if (!file.valid() || !::GetFileInformationByHandle(file.get(), &info))
         return std::nullopt;

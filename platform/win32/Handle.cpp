@@ -23,8 +23,12 @@ std::wstring UnusedNameBeside(const std::wstring& path)
 {
     static std::atomic<unsigned> counter { 0 };
     thread_local std::minstd_rand random(::GetCurrentProcessId() ^ std::random_device {}());
+    const size_t separator = path.find_last_of(L"\\/");
+    const std::wstring folder = separator == std::wstring::npos ? std::wstring() : path.substr(0, separator + 1);
     for (;;) {
-        const std::wstring name = path + L".~" + std::to_wstring(::GetCurrentProcessId()) + L"-"
+        // A short name of its own in the folder: the path's own name may be
+        // as long as a name can be already.
+        const std::wstring name = folder + L".renumbra-" + std::to_wstring(::GetCurrentProcessId()) + L"-"
             + std::to_wstring(counter++) + L"-" + std::to_wstring(random() & 0xFFFFF) + L".tmp";
         if (::GetFileAttributesW(name.c_str()) == INVALID_FILE_ATTRIBUTES
             && ::GetLastError() == ERROR_FILE_NOT_FOUND)

@@ -41,8 +41,9 @@ HANDLE OpenExisting(const std::string& path, DWORD access);
 // Opens an existing file to read it, every kind of sharing allowed.
 HANDLE OpenForReading(const std::string& path);
 
-// A name beside `path` (in its folder, starting with its text) that nothing
-// has now: for a temporary file that is renamed into place.
+// A short name in the folder of `path` that nothing has now: for a temporary
+// file that is renamed into place (short, since the name of `path` may be as
+// long as a name can be).
 std::wstring UnusedNameBeside(const std::wstring& path);
 
 } // namespace platform::win32

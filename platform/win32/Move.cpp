@@ -4,6 +4,7 @@
 #include "platform/win32/Handle.h"
 #include "platform/win32/WideText.h"
 
+#include <vector>
 #include <windows.h>
 
 namespace platform {
@@ -57,33 +58,43 @@ namespace {
         return separator == std::wstring::npos ? std::wstring(L".") : path.substr(0, separator + 1);
     }
 
-    struct CopyState {
-        const CopyProgress* progress;
-        bool cancelled = false;
-    };
-
-    DWORD CALLBACK CopyStep(LARGE_INTEGER size, LARGE_INTEGER copied, LARGE_INTEGER, LARGE_INTEGER, DWORD,
-        DWORD, HANDLE, HANDLE, LPVOID data)
+    // Copies the source's bytes into the new file `copy` in chunks, telling
+    // `progress` after each, gives it the source's times and flushes it. The
+    // copy is ours rather than CopyFileExW's so that it is checked (as long
+    // as the source was) and can be stopped between chunks everywhere (Wine
+    // calls no progress routine).
+    MoveResult CopyInto(const std::wstring& from, const std::wstring& copy, uint64_t size, const CopyProgress& progress)
     {
-        auto* state = static_cast<CopyState*>(data);
-        if (*state->progress
-            && !(*state->progress)(static_cast<uint64_t>(copied.QuadPart), static_cast<uint64_t>(size.QuadPart))) {
-            state->cancelled = true;
-            return PROGRESS_CANCEL;
+        const win32::Handle in(::CreateFileW(
+            from.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+        if (!in.valid())
+            return FromError(::GetLastError(), from);
+        const win32::Handle out(
+            ::CreateFileW(copy.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!out.valid())
+            return FromError(::GetLastError(), from);
+        const uint64_t faultChunk = detail::CurrentMoveFaults().copyChunk;
+        const DWORD chunk = faultChunk ? static_cast<DWORD>(faultChunk) : DWORD(4) << 20;
+        std::vector<char> buffer(chunk);
+        uint64_t copied = 0;
+        for (;;) {
+            DWORD got = 0, put = 0;
+            if (Injected(MoveStep::Copy) || !::ReadFile(in.get(), buffer.data(), chunk, &got, nullptr))
+                return MoveResult::Failed;
+            if (got == 0)
+                break;
+            if (!::WriteFile(out.get(), buffer.data(), got, &put, nullptr) || put != got)
+                return MoveResult::Failed;
+            copied += got;
+            if (progress && !progress(copied, size))
+                return MoveResult::Cancelled;
         }
-        return PROGRESS_CONTINUE;
-    }
-
-    // Whether the copy is whole on its disk: flushed, and as long as the source.
-    bool CopyIsWhole(const std::wstring& copy, const std::wstring& source)
-    {
-        const win32::Handle file(::CreateFileW(copy.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-        WIN32_FILE_ATTRIBUTE_DATA copied {}, original {};
-        return file.valid() && !Injected(MoveStep::Flush) && ::FlushFileBuffers(file.get())
-            && ::GetFileAttributesExW(copy.c_str(), GetFileExInfoStandard, &copied)
-            && ::GetFileAttributesExW(source.c_str(), GetFileExInfoStandard, &original)
-            && copied.nFileSizeHigh == original.nFileSizeHigh && copied.nFileSizeLow == original.nFileSizeLow;
+        FILETIME created, accessed, written;
+        if (copied != size || !::GetFileTime(in.get(), &created, &accessed, &written)
+            || !::SetFileTime(out.get(), &created, &accessed, &written) || Injected(MoveStep::Flush)
+            || !::FlushFileBuffers(out.get()))
+            return MoveResult::Failed;
+        return MoveResult::Moved;
     }
 
     // A file to another volume: copied (times and attributes kept) into a
@@ -108,25 +119,28 @@ namespace {
         if (Injected(MoveStep::CreateTemp))
             return MoveResult::Failed;
         const std::wstring temp = win32::UnusedNameBeside(to);
-        CopyState state { &progress };
-        BOOL cancel = FALSE;
-        const bool copied = !Injected(MoveStep::Copy)
-            && ::CopyFileExW(from.c_str(), temp.c_str(), CopyStep, &state, &cancel, COPY_FILE_FAIL_IF_EXISTS);
-        const DWORD copyError = ::GetLastError();
-        if (!copied || !CopyIsWhole(temp, from)) {
+        if (const MoveResult copied = CopyInto(from, temp, size, progress); copied != MoveResult::Moved) {
             ::DeleteFileW(temp.c_str());
-            return state.cancelled ? MoveResult::Cancelled : copied ? MoveResult::Failed : FromError(copyError, from);
+            return copied;
         }
         if (Injected(MoveStep::Link) || !::MoveFileExW(temp.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH)) {
             const DWORD error = ::GetLastError();
             ::DeleteFileW(temp.c_str());
             return FromError(error, from);
         }
-        if (!Injected(MoveStep::RemoveSource) && ::DeleteFileW(from.c_str()))
+        // Windows refuses to remove a read-only file, which Linux does not
+        // ask: the mark comes off the source for that and goes to the copy.
+        constexpr DWORD Kept = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM
+            | FILE_ATTRIBUTE_ARCHIVE;
+        if (attributes & FILE_ATTRIBUTE_READONLY)
+            ::SetFileAttributesW(from.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
+        if ((!Injected(MoveStep::RemoveSource) && ::DeleteFileW(from.c_str()))
+            || ::GetLastError() == ERROR_FILE_NOT_FOUND) {
+            ::SetFileAttributesW(to.c_str(), attributes & Kept);
             return MoveResult::Moved;
+        }
         const DWORD error = ::GetLastError();
-        if (error == ERROR_FILE_NOT_FOUND)
-            return MoveResult::Moved;
+        ::SetFileAttributesW(from.c_str(), attributes);
         ::DeleteFileW(to.c_str());
         return FromError(error, from);
     }
@@ -170,6 +184,10 @@ MoveResult MoveNoReplace(const std::string& from, const std::string& to)
 MoveResult MoveNoReplace(const std::string& from, const std::string& to, const CopyProgress& progress)
 {
     const std::wstring source = win32::Wide(from), target = win32::Wide(to);
+    // A file's own name is taken, as the kernel answers on Linux (Windows
+    // would report the move as done).
+    if (source == target)
+        return Exists(source) ? MoveResult::TargetExists : MoveResult::SourceMissing;
     if (DiffersInCaseOnly(source, target))
         return MoveCaseOnly(source, target);
     // Without MOVEFILE_REPLACE_EXISTING the move never replaces; without
