@@ -548,7 +548,8 @@ LRESULT TForm1::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     switch (message) {
     case WM_SIZE:
         // Before the controls exist there is nothing to lay out.
-        if (SG1)
+        // A minimised window has no client area to lay out.
+        if (SG1 && wParam != SIZE_MINIMIZED)
             Guard([&] { FormResize(); });
         return 0;
     case WM_COMMAND:
