@@ -131,6 +131,22 @@ TEST_F(MainWindow, CommandLineFilesConvertAfterYesAndComeBackByUndo)
     EXPECT_NE(ini.find("DIR=" + Cp932FromUtf8(photos + "\\")), std::string::npos) << ini;
 }
 
+TEST_F(MainWindow, NamesCodePage932CannotHoldAreShownRenamedAndRestoredWhole)
+{
+    const std::string file = folder.write("한글𠮷.jpg", "k");
+    auto program = start({ file });
+    EXPECT_EQ(program->gridCell(1, 1), "한글𠮷.jpg");
+    program->setText(IDC_EDIT1, "𠮷");
+    program->click(IDC_BUTTON2);
+    AnswerBox(*program, "最終確認", "𠮷001.jpg の様に変換します。\nよろしいですか？", IDYES);
+    ASSERT_TRUE(WaitFor([&] { return program->gridCell(2, 1) == "𠮷001.jpg"; }));
+    EXPECT_EQ(readFile(folder / "𠮷001.jpg"), "k");
+    program->choose(IDM_KU1);
+    AnswerBox(*program, "アンドゥ", "全ての変更を元に戻します。よろしいですか？", IDYES);
+    ASSERT_TRUE(WaitFor([&] { return program->gridCell(2, 1).empty(); }));
+    EXPECT_EQ(readFile(file), "k");
+}
+
 TEST_F(MainWindow, OpenDialogReplacesTheListWithTheChosenFilesAfterAQuestion)
 {
     // The dialog starts in the settings' last folder.
