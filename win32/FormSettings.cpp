@@ -97,7 +97,14 @@ namespace {
         {
             m_form.dialogs().setChooserFolder(folder);
         }
-        std::string firstRowPath() const override { return m_form.table().cell(core::FileTable::Path, 1); }
+        std::string firstRowPath() const override
+        {
+            // The settings file is code page 932: a folder it cannot hold
+            // would come back as another one ("?" for each such character),
+            // so the dialog then opens where the system chooses.
+            const std::string& path = m_form.table().cell(core::FileTable::Path, 1);
+            return platform::win32::FitsCp932(path) ? path : std::string();
+        }
 
     private:
         RECT outerRect() const

@@ -147,6 +147,19 @@ TEST_F(MainWindow, NamesCodePage932CannotHoldAreShownRenamedAndRestoredWhole)
     EXPECT_EQ(readFile(file), "k");
 }
 
+TEST_F(MainWindow, FolderCodePage932CannotHoldIsNotKeptAsAnotherOne)
+{
+    ASSERT_TRUE(CreateDirectoryW(Wide(folder / "한글").c_str(), nullptr));
+    auto program = start({ folder.write("한글\\a.jpg") });
+    EXPECT_EQ(program->close(), 0u);
+    const std::string ini = settings();
+    EXPECT_EQ(ini.find('?'), std::string::npos) << ini;
+    // LAST DIR is written empty.
+    const size_t key = ini.find("DIR=", ini.find("[LAST DIR]"));
+    ASSERT_NE(key, std::string::npos) << ini;
+    EXPECT_EQ(ini.substr(key + 4, ini.find_first_of("\r\n", key) - key - 4), "") << ini;
+}
+
 TEST_F(MainWindow, OpenDialogReplacesTheListWithTheChosenFilesAfterAQuestion)
 {
     // The dialog starts in the settings' last folder.
