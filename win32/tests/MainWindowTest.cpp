@@ -568,6 +568,26 @@ TEST_F(MainWindow, SortsFromTheMenusOrderTheRowsByNameAndByDate)
     EXPECT_TRUE(WaitFor([&] { return names() == Names { "c.jpg", "B.jpg", "a.jpg" }; })) << names()[0];
 }
 
+TEST_F(MainWindow, RightClickMakesItsRowCurrentAndOpensThePopupMenu)
+{
+    auto program = start({ folder.write("a.jpg"), folder.write("b.jpg"), folder.write("c.jpg") });
+    HWND grid = program->control(IDC_SG1);
+    const LPARAM third = Point(GridRowPoint(*program, 3, 60));
+    PostMessageW(grid, WM_RBUTTONDOWN, MK_RBUTTON, third);
+    PostMessageW(grid, WM_RBUTTONUP, 0, third);
+    HWND menu = program->waitForWindow(L"#32768");
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(SendMessageW(grid, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED), 2);
+    // Escape closes the menu and leaves the list as it was.
+    PostMessageW(menu, WM_KEYDOWN, VK_ESCAPE, 1);
+    EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(menu); }));
+    EXPECT_EQ(program->gridRows(), 3);
+    // The row commands act on that row.
+    PostMessageW(grid, WM_KEYDOWN, VK_DELETE, 1);
+    ASSERT_TRUE(WaitFor([&] { return program->gridRows() == 2; }));
+    EXPECT_EQ(program->gridCell(1, 2), "b.jpg");
+}
+
 TEST_F(MainWindow, AboutBoxShowsTheVersionEachTimeItOpens)
 {
     auto program = start();
