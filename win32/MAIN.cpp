@@ -20,6 +20,7 @@
 
 #include <commctrl.h>
 #include <shellapi.h>
+#include <shlobj.h>
 #include <windowsx.h>
 
 #include <algorithm>
@@ -35,6 +36,46 @@ std::string WindowText(HWND window)
     std::wstring text(static_cast<size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
     text.resize(static_cast<size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
     return Narrow(text);
+}
+
+// The paths of a drop: the names after the DROPFILES header, each ended by
+// a NUL, the list by a second one. Read in one pass (DragQueryFileW walks the
+// list from its start for each name, which for 100,000 names takes minutes).
+std::vector<std::wstring> DroppedFiles(HDROP drop)
+{
+    std::vector<std::wstring> paths;
+    const auto* header = static_cast<const DROPFILES*>(GlobalLock(drop));
+    if (!header)
+        return paths;
+    const SIZE_T size = GlobalSize(drop);
+    const char* begin = reinterpret_cast<const char*>(header);
+    const char* end = begin + size;
+    if (header->pFiles >= sizeof(DROPFILES) && header->pFiles < size) {
+        if (header->fWide) {
+            const auto* name = reinterpret_cast<const wchar_t*>(begin + header->pFiles);
+            const auto* last
+                = reinterpret_cast<const wchar_t*>(end - (size - header->pFiles) % sizeof(wchar_t));
+            while (name < last && *name) {
+                const wchar_t* stop = std::find(name, last, L'\0');
+                paths.emplace_back(name, stop);
+                name = stop + 1;
+            }
+        } else {
+            // Names in the ANSI code page, from an old program.
+            const char* name = begin + header->pFiles;
+            while (name < end && *name) {
+                const char* stop = std::find(name, end, '\0');
+                const int length = static_cast<int>(stop - name);
+                std::wstring wide(
+                    static_cast<size_t>(MultiByteToWideChar(CP_ACP, 0, name, length, nullptr, 0)), L'\0');
+                MultiByteToWideChar(CP_ACP, 0, name, length, wide.data(), static_cast<int>(wide.size()));
+                paths.push_back(std::move(wide));
+                name = stop + 1;
+            }
+        }
+    }
+    GlobalUnlock(drop);
+    return paths;
 }
 
 // Rows are 16 pixels high: a list view takes the height of its small images.
@@ -72,7 +113,7 @@ core::BatchJournal& MainHooks::journal()
 
 void MainHooks::currentRowSelected()
 {
-    m_form.selectGridRow(m_form.table().currentRow());
+    m_form.showCurrentRow();
     m_form.SG1Click();
 }
 
@@ -177,6 +218,7 @@ void TForm1::createComponents()
             | LVS_NOSORTHEADER,
         130, 0, 280, 275, IDC_SG1, controls, WS_EX_CLIENTEDGE);
     ListView_SetExtendedListViewStyle(SG1, LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES | LVS_EX_DOUBLEBUFFER);
+    SetWindowSubclass(SG1, GridProc, 0, reinterpret_cast<DWORD_PTR>(this));
     HIMAGELIST rows = ImageList_Create(1, RowHeight, ILC_COLOR, 0, 0);
     ListView_SetImageList(SG1, rows, LVSIL_SMALL);
     for (int column = 0; column < core::FileTable::ColumnCount; ++column) {
@@ -288,9 +330,9 @@ void TForm1::refreshGrid()
         header.pszText = text.data();
         ListView_SetColumn(SG1, column, &header);
     }
-    ListView_SetItemCountEx(SG1, m_table.rowCount() - 1, 0);
-    selectGridRow(m_table.currentRow());
+    ListView_SetItemCountEx(SG1, m_table.rowCount() - 1, LVSICF_NOSCROLL);
     InvalidateRect(SG1, nullptr, FALSE);
+    showCurrentRow();
 }
 
 void TForm1::refreshGridRow(int row)
@@ -298,12 +340,104 @@ void TForm1::refreshGridRow(int row)
     ListView_RedrawItems(SG1, row - 1, row - 1);
 }
 
-void TForm1::selectGridRow(int row)
+void TForm1::showCurrentRow()
 {
-    // One item's state: the list view keeps the selection of an owner-data
-    // list as ranges, so this costs the same for any length of list.
-    ListView_SetItemState(SG1, row - 1, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    // The list view selects nothing: the table's current row is drawn as
+    // the selected one (NM_CUSTOMDRAW). A list view that selects deselects
+    // every other item first, which under Wine costs 50 ms for 100,000 rows
+    // at each step of the cursor.
+    const int row = m_table.currentRow();
+    if (m_drawnCurrentRow != row && m_drawnCurrentRow > 0)
+        ListView_RedrawItems(SG1, m_drawnCurrentRow - 1, m_drawnCurrentRow - 1);
+    m_drawnCurrentRow = row;
+    ListView_RedrawItems(SG1, row - 1, row - 1);
     ListView_EnsureVisible(SG1, row - 1, FALSE);
+}
+
+void TForm1::moveCurrentRow(int row)
+{
+    Guard([&] {
+        m_table.setCurrentRow(std::clamp(row, 1, m_table.rowCount() - 1));
+        showCurrentRow();
+    });
+    SG1Click();
+}
+
+bool TForm1::SG1KeyDown(WPARAM key)
+{
+    const int current = m_table.currentRow();
+    const int page = std::max(1, ListView_GetCountPerPage(SG1));
+    switch (key) {
+    case VK_UP:
+        moveCurrentRow(current - 1);
+        return true;
+    case VK_DOWN:
+        moveCurrentRow(current + 1);
+        return true;
+    case VK_PRIOR:
+        moveCurrentRow(current - page);
+        return true;
+    case VK_NEXT:
+        moveCurrentRow(current + page);
+        return true;
+    case VK_HOME:
+        moveCurrentRow(1);
+        return true;
+    case VK_END:
+        moveCurrentRow(m_table.rowCount() - 1);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TForm1::SG1MouseDown(POINT point, bool left)
+{
+    SetFocus(SG1);
+    LVHITTESTINFO hit {};
+    hit.pt = point;
+    if (ListView_SubItemHitTest(SG1, &hit) < 0 || !(hit.flags & LVHT_ONITEM))
+        return;
+    moveCurrentRow(hit.iItem + 1);
+    // Held by its handle (column 0), the row is dragged; the main window
+    // takes the mouse until it is let go.
+    if (left && hit.iSubItem == core::FileTable::Handle) {
+        m_dragRow = hit.iItem + 1;
+        SetCapture(m_window);
+    }
+}
+
+void TForm1::PM1Popup(POINT screenPoint)
+{
+    KE1Click();
+    TrackPopupMenu(GetSubMenu(PM1, 0), TPM_LEFTALIGN | TPM_RIGHTBUTTON, screenPoint.x, screenPoint.y, 0,
+        m_window, nullptr);
+}
+
+LRESULT CALLBACK TForm1::GridProc(
+    HWND grid, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR formAddress)
+{
+    auto& form = *reinterpret_cast<TForm1*>(formAddress);
+    switch (message) {
+    case WM_KEYDOWN:
+        if (form.SG1KeyDown(wParam))
+            return 0;
+        break;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDOWN:
+        form.SG1MouseDown({ GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam) }, message != WM_RBUTTONDOWN);
+        return 0;
+    case WM_RBUTTONUP: {
+        POINT point { GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam) };
+        ClientToScreen(grid, &point);
+        form.PM1Popup(point);
+        return 0;
+    }
+    default:
+        break;
+    }
+    return DefSubclassProc(grid, message, wParam, lParam);
 }
 
 void TForm1::setStatusPanelText(int panel, const std::string& text)
@@ -370,12 +504,8 @@ void TForm1::FormClose()
 void TForm1::WMDropFiles(HDROP drop)
 {
     std::vector<std::string> paths;
-    const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
-    for (UINT i = 0; i < count; ++i) {
-        std::wstring path(DragQueryFileW(drop, i, nullptr, 0) + 1, L'\0');
-        path.resize(DragQueryFileW(drop, i, path.data(), static_cast<UINT>(path.size())));
+    for (const std::wstring& path : DroppedFiles(drop))
         paths.push_back(Narrow(path));
-    }
     DragFinish(drop);
     core::LoadDroppedPaths(list(), std::move(paths));
 }
@@ -489,8 +619,8 @@ void TForm1::SG1RowMoved(int from, int to)
         m_table.moveRow(from, to);
         m_table.setCurrentRow(to);
         refreshGrid();
-        SG1Click();
     });
+    SG1Click();
 }
 
 int TForm1::gridRowAt(POINT point) const
@@ -500,17 +630,6 @@ int TForm1::gridRowAt(POINT point) const
     hit.pt = point;
     const int item = ListView_HitTest(SG1, &hit);
     return item >= 0 && (hit.flags & LVHT_ONITEM) ? item + 1 : 0;
-}
-
-void TForm1::beginRowDrag(const NMLISTVIEW& drag)
-{
-    // Only the handle drags: elsewhere a drag only selects.
-    LVHITTESTINFO hit {};
-    hit.pt = drag.ptAction;
-    if (ListView_SubItemHitTest(SG1, &hit) < 0 || hit.iSubItem != core::FileTable::Handle)
-        return;
-    m_dragRow = hit.iItem + 1;
-    SetCapture(m_window);
 }
 
 void TForm1::endRowDrag(POINT point)
@@ -685,25 +804,18 @@ LRESULT TForm1::handleNotify(const NMHDR& header)
         }
         return 0;
     }
-    case LVN_ITEMCHANGED: {
-        const auto& change = reinterpret_cast<const NMLISTVIEW&>(header);
-        // The focused item is the current row; -1 stands for every item.
-        if (change.iItem >= 0 && (change.uNewState & LVIS_FOCUSED) && !(change.uOldState & LVIS_FOCUSED)) {
-            Guard([&] { m_table.setCurrentRow(change.iItem + 1); });
-            SG1Click();
+    case NM_CUSTOMDRAW: {
+        auto& draw = const_cast<NMLVCUSTOMDRAW&>(reinterpret_cast<const NMLVCUSTOMDRAW&>(header));
+        if (draw.nmcd.dwDrawStage == CDDS_PREPAINT)
+            return CDRF_NOTIFYITEMDRAW;
+        if (draw.nmcd.dwDrawStage == CDDS_ITEMPREPAINT
+            && static_cast<int>(draw.nmcd.dwItemSpec) + 1 == m_table.currentRow()) {
+            draw.clrText = GetSysColor(COLOR_HIGHLIGHTTEXT);
+            draw.clrTextBk = GetSysColor(COLOR_HIGHLIGHT);
+            // Nor the list view's own highlight or focus frame over it.
+            draw.nmcd.uItemState &= ~(CDIS_SELECTED | CDIS_FOCUS);
         }
-        return 0;
-    }
-    case LVN_BEGINDRAG:
-        Guard([&] { beginRowDrag(reinterpret_cast<const NMLISTVIEW&>(header)); });
-        return 0;
-    case NM_RCLICK: {
-        POINT point;
-        GetCursorPos(&point);
-        KE1Click();
-        TrackPopupMenu(
-            GetSubMenu(PM1, 0), TPM_LEFTALIGN | TPM_RIGHTBUTTON, point.x, point.y, 0, m_window, nullptr);
-        return 0;
+        return CDRF_DODEFAULT;
     }
     default:
         return 0;

@@ -123,7 +123,8 @@ public:
     // The grid follows the table: item count, the rows' texts, the current row.
     void refreshGrid();
     void refreshGridRow(int row);
-    void selectGridRow(int row);
+    // Draws the table's current row as the selected one and scrolls it into view.
+    void showCurrentRow();
     void setStatusPanelText(int panel, const std::string& text);
 
     // The places the settings file keeps for the windows this face does
@@ -170,7 +171,15 @@ private:
     void drawButton2(const DRAWITEMSTRUCT& item);
     // The table row of the grid under a point of the main window; 0 for none.
     int gridRowAt(POINT point) const;
-    void beginRowDrag(const NMLISTVIEW& drag);
+    // The grid's keys and mouse buttons, before the list view's own: the
+    // program keeps the current row (see showCurrentRow).
+    static LRESULT CALLBACK GridProc(
+        HWND grid, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR formAddress);
+    bool SG1KeyDown(WPARAM key);
+    void SG1MouseDown(POINT point, bool left);
+    void PM1Popup(POINT screenPoint);
+    // Makes a row (clamped to the data rows) current and raises the grid's click.
+    void moveCurrentRow(int row);
     void endRowDrag(POINT point);
 
     void createComponents();
@@ -200,6 +209,8 @@ private:
     HWND m_hints = nullptr;
     HACCEL m_keys = nullptr;
     HACCEL m_gridKeys = nullptr;
+    // The row drawn as the current one.
+    int m_drawnCurrentRow = 0;
     // The row held by its handle while it is dragged; 0 for none.
     int m_dragRow = 0;
     // The control that had the focus when the window was last deactivated.

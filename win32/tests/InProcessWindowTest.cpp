@@ -29,21 +29,26 @@ protected:
     }
 };
 
-// A drop of the paths as the shell makes it: DROPFILES and the wide names,
-// each ended by a NUL, the list by a second one.
-HDROP MakeDrop(const std::vector<std::string>& paths)
+// A drop of the paths as the shell makes it: DROPFILES and the names, each
+// ended by a NUL, the list by a second one; wide, or in the ANSI code page
+// as an old program drops them.
+HDROP MakeDrop(const std::vector<std::string>& paths, bool wide = true)
 {
-    std::wstring names;
-    for (const std::string& path : paths)
-        names += Wide(path) + L'\0';
-    names += L'\0';
-    const size_t bytes = sizeof(DROPFILES) + names.size() * sizeof(wchar_t);
-    HGLOBAL block = GlobalAlloc(GHND, bytes);
+    std::string names;
+    for (const std::string& path : paths) {
+        if (wide) {
+            const std::wstring name = Wide(path) + L'\0';
+            names.append(reinterpret_cast<const char*>(name.data()), name.size() * sizeof(wchar_t));
+        } else {
+            names += platform::win32::Cp932FromUtf8(path) + '\0';
+        }
+    }
+    names.append(wide ? sizeof(wchar_t) : 1, '\0');
+    HGLOBAL block = GlobalAlloc(GHND, sizeof(DROPFILES) + names.size());
     auto* drop = static_cast<DROPFILES*>(GlobalLock(block));
     drop->pFiles = sizeof(DROPFILES);
-    drop->fWide = TRUE;
-    std::memcpy(
-        reinterpret_cast<char*>(drop) + sizeof(DROPFILES), names.data(), names.size() * sizeof(wchar_t));
+    drop->fWide = wide;
+    std::memcpy(reinterpret_cast<char*>(drop) + sizeof(DROPFILES), names.data(), names.size());
     GlobalUnlock(block);
     return static_cast<HDROP>(block);
 }
@@ -74,6 +79,17 @@ TEST_F(InProcessWindow, DroppedFilesAndFoldersReplaceTheCommandLineFiles)
     EXPECT_EQ(SendMessageW(form.SG1, LVM_GETITEMCOUNT, 0, 0), 3);
     EXPECT_EQ(StatusPanel(form, 0), Wide("ﾌｫﾙﾀﾞ " + folder.path() + "\\"));
     EXPECT_EQ(StatusPanel(form, 1), L"3ﾌｧｲﾙ");
+}
+
+TEST_F(InProcessWindow, DropInTheAnsiCodePageIsReadToo)
+{
+    TempDir folder;
+    TForm1 form({});
+    const std::vector<std::string> dropped = { folder.write("表.jpg"), folder.write("ソ.png") };
+    SendMessageW(form.handle(), WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop(dropped, false)), 0);
+    ASSERT_EQ(form.table().rowCount(), 3);
+    EXPECT_EQ(form.table().cell(core::FileTable::Path, 1), dropped[0]);
+    EXPECT_EQ(form.table().cell(core::FileTable::Name, 2), "ソ.png");
 }
 
 TEST_F(InProcessWindow, ControlsUseTheDesignFaceInTheirDesignedHeights)

@@ -577,7 +577,6 @@ TEST_F(MainWindow, RightClickMakesItsRowCurrentAndOpensThePopupMenu)
     PostMessageW(grid, WM_RBUTTONUP, 0, third);
     HWND menu = program->waitForWindow(L"#32768");
     ASSERT_TRUE(menu);
-    EXPECT_EQ(SendMessageW(grid, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED), 2);
     // Escape closes the menu and leaves the list as it was.
     PostMessageW(menu, WM_KEYDOWN, VK_ESCAPE, 1);
     EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(menu); }));
@@ -586,6 +585,39 @@ TEST_F(MainWindow, RightClickMakesItsRowCurrentAndOpensThePopupMenu)
     PostMessageW(grid, WM_KEYDOWN, VK_DELETE, 1);
     ASSERT_TRUE(WaitFor([&] { return program->gridRows() == 2; }));
     EXPECT_EQ(program->gridCell(1, 2), "b.jpg");
+}
+
+TEST_F(MainWindow, CursorKeysMoveTheCurrentRowTheRowCommandsActOn)
+{
+    std::vector<std::string> files;
+    for (const char* name : { "a.jpg", "b.jpg", "c.jpg", "d.jpg", "e.jpg" })
+        files.push_back(folder.write(name));
+    auto program = start(files);
+    HWND grid = program->control(IDC_SG1);
+    const auto press = [&](WPARAM key) { PostMessageW(grid, WM_KEYDOWN, key, 1); };
+    const auto names = [&] {
+        std::string all;
+        for (int row = 1; row <= program->gridRows(); ++row)
+            all += program->gridCell(1, row)[0];
+        return all;
+    };
+    // Each step: keys that move the current row, then Delete, which takes it.
+    const struct {
+        std::vector<WPARAM> keys;
+        const char* left;
+    } steps[] = {
+        { { VK_END }, "abcd" },
+        { { VK_HOME, VK_DOWN, VK_DOWN }, "abd" },
+        { { VK_UP }, "ad" },
+        { { VK_NEXT, VK_PRIOR, VK_UP }, "d" },
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.left);
+        for (WPARAM key : step.keys)
+            press(key);
+        press(VK_DELETE);
+        EXPECT_TRUE(WaitFor([&] { return names() == step.left; }, 3000)) << names();
+    }
 }
 
 TEST_F(MainWindow, AboutBoxShowsTheVersionEachTimeItOpens)
