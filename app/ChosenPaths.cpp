@@ -50,4 +50,28 @@ std::string LocalPathBytes(const QString& path)
     return Exists(bytes) ? bytes : encoded;
 }
 
+QStringList NamedInField(const QString& field, const QString& folder)
+{
+    QStringList names;
+    if (!field.contains('"')) {
+        names << field;
+    } else {
+        // Every other piece between the quotes is a name.
+        const QStringList pieces = field.split('"');
+        for (qsizetype i = 1; i < pieces.size(); i += 2)
+            names << pieces[i];
+    }
+    QStringList files;
+    for (const QString& name : names) {
+        if (name.isEmpty())
+            continue;
+        const QString file = name.startsWith('/') ? name : folder + "/" + name;
+        struct stat st;
+        if (::stat(LocalPathBytes(file).c_str(), &st) != 0 || S_ISDIR(st.st_mode))
+            return {};
+        files << file;
+    }
+    return files;
+}
+
 } // namespace app

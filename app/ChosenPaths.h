@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <string>
 
@@ -12,5 +13,12 @@ namespace app {
 // again among the entries of its folder by comparing decoded names. A
 // component that matches no entry, or more than one, keeps Qt's encoding.
 std::string LocalPathBytes(const QString& path);
+
+// The files named in the open dialog's file name field, in the order they
+// stand there: one name, or several each in double quotes ("b.jpg"
+// "a.jpg", as typed, or as a click in the dialog's list puts them), each
+// relative to `folder` unless absolute. Empty when the field names nothing
+// or a name in it is no existing file.
+QStringList NamedInField(const QString& field, const QString& folder);
 
 } // namespace app

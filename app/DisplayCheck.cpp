@@ -1,5 +1,7 @@
 #include "app/DisplayCheck.h"
 
+#include "app/CommandLine.h"
+
 #include <QApplication>
 #include <QString>
 
@@ -43,7 +45,7 @@ namespace {
             return;
         }
         if (NoDisplay(*g_held)) {
-            std::fprintf(stderr, "%s\n", NoDisplayMessage);
+            std::fprintf(stderr, "%s\n", NoDisplayMessage(CommandAsRunHere()).c_str());
         } else {
             for (const HeldMessage& message : *g_held)
                 std::fprintf(stderr, "%s\n", message.text.toLocal8Bit().constData());
@@ -54,6 +56,13 @@ namespace {
     }
 
 } // namespace
+
+std::string NoDisplayMessage(const std::string& command)
+{
+    return "renumbra: no display found; Renumbra needs a graphical session (X11 or Wayland). "
+           "Without one, run it under Xvfb: xvfb-run -a "
+        + command + " [FILE...]";
+}
 
 int WithApplication(int& argc, char** argv, const std::function<int(QApplication&)>& run)
 {

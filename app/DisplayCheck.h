@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 class QApplication;
 
@@ -14,9 +15,8 @@ namespace app {
 // unchanged once the application object exists.
 int WithApplication(int& argc, char** argv, const std::function<int(QApplication&)>& run);
 
-// The line shown without a display.
-inline constexpr const char* NoDisplayMessage
-    = "renumbra: no display found; Renumbra needs a graphical session (X11 or Wayland). "
-      "Without one, run it under Xvfb: xvfb-run -a renumbra [FILE...]";
+// The line shown without a display, naming the program as `command` (how
+// the user can start it from where they are).
+std::string NoDisplayMessage(const std::string& command);
 
 } // namespace app

@@ -105,10 +105,12 @@ void FileGrid::mouseReleaseEvent(QMouseEvent* event)
 
 void FileGrid::keyPressEvent(QKeyEvent* event)
 {
+    m_keyHeld = event->isAutoRepeat();
     const QByteArray key = event->text().toLocal8Bit();
     if (key.size() == 1)
         emit keyPressed(key[0]);
     QTableView::keyPressEvent(event);
+    m_keyHeld = false;
 }
 
 QModelIndex FileGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)

@@ -27,6 +27,9 @@ public:
     // The table row at a point of the viewport, or 0 outside the data rows.
     int tableRowAt(const QPoint& viewportPoint) const;
 
+    // Whether the key being handled repeats a key held down.
+    bool keyHeld() const { return m_keyHeld; }
+
 signals:
     // The grid's click event.
     void clicked();
@@ -50,6 +53,7 @@ protected:
 
 private:
     bool m_programMove = false;
+    bool m_keyHeld = false;
     bool m_mousePress = false;
     int m_dragRow = 0; // the table row held by its handle, 0 when none
 };

@@ -18,8 +18,24 @@ std::string TForm1::settingsFile() const
 
 core::Journal& TForm1::journal()
 {
-    // Worked out afresh, as the settings file is: it follows settingsFile().
-    std::vector<std::string> folders = core::JournalFolders(settingsFile());
+    // Worked out afresh, as the settings file is. A settings file of the
+    // tests' own keeps the journal beside it, as a portable folder does.
+    std::vector<std::string> folders;
+    if (!m_settingsFile.empty()) {
+        folders = core::JournalFolders(m_settingsFile);
+    } else {
+        const ProgramLayout layout = RunningProgramLayout();
+        folders = layout.journalFolders;
+        // An installed program's journal once lived in its configuration
+        // folder: moved to the state folder, or read where it is.
+        if (!layout.oldJournalFolder.empty() && !folders.empty()
+            && !MoveOldJournal(layout.oldJournalFolder, folders.front()))
+            folders.push_back(layout.oldJournalFolder);
+    }
+    // The journal names its folders without the closing "/".
+    for (std::string& folder : folders)
+        if (folder.size() > 1 && folder.back() == '/')
+            folder.pop_back();
     if (!m_journal || m_journal->folders() != folders)
         m_journal = std::make_unique<core::Journal>(std::move(folders));
     return *m_journal;

@@ -32,9 +32,11 @@ try {
     Form1 = m_form1.get();
     m_form3 = std::make_unique<TForm3>();
     Form3 = m_form3.get();
-    // The preview window is designed visible; the settings decide later
-    // whether it stays open.
-    Form3->show();
+    // The preview window is designed visible, and the settings decide at
+    // the main window's first showing whether it stays open. It is shown
+    // only then, if at all: shown here, it would be on the screen for as
+    // long as that first showing takes (a large list at start) when the
+    // settings keep it hidden.
     m_form2 = std::make_unique<TForm2>();
     Form2 = m_form2.get();
     // Hidden until DarkSide is switched on; it does not keep the program

@@ -1,6 +1,7 @@
 #include "app/MAIN.h"
 
 #include "app/About.h"
+#include "app/DestinationColumn.h"
 #include "app/DroppedPaths.h"
 #include "app/EditSidePanel.h"
 #include "app/FileGrid.h"
@@ -22,6 +23,11 @@
 #include "darkside/SETDIR.h"
 #include "platform/ShootingTimes.h"
 #include "preview/IMG.h"
+#include "preview/ImagePreview.h"
+#include "preview/SpiPictureSource.h"
+#include "shell/DarkSideKeys.h"
+#include "shell/MenuRules.h"
+#include "shell/WindowPlaces.h"
 #include "ui/AppTitle.h"
 #include "ui/BusyCursor.h"
 #include "ui/ErrorGuard.h"
@@ -64,6 +70,8 @@ TForm1::TForm1(const std::vector<std::string>& arguments, core::Dialogs* dialogs
         m_table, *Edit1, *Edit2, *Edit3, [this] { return m_hooks.darkSideOn(); }, this);
     m_planned->addMenuItem(*KV1, N4);
     m_model->setPlannedNames(m_planned);
+    SG1->setItemDelegateForColumn(
+        core::FileTable::Result, new DestinationColumn([this] { return m_hooks.darkSideOn(); }, SG1));
     connect(
         &m_hooks.progressRunner(), &ProgressRunner::runningChanged, m_planned, &PlannedNames::setSuspended);
     // The planned names number as the conversion will.
@@ -132,7 +140,7 @@ void TForm1::connectHandlers()
 
 core::ListContext TForm1::list()
 {
-    return { m_table, m_state, m_hooks, *m_dialogs };
+    return { m_table, m_state, m_hooks, m_hooks, *m_dialogs, m_hooks.progressRunner(), journal() };
 }
 
 int TForm1::clientWidth() const
@@ -173,7 +181,7 @@ void TForm1::FormCreate(const std::vector<std::string>& arguments)
     m_table.blankRow(1);
     m_model->refresh();
     const ProgressScope progress(m_hooks.progressRunner(), "読み込み中");
-    core::LoadCommandLine(m_table, m_hooks, arguments);
+    core::LoadCommandLine(m_table, m_hooks, m_hooks.progressRunner(), arguments);
     SG1->selectTableRow(m_table.currentRow());
 }
 
@@ -188,12 +196,12 @@ void TForm1::FormShow()
 
 void TForm1::FormResize()
 {
-    const int width = std::clamp(clientWidth(), DesignClientWidth, MaxClientWidth);
-    const int height = std::max(clientHeight(), DesignClientHeight);
-    if (width != clientWidth() || height != clientHeight())
-        setClientSize(width, height);
-    SG1->setColumnWidth(core::FileTable::Result, width - 286);
-    SG1->resize(width - 130, height - 20);
+    const shell::Size client = shell::MainClientAllowed({ clientWidth(), clientHeight() });
+    if (client.width != clientWidth() || client.height != clientHeight())
+        setClientSize(client.width, client.height);
+    const shell::MainGrid grid = shell::MainGridIn(client);
+    SG1->setColumnWidth(core::FileTable::Result, grid.resultColumnWidth);
+    SG1->resize(grid.size.width, grid.size.height);
 }
 
 void TForm1::FormClose()
@@ -301,9 +309,9 @@ void TForm1::KD1Click()
 void TForm1::KE1Click()
 {
     Guard([&] {
-        const bool enabled = core::RowCommandsEnabled(m_table);
+        const shell::MenuState menus = shell::MenuStateFor(m_table, m_hooks);
         for (QAction* item : { K2, KS2, K3, K5, K6, KD1, ShootingSort1, ShootingSort2 })
-            item->setEnabled(enabled);
+            item->setEnabled(menus.rowCommands);
     });
 }
 
@@ -363,8 +371,9 @@ void TForm1::K4Click()
 void TForm1::KV1Click()
 {
     Guard([&] {
-        K4->setChecked(m_hooks.previewOn());
-        DarkSide1->setChecked(m_hooks.darkSideOn());
+        const shell::MenuState menus = shell::MenuStateFor(m_table, m_hooks);
+        K4->setChecked(menus.previewChecked);
+        DarkSide1->setChecked(menus.darkSideChecked);
     });
 }
 
@@ -388,7 +397,7 @@ void TForm1::SG1Click()
 void TForm1::SG1KeyPress(char key)
 {
     Guard([&] {
-        if (!m_hooks.darkSideOn())
+        if (!m_hooks.darkSideOn() || !shell::IsDarkSideKey(key))
             return;
         // A move across devices copies the file and can take a while.
         const app::BusyCursor busy;

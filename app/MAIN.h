@@ -4,6 +4,7 @@
 #include "core/FileTable.h"
 #include "core/ListContext.h"
 #include "core/ListState.h"
+#include "shell/WindowPlaces.h"
 
 #include <QMainWindow>
 
@@ -14,6 +15,7 @@
 
 class FileGrid;
 class FileTableModel;
+class ImagePreview;
 class PlannedNames;
 class QAction;
 class QFrame;
@@ -24,6 +26,10 @@ class QMenuBar;
 class QMimeData;
 class QPushButton;
 class QStatusBar;
+class QTimer;
+class SpiPictureSource;
+class TForm3;
+class TSpiload;
 class UpDown;
 
 namespace core {
@@ -42,9 +48,9 @@ class TForm1 : public QMainWindow {
 
 public:
     // Designed client area (menu bar excluded, status line included).
-    static constexpr int DesignClientWidth = 410;
-    static constexpr int DesignClientHeight = 295;
-    static constexpr int MaxClientWidth = 600;
+    static constexpr int DesignClientWidth = shell::MainDesignClient.width;
+    static constexpr int DesignClientHeight = shell::MainDesignClient.height;
+    static constexpr int MaxClientWidth = shell::MainMaxClientWidth;
 
     // The command line's file paths, byte for byte. The commands talk to the
     // user through `dialogs`, or through message boxes and the open dialog
@@ -120,20 +126,25 @@ public:
     void setSettingsFile(std::string path) { m_settingsFile = std::move(path); }
     std::string settingsFile() const;
 
-    // The journal of conversions, beside the settings file (or in the
-    // user's state folder where that cannot be written).
+    // The journal of conversions where the program's layout keeps it
+    // (ProgramLayout.h): beside a portable settings file, in the user's
+    // state folder for an installed program.
     core::Journal& journal();
 
     // Loads the table from a drop of files and folders (text/uri-list).
     void WMDropFiles(const QMimeData& data);
 
     // The preview (PreviewLink.cpp). ShowSelectedImage redraws SG1, then
-    // shows the current row's picture when the preview window is shown;
-    // ClearImage puts the preview into its no-picture state; ResetImage does
-    // so without fitting the window's height again (leaving DarkSide).
+    // asks for the current row's picture when the preview window is shown
+    // (the rows a held key passes are merged into one request); ClearImage
+    // puts the preview into its no-picture state; ResetImage does so
+    // without fitting the window's height again (leaving DarkSide).
     void ShowSelectedImage();
     void ClearImage();
     void ResetImage();
+    // The preview of Form3 over the plug-in host, made at the first need;
+    // null without either.
+    ImagePreview* preview();
 
 public slots:
     void Button1Click();
@@ -181,6 +192,7 @@ private:
     void SaveSettingsHook();
 
     core::ListContext list();
+    void ShowCurrentPicture();
 
     core::FileTable m_table;
     core::ListState m_state;
@@ -195,4 +207,9 @@ private:
     std::unique_ptr<core::Journal> m_journal;
     // The shooting times read so far this session.
     std::unique_ptr<platform::ShootingTimes> m_shootingTimes;
+    std::unique_ptr<SpiPictureSource> m_pictureSource;
+    std::unique_ptr<ImagePreview> m_preview;
+    TForm3* m_previewForm = nullptr; // what m_preview was made for
+    TSpiload* m_previewHost = nullptr;
+    QTimer* m_heldKeyTimer = nullptr;
 };

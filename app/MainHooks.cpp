@@ -7,7 +7,6 @@
 #include "app/PlannedNames.h"
 #include "darkside/SETDIR.h"
 
-#include "core/Journal.h"
 #include "preview/IMG.h"
 
 #include <QWidget>
@@ -68,11 +67,6 @@ bool MainHooks::planShown() const
 bool MainHooks::previewOn() const
 {
     return Form3 && Form3->isVisible();
-}
-
-core::BatchJournal& MainHooks::journal()
-{
-    return m_form.journal();
 }
 
 bool MainHooks::stemsShareNumbers() const

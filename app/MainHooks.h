@@ -1,7 +1,8 @@
 #pragma once
 
 #include "app/ProgressRunner.h"
-#include "core/ListHooks.h"
+#include "core/ListModes.h"
+#include "core/ListView.h"
 
 class TForm1;
 
@@ -11,7 +12,7 @@ class TForm1;
 // commands' "preview on" and "DarkSide on". The Edit menu's row items
 // follow every change, so that their key (Delete) obeys the rule the items
 // obey when a menu opens.
-class MainHooks : public core::ListHooks {
+class MainHooks : public core::ListView, public core::ListModes {
 public:
     explicit MainHooks(TForm1& form);
 
@@ -24,12 +25,10 @@ public:
     bool darkSideOn() const override;
     bool previewOn() const override;
     bool planShown() const override;
-    core::BatchJournal& journal() override;
     // The Edit menu's "拡張子違いは同番号" check mark.
     bool stemsShareNumbers() const override;
     // The progress dialog of long commands; its handler prepares it with a
     // ProgressScope.
-    core::Progress& progress() override { return m_progress; }
     app::ProgressRunner& progressRunner() { return m_progress; }
 
 private:

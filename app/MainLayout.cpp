@@ -18,6 +18,9 @@
 #include <QStatusBar>
 #include <QStyle>
 
+#include <algorithm>
+#include <optional>
+
 namespace {
 
 template <class T> T* Named(T* object, const char* name)
@@ -34,12 +37,28 @@ QLineEdit* MakeEdit(QWidget* parent, const char* name, const QString& text, cons
     return edit;
 }
 
-QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, const QPoint& place)
+// Where the design face at 13 px puts a label's baseline: 11 px below the
+// top of the label's box.
+constexpr int DesignAscent = 11;
+
+// A one-line label at its design place. Its box takes the height of its
+// text as the face on this system draws it (the font metrics, fallback
+// faces included) and stands so that the text's baseline lies where the
+// design's does: a face with a larger ascent than the design's neither
+// sinks below the edit box beside the label nor pushes its text out of the
+// box. It ends above `clearAbove` (the top of the control under it, if
+// any), which would otherwise cover the bottom of its text.
+QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, const QPoint& place,
+    std::optional<int> clearAbove = std::nullopt)
 {
     auto* label = Named(new QLabel(text, parent), name);
     label->setFont(app::DesignFont(13));
-    label->move(place);
     label->adjustSize();
+    const int ascent = -label->fontMetrics().boundingRect(text).top();
+    int top = place.y() + DesignAscent - ascent;
+    if (clearAbove)
+        top = std::min(top, *clearAbove - label->height());
+    label->move(place.x(), top);
     return label;
 }
 
@@ -86,13 +105,16 @@ void TForm1::createComponents()
     Panel1->setLineWidth(1);
     Panel1->setMidLineWidth(1);
     Panel1->setGeometry(0, 0, 130, 275);
+    // The panel lies at the client area's origin: its labels and the edit
+    // boxes share one set of coordinates.
+    const QRect edit1Box { 15, 80, 100, 21 };
     Label1 = MakeLabel(Panel1, "Label1", "開始番号", { 15, 114 });
     Label2 = MakeLabel(Panel1, "Label2", "連番桁数", { 15, 144 });
-    Label3 = MakeLabel(Panel1, "Label3", "固定文字列", { 15, 65 });
+    Label3 = MakeLabel(Panel1, "Label3", "固定文字列", { 15, 65 }, edit1Box.top());
 
     Button1 = MakeButton(client, "Button1", "選択", { 15, 15, 100, 40 });
 
-    Edit1 = MakeEdit(client, "Edit1", QString(), { 15, 80, 100, 21 });
+    Edit1 = MakeEdit(client, "Edit1", QString(), edit1Box);
     Edit2 = MakeEdit(client, "Edit2", "1", { 75, 110, 40, 21 });
     Button2 = MakeButton(client, "Button2", "変換", { 15, 170, 100, 40 });
     QPalette red = Button2->palette();

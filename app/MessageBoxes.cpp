@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 
 namespace app {
@@ -88,7 +89,18 @@ std::vector<std::string> MessageBoxes::chooseFiles()
     std::vector<std::string> paths;
     if (!accepted)
         return paths;
-    for (const QString& file : dialog->selectedFiles())
+    // The dialog hands back the selection of its list, which it makes from
+    // the names as they are typed while it lists the folder in the
+    // background: which of them, and in which order, depends on how far the
+    // listing had got, so a showing that finds the folder listed already
+    // differs from the first. The file name field says what was chosen, in
+    // its order; the selection counts only when the field names no files.
+    const auto* field = dialog->findChild<QLineEdit*>("fileNameEdit");
+    QStringList chosen
+        = field ? NamedInField(field->text(), dialog->directory().absolutePath()) : QStringList();
+    if (chosen.isEmpty())
+        chosen = dialog->selectedFiles();
+    for (const QString& file : chosen)
         paths.push_back(LocalPathBytes(file));
     return paths;
 }

@@ -10,30 +10,10 @@
 
 namespace {
 
-// Muted, so a planned name never reads as a done one.
-const QColor PlannedColor(128, 128, 128);
-const QColor FailingColor(200, 60, 60);
-const QString EmptyName = "（空の名前）";
-
-QString Reason(const core::PlannedRow& row)
+QColor QColorOf(shell::PlanTone tone)
 {
-    switch (row.fault) {
-    case core::PlanFault::None:
-        break;
-    case core::PlanFault::NotAName:
-        return "ファイル名に使えません";
-    case core::PlanFault::SameAsEarlierRow:
-        return QString("%1行目と同じ名前になります").arg(row.otherRow);
-    case core::PlanFault::TakenByLaterRow:
-        return QString("%1行目のファイルがこの名前です").arg(row.otherRow);
-    case core::PlanFault::Taken:
-        return "同じ名前のファイルがあります";
-    case core::PlanFault::KeptByFailedRow:
-        return QString("%1行目のファイルがこの名前のまま残ります").arg(row.otherRow);
-    case core::PlanFault::NoFile:
-        return "ファイルの場所がわかりません";
-    }
-    return {};
+    const shell::Rgb rgb = shell::ColourOf(tone);
+    return { rgb.red, rgb.green, rgb.blue };
 }
 
 } // namespace
@@ -46,12 +26,12 @@ PlannedNames::PlannedNames(const core::FileTable& table, QLineEdit& fixedString,
     , m_startNumber(startNumber)
     , m_digitCount(digitCount)
     , m_hidden(std::move(hidden))
-    , m_preview(table)
+    , m_rows(table)
 {
     for (QLineEdit* edit : { &m_fixedString, &m_startNumber, &m_digitCount })
         connect(edit, &QLineEdit::textChanged, this, [this] {
             app::Guard([&] {
-                if (m_shown)
+                if (m_rows.shown())
                     readFields();
             });
         });
@@ -62,7 +42,7 @@ QAction* PlannedNames::addMenuItem(QMenu& menu, QAction* before)
     m_item = new QAction("変換予定表示(&P)", &menu);
     m_item->setObjectName("PlanView1");
     m_item->setCheckable(true);
-    m_item->setChecked(m_shown);
+    m_item->setChecked(m_rows.shown());
     menu.insertAction(before, m_item);
     connect(m_item, &QAction::toggled, this, [this](bool shown) { app::Guard([&] { setShown(shown); }); });
     return m_item;
@@ -70,17 +50,16 @@ QAction* PlannedNames::addMenuItem(QMenu& menu, QAction* before)
 
 bool PlannedNames::isShown() const
 {
-    return m_shown;
+    return m_rows.shown();
 }
 
 void PlannedNames::setShown(bool shown)
 {
     if (m_item && m_item->isChecked() != shown)
         m_item->setChecked(shown); // comes back here through toggled
-    if (shown == m_shown)
+    if (!m_rows.setShown(shown))
         return;
-    m_shown = shown;
-    if (m_shown)
+    if (shown)
         readFields();
     else
         emit columnChanged();
@@ -88,30 +67,26 @@ void PlannedNames::setShown(bool shown)
 
 void PlannedNames::setSuspended(bool suspended)
 {
-    if (suspended == m_suspended)
-        return;
-    m_suspended = suspended;
-    m_preview.tableChanged();
-    if (m_shown)
+    if (m_rows.setSuspended(suspended))
         emit columnChanged();
 }
 
 void PlannedNames::setNumbering(std::function<core::NumberSteps()> steps)
 {
-    m_numbering = std::move(steps);
-    numberingChanged();
+    if (m_rows.setNumbering(std::move(steps)))
+        emit columnChanged();
 }
 
 void PlannedNames::numberingChanged()
 {
-    m_stepsStale = true;
-    if (m_shown)
+    if (m_rows.numberingChanged())
         emit columnChanged();
 }
 
 void PlannedNames::hiddenChanged()
 {
-    if (m_shown)
+    m_rows.setHidden(m_hidden && m_hidden());
+    if (m_rows.shown())
         emit columnChanged();
 }
 
@@ -119,32 +94,25 @@ void PlannedNames::readFields()
 {
     // Read as the conversion reads them.
     const EditSidePanel panel(m_fixedString, m_startNumber, m_digitCount);
-    m_preview.setScheme(core::SchemeOfFields(panel.fixedString(), panel.startNumber(), panel.digitCount()));
+    m_rows.setScheme(core::SchemeOfFields(panel.fixedString(), panel.startNumber(), panel.digitCount()));
     emit columnChanged();
 }
 
 QVariant PlannedNames::data(int tableRow, int role)
 {
-    if (!m_shown || m_suspended
-        || (role != Qt::DisplayRole && role != Qt::ForegroundRole && role != Qt::ToolTipRole))
+    if (role != Qt::DisplayRole && role != Qt::ForegroundRole && role != Qt::ToolTipRole)
         return {};
-    if (tableRow < 1 || tableRow >= m_table.rowCount()
-        || !m_table.cell(core::FileTable::Result, tableRow).empty() || (m_hidden && m_hidden()))
-        return {};
-    if (m_stepsStale) {
-        m_preview.setSteps(m_numbering ? m_numbering() : core::NumberSteps());
-        m_stepsStale = false;
-    }
-    const core::PlannedRow* row = m_preview.row(tableRow);
+    // DarkSide's window tells its visibility only once its show or close is done.
+    m_rows.setHidden(m_hidden && m_hidden());
+    const std::optional<shell::PlanRowView> row = m_rows.row(tableRow);
     if (!row)
         return {};
     switch (role) {
     case Qt::DisplayRole:
-        // A blank cell would hide that the row has no name to take.
-        return row->newName.empty() ? EmptyName : QString::fromLocal8Bit(row->newName);
+        return row->placeholder ? QString::fromUtf8(row->text) : QString::fromLocal8Bit(row->text);
     case Qt::ForegroundRole:
-        return row->fault == core::PlanFault::None ? PlannedColor : FailingColor;
+        return QColorOf(row->tone);
     default:
-        return Reason(*row);
+        return QString::fromUtf8(row->reason);
     }
 }

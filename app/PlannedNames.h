@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/PlanPreview.h"
+#include "shell/PlanRows.h"
 
 #include <QObject>
 #include <QVariant>
@@ -13,10 +13,9 @@ class QMenu;
 
 // The View menu's option that shows, while the list is not converted, each
 // row's planned new name in column 2 in a muted colour, and the renames
-// that will fail in red with the reason as the tooltip. A view only: the
-// table's cells stay blank, so every command sees an unconverted list.
-// Only the rows the grid asks for are planned, once per keystroke in the
-// side panel.
+// that will fail in red with the reason as the tooltip (shell::PlanRows
+// decides what each row shows). Only the rows the grid asks for are
+// planned, once per keystroke in the side panel.
 class PlannedNames : public QObject {
     Q_OBJECT
 
@@ -39,11 +38,7 @@ public:
     QVariant data(int tableRow, int role);
 
     // The table's rows or cells changed.
-    void tableChanged()
-    {
-        m_preview.tableChanged();
-        m_stepsStale = true;
-    }
+    void tableChanged() { m_rows.tableChanged(); }
 
     // Where the numbering steps come from (plain numbering without one);
     // they are asked again after every change of the table.
@@ -66,10 +61,6 @@ private:
     QLineEdit& m_startNumber;
     QLineEdit& m_digitCount;
     std::function<bool()> m_hidden;
-    std::function<core::NumberSteps()> m_numbering;
-    bool m_stepsStale = true;
-    core::PlanPreview m_preview;
+    shell::PlanRows m_rows;
     QAction* m_item = nullptr;
-    bool m_shown = false;
-    bool m_suspended = false;
 };

@@ -1,8 +1,10 @@
 #include "app/ProgramLayout.h"
 
+#include "core/Journal.h"
 #include "platform/DurableFile.h"
 #include "platform/ExecutablePath.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <sys/stat.h>
 
@@ -50,6 +52,15 @@ std::string ConfigFolder(const UserFolders& user)
     return std::string();
 }
 
+std::string StateFolder(const UserFolders& user)
+{
+    if (!user.stateHome.empty() && user.stateHome.front() == '/')
+        return WithSlash(user.stateHome) + "Renumbra/";
+    if (!user.home.empty())
+        return WithSlash(user.home) + ".local/state/Renumbra/";
+    return std::string();
+}
+
 std::string Environment(const char* name)
 {
     const char* value = std::getenv(name);
@@ -64,6 +75,10 @@ ProgramLayout LayoutOf(const std::string& executableFolder, const UserFolders& u
     layout.pluginFolder = executableFolder;
     layout.chooserFolder = executableFolder;
     layout.settingsFile = executableFolder + SettingsFileName;
+    const std::string stateFolder = StateFolder(user);
+    layout.journalFolders = { executableFolder };
+    if (!stateFolder.empty())
+        layout.journalFolders.push_back(stateFolder);
 
     const std::string prefix = ParentFolder(executableFolder);
     const std::string configFolder = ConfigFolder(user);
@@ -75,18 +90,45 @@ ProgramLayout LayoutOf(const std::string& executableFolder, const UserFolders& u
         layout.chooserFolder = WithSlash(user.home);
     // A settings file beside the executable keeps the program portable;
     // without a configuration folder there is nowhere else to go.
-    if (!Exists(layout.settingsFile) && !configFolder.empty())
-        layout.settingsFile = configFolder + "Renumbra/" + SettingsFileName;
+    if (Exists(layout.settingsFile) || configFolder.empty())
+        return layout;
+    layout.settingsFile = configFolder + "Renumbra/" + SettingsFileName;
+    layout.oldJournalFolder = configFolder + "Renumbra/";
+    layout.journalFolders.clear();
+    if (!stateFolder.empty())
+        layout.journalFolders.push_back(stateFolder);
     return layout;
 }
 
 ProgramLayout RunningProgramLayout()
 {
-    return LayoutOf(platform::ExecutableFolder(), { Environment("XDG_CONFIG_HOME"), Environment("HOME") });
+    return LayoutOf(platform::ExecutableFolder(),
+        { Environment("XDG_CONFIG_HOME"), Environment("HOME"), Environment("XDG_STATE_HOME") });
 }
 
 bool MakeParentFolders(const std::string& file)
 {
     const size_t slash = file.rfind('/');
     return slash == std::string::npos || slash == 0 || platform::MakeFolders(file.substr(0, slash));
+}
+
+bool MoveOldJournal(const std::string& oldFolder, const std::string& newFolder)
+{
+    const std::string journal = core::Journal::FileName;
+    if (!Exists(oldFolder + journal) && !Exists(oldFolder + journal + ".1"))
+        return true;
+    if (Exists(newFolder + journal) || Exists(newFolder + journal + ".1")
+        || !MakeParentFolders(newFolder + journal))
+        return false;
+    // The older part first: should the second move fail, the newer part
+    // stays where it is still read.
+    for (const std::string& name : { journal + ".1", journal }) {
+        if (!Exists(oldFolder + name))
+            continue;
+        // ::rename, not a copy: another copy of the program still writing to
+        // it goes on writing to the same file at its new place.
+        if (::rename((oldFolder + name).c_str(), (newFolder + name).c_str()) != 0)
+            return false;
+    }
+    return true;
 }

@@ -1,33 +1,34 @@
 #pragma once
 
 #include "core/Progress.h"
+#include "shell/ProgressPolicy.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QString>
 
 #include <chrono>
+#include <string>
 
 class QProgressDialog;
 class QWidget;
 
 namespace app {
 
-// The window side of long work. The command calls step() before each file
-// and finish() at its end; in between the window keeps painting (events are
-// processed every few milliseconds, user input held back), and once the
-// work has taken about half a second a modal progress dialog shows the
-// count done and a cancel button. The dialog blocks every window, so the
-// table cannot be changed while the work runs. Work that ends sooner shows
-// nothing at all.
+// The window side of long work, on the progress policy of shell/. The
+// command calls step() before each file and finish() at its end; in between
+// the window keeps painting (events are processed every few milliseconds,
+// user input held back), and once the work has taken about half a second a
+// modal progress dialog shows the count done and a cancel button. The
+// dialog blocks every window, so the table cannot be changed while the work
+// runs. Work that ends sooner shows nothing at all.
 class ProgressRunner : public QObject, public core::Progress {
     Q_OBJECT
 
 public:
-    // What the numbers count: files, or bytes of one file (shown in MB).
-    enum class Unit { Files, Bytes };
+    using Unit = shell::ProgressPolicy::Unit;
 
-    static constexpr std::chrono::milliseconds DefaultDelay { 500 };
+    static constexpr std::chrono::milliseconds DefaultDelay = shell::ProgressPolicy::DefaultDelay;
 
     explicit ProgressRunner(QWidget& window);
     ~ProgressRunner() override;
@@ -39,10 +40,10 @@ public:
     void finish() override;
 
     // Between the first step and finish().
-    bool isRunning() const { return m_running; }
+    bool isRunning() const { return m_policy.running(); }
 
     // How long work goes before the dialog shows.
-    void setDelay(std::chrono::milliseconds delay) { m_delay = delay; }
+    void setDelay(std::chrono::milliseconds delay) { m_policy.setDelay(delay); }
 
 signals:
     // The work started (first step) or ended (finish).
@@ -51,19 +52,13 @@ signals:
     void dialogShown(QProgressDialog* dialog);
 
 private:
-    using Clock = std::chrono::steady_clock;
-
     void showDialog();
     void update(std::size_t done, std::size_t total);
 
     QWidget& m_window;
-    QString m_label;
+    std::string m_label; // UTF-8
     Unit m_unit = Unit::Files;
-    std::chrono::milliseconds m_delay = DefaultDelay;
-    bool m_running = false;
-    bool m_cancelled = false;
-    Clock::time_point m_start;
-    Clock::time_point m_lastEvents;
+    shell::ProgressPolicy m_policy;
     QPointer<QProgressDialog> m_dialog;
 };
 

@@ -5,6 +5,7 @@
 #include "core/Dialogs.h"
 #include "darkside/SETDIR.h"
 #include "preview/IMG.h"
+#include "shell/WindowPlaces.h"
 
 #include <QEvent>
 #include <QGuiApplication>
@@ -21,63 +22,38 @@ int OuterWidth(const QWidget& window)
     return window.frameGeometry().width();
 }
 
-// The settings file may hold any place and size (a hand edit, a screen
-// that is gone); a window is kept within the available area of a screen,
-// never left off it or made larger than it. Each value is first brought
-// within the whole desktop as it is read, which keeps the arithmetic of
-// the later ones in range; once a window's last key (its width) is in, the
-// window is fitted to the screen under its middle.
+// Window places follow the shell's rule (shell/WindowPlaces.h): a place
+// that leaves the window reachable is kept, partly off the screen or not;
+// sizes are cut to the screen. Each window's keys are gathered as they are
+// read and applied together at its last key, its width.
 
-// The available area of every screen together; empty without a screen.
-QRect Desktop()
+shell::Rect ToShell(const QRect& rect)
 {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    return screen ? screen->availableVirtualGeometry() : QRect();
+    return { rect.x(), rect.y(), rect.width(), rect.height() };
 }
 
-// A coordinate read from the file, brought onto the desktop.
-int OnDesktop(int value, int first, int last)
+// The available area of every screen, as the window system has them now.
+shell::Screens CurrentScreens()
 {
-    return first > last ? value : std::clamp(value, first, last);
-}
-
-// A size read from the file, from `least` up to `room` less what surrounds it.
-int WithinRoom(int value, int room, int around, int least = 0)
-{
-    return room <= 0 ? std::max(value, least) : std::clamp(value, least, std::max(least, room - around));
+    shell::Screens screens;
+    for (const QScreen* screen : QGuiApplication::screens())
+        screens.areas.push_back(ToShell(screen->availableGeometry()));
+    if (const QScreen* primary = QGuiApplication::primaryScreen())
+        screens.primary = ToShell(primary->availableGeometry());
+    return screens;
 }
 
 // The narrowest that the preview and DarkSide windows are made from the
 // file, about what a title bar with its close box needs.
 constexpr int LeastOuterWidth = 100;
 
-// The available area of the screen under the window's middle, or of the
-// primary screen when no screen is there.
-QRect ScreenArea(const QWidget& window)
+// Moves the window's frame to where the rule keeps it reachable.
+void KeepReachable(QWidget& window)
 {
-    const QScreen* screen = QGuiApplication::screenAt(window.frameGeometry().center());
-    if (!screen)
-        screen = QGuiApplication::primaryScreen();
-    return screen ? screen->availableGeometry() : QRect();
-}
-
-// A coordinate that keeps an extent within [first, end), or at `first` when
-// the extent is larger.
-int Within(int value, int first, int end, int extent)
-{
-    return std::clamp(value, first, std::max(first, end - extent));
-}
-
-// Moves the window so its frame lies within the area, as far as it fits.
-void MoveWithin(QWidget& window, const QRect& area)
-{
-    if (area.isEmpty())
-        return;
-    const QRect frame = window.frameGeometry();
-    const int x = Within(frame.x(), area.left(), area.left() + area.width(), frame.width());
-    const int y = Within(frame.y(), area.top(), area.top() + area.height(), frame.height());
-    if (x != frame.x() || y != frame.y())
-        window.move(x, y);
+    const shell::Rect frame = ToShell(window.frameGeometry());
+    const shell::Rect kept = shell::KeptReachable(frame, CurrentScreens());
+    if (kept.x != frame.x || kept.y != frame.y)
+        window.move(kept.x, kept.y);
 }
 
 // Holds a window to the outer width it was given until the window system
@@ -123,7 +99,7 @@ protected:
             } else if (Frame(m_window) != m_frame || FrameHeight(m_window) != m_frameHeight) {
                 finish();
                 m_window.resize(m_outerWidth - Frame(m_window), m_window.height());
-                MoveWithin(m_window, ScreenArea(m_window));
+                KeepReachable(m_window);
             }
             break;
         case QEvent::Hide:
@@ -157,44 +133,33 @@ void SetOuterWidth(QWidget& window, int outerWidth)
     new OuterWidthKeeper(window, outerWidth);
 }
 
-enum class Measure { Left, Top, OuterWidth };
-
-// A place of the preview or DarkSide window: the window (null when it does
-// not exist) and what is measured.
-struct WindowMeasure {
-    QWidget* window;
-    Measure measure;
-};
-
-WindowMeasure SecondaryPlace(WindowPlace place)
+// The preview or DarkSide window of a place (null when it does not exist).
+QWidget* SideWindow(WindowPlace place)
 {
     switch (place) {
     case WindowPlace::PreviewLeft:
-        return { Form3, Measure::Left };
     case WindowPlace::PreviewTop:
-        return { Form3, Measure::Top };
     case WindowPlace::PreviewWidth:
-        return { Form3, Measure::OuterWidth };
-    case WindowPlace::DarkSideLeft:
-        return { Form4, Measure::Left };
-    case WindowPlace::DarkSideTop:
-        return { Form4, Measure::Top };
+        return Form3;
     default:
-        return { Form4, Measure::OuterWidth };
+        return Form4;
     }
 }
 
-int Get(const WindowMeasure& place)
+int Get(WindowPlace place)
 {
-    if (!place.window)
+    const QWidget* window = SideWindow(place);
+    if (!window)
         return 0;
-    switch (place.measure) {
-    case Measure::Left:
-        return place.window->x();
-    case Measure::Top:
-        return place.window->y();
+    switch (place) {
+    case WindowPlace::PreviewLeft:
+    case WindowPlace::DarkSideLeft:
+        return window->x();
+    case WindowPlace::PreviewTop:
+    case WindowPlace::DarkSideTop:
+        return window->y();
     default:
-        return OuterWidth(*place.window);
+        return OuterWidth(*window);
     }
 }
 
@@ -212,27 +177,14 @@ void HandOnToNativeWindow(QWidget& window)
     native->resize(window.size());
 }
 
-void Set(const WindowMeasure& place, int value)
+// A side window's keys, applied at its last one.
+void PlaceSideWindow(QWidget& window, const shell::SideWindowPlace& place)
 {
-    if (!place.window)
-        return;
-    const QRect desktop = Desktop();
-    switch (place.measure) {
-    case Measure::Left:
-        place.window->move(OnDesktop(value, desktop.left(), desktop.right()), place.window->y());
-        break;
-    case Measure::Top:
-        place.window->move(place.window->x(), OnDesktop(value, desktop.top(), desktop.bottom()));
-        break;
-    default: {
-        // The width is a window's last key: now it goes where it fits.
-        SetOuterWidth(
-            *place.window, WithinRoom(value, ScreenArea(*place.window).width(), 0, LeastOuterWidth));
-        MoveWithin(*place.window, ScreenArea(*place.window));
-        break;
-    }
-    }
-    HandOnToNativeWindow(*place.window);
+    SetOuterWidth(window,
+        shell::SideOuterWidth(place, window.frameGeometry().height(), LeastOuterWidth, CurrentScreens()));
+    window.move(shell::FromFile(place.left), shell::FromFile(place.top));
+    KeepReachable(window);
+    HandOnToNativeWindow(window);
 }
 
 } // namespace
@@ -271,33 +223,42 @@ std::string WindowSettings::digitCountText() const
 
 void WindowSettings::setPlace(WindowPlace place, int value)
 {
-    const QRect desktop = Desktop();
-    // What the frame, caption and menu bar add to the client area.
-    const QSize around = m_form.frameGeometry().size() - QSize(m_form.clientWidth(), m_form.clientHeight());
+    shell::SideWindowPlace& side = place <= WindowPlace::PreviewWidth ? m_preview : m_darkSide;
     switch (place) {
     case WindowPlace::MainLeft:
-        m_form.move(OnDesktop(value, desktop.left(), desktop.right()), m_form.y());
+        m_main.left = value;
         break;
     case WindowPlace::MainTop:
-        m_form.move(m_form.x(), OnDesktop(value, desktop.top(), desktop.bottom()));
+        m_main.top = value;
         break;
     case WindowPlace::MainClientHeight:
-        m_form.setClientSize(m_form.clientWidth(),
-            WithinRoom(value, desktop.height(), around.height(), TForm1::DesignClientHeight));
+        m_main.clientHeight = value;
         break;
     case WindowPlace::MainClientWidth: {
-        // The width is the main window's last key: now it goes where it fits.
-        m_form.setClientSize(WithinRoom(value, desktop.width(), around.width(), TForm1::DesignClientWidth),
-            m_form.clientHeight());
-        const QRect area = ScreenArea(m_form);
-        m_form.setClientSize(
-            WithinRoom(m_form.clientWidth(), area.width(), around.width(), TForm1::DesignClientWidth),
-            WithinRoom(m_form.clientHeight(), area.height(), around.height(), TForm1::DesignClientHeight));
-        MoveWithin(m_form, area);
+        m_main.clientWidth = value;
+        // What the frame, caption and menu bar add to the client area.
+        const QSize around
+            = m_form.frameGeometry().size() - QSize(m_form.clientWidth(), m_form.clientHeight());
+        const shell::Size client = shell::MainClientSize(m_main, { around.width(), around.height() },
+            { TForm1::DesignClientWidth, TForm1::DesignClientHeight }, CurrentScreens());
+        m_form.setClientSize(client.width, client.height);
+        m_form.move(shell::FromFile(m_main.left), shell::FromFile(m_main.top));
+        KeepReachable(m_form);
         break;
     }
-    default:
-        Set(SecondaryPlace(place), value);
+    case WindowPlace::PreviewLeft:
+    case WindowPlace::DarkSideLeft:
+        side.left = value;
+        break;
+    case WindowPlace::PreviewTop:
+    case WindowPlace::DarkSideTop:
+        side.top = value;
+        break;
+    case WindowPlace::PreviewWidth:
+    case WindowPlace::DarkSideWidth:
+        side.outerWidth = value;
+        if (QWidget* window = SideWindow(place))
+            PlaceSideWindow(*window, side);
         break;
     }
 }
@@ -314,7 +275,7 @@ int WindowSettings::place(WindowPlace place) const
     case WindowPlace::MainClientWidth:
         return m_form.clientWidth();
     default:
-        return Get(SecondaryPlace(place));
+        return Get(place);
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/Settings.h"
+#include "shell/WindowPlaces.h"
 
 class QWidget;
 class TForm1;
@@ -21,7 +22,8 @@ class Dialogs;
 // frame, which is the inner width plus whatever frame the window system
 // draws (none on the offscreen platform, and none before a window was
 // first shown). A window that does not exist (in tests that do without it)
-// takes nothing and gives 0 and blanks.
+// takes nothing and gives 0 and blanks. Where the places put the windows is
+// the shell's rule (shell/WindowPlaces.h).
 class WindowSettings : public SettingsTargets {
 public:
     WindowSettings(TForm1& form, core::Dialogs& dialogs);
@@ -48,4 +50,8 @@ public:
 private:
     TForm1& m_form;
     core::Dialogs& m_dialogs;
+    // The keys read so far of each window, applied at its width.
+    shell::MainWindowPlace m_main;
+    shell::SideWindowPlace m_preview;
+    shell::SideWindowPlace m_darkSide;
 };

@@ -46,6 +46,8 @@ struct PreviewWindow {
     {
         table.setCurrentRow(row);
         preview.ShowSelectedImage(table, false);
+        while (preview.waiting())
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 2);
         form.Image1->scaledPicture();
     }
     // The worker done with its reads ahead, its results handed over.

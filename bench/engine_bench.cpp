@@ -195,36 +195,26 @@ void Require(bool condition, const char* what)
     }
 }
 
-// Hooks that hand the commands a journal in a folder of its own.
-class JournalHooks : public core::ListHooks {
-public:
-    explicit JournalHooks(const std::string& folder)
-        : m_journal({ folder })
-    {
-    }
-    core::BatchJournal& journal() override { return m_journal; }
-
-private:
-    core::Journal m_journal;
-};
-
 // The list and everything the commands need around it; with a journal
 // folder, the conversion and the undo write their journal there.
 struct Session {
     explicit Session(const std::string& journalFolder = "")
     {
-        if (!journalFolder.empty()) {
-            journaled = std::make_unique<JournalHooks>(journalFolder);
-            hooks = journaled.get();
-        }
+        if (!journalFolder.empty())
+            journaled = std::make_unique<core::Journal>(std::vector<std::string> { journalFolder });
     }
     core::FileTable table;
     core::ListState state;
-    core::ListHooks plain;
-    std::unique_ptr<JournalHooks> journaled;
-    core::ListHooks* hooks = &plain;
+    core::ListView view;
+    core::ListModes modes;
+    core::Progress progress;
+    core::BatchJournal plain;
+    std::unique_ptr<core::Journal> journaled;
     bench::AnswerYes dialogs;
-    core::ListContext context() { return { table, state, *hooks, dialogs }; }
+    core::ListContext context()
+    {
+        return { table, state, view, modes, dialogs, progress, journaled ? *journaled : plain };
+    }
 };
 
 // Loading stats every file and turns its time into a date key; the floor is

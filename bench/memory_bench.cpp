@@ -112,7 +112,8 @@ int main(int argc, char** argv)
     bench::AnswerYes dialogs;
     std::unique_ptr<TForm1> form;
     core::FileTable table;
-    core::ListHooks hooks;
+    core::ListView view;
+    core::Progress progress;
     const auto startQt = [&] {
         application = std::make_unique<QApplication>(argc, argv);
         // A first window warms up styles, fonts and the offscreen platform.
@@ -124,7 +125,7 @@ int main(int argc, char** argv)
     bench::PrintMemoryHeader();
     const Measure core = InChild([] {},
         [&]() -> const core::FileTable& {
-            core::LoadCommandLine(table, hooks, paths);
+            core::LoadCommandLine(table, view, progress, paths);
             return table;
         });
     ok &= bench::PrintMemoryFigure("rows, core", core.rows, core.peakGrowth, core.textBytes, TargetPerRow);

@@ -132,8 +132,11 @@ size_t ReadStarts(const std::vector<std::string>& paths)
 bool BenchShootingSort(const std::vector<std::string>& paths)
 {
     core::FileTable loaded;
-    core::ListHooks hooks;
-    core::LoadCommandLine(loaded, hooks, paths);
+    core::ListView view;
+    core::ListModes modes;
+    core::Progress progress;
+    core::BatchJournal journal;
+    core::LoadCommandLine(loaded, view, progress, paths);
     Require(ReadStarts(paths) > 0, "the pictures cannot be read"); // into the page cache
 
     bench::Best sort, baseline;
@@ -143,7 +146,9 @@ bool BenchShootingSort(const std::vector<std::string>& paths)
         core::ListState state;
         bench::AnswerYes dialogs;
         platform::ShootingTimes times; // new each run: every file is read
-        sort.add(bench::TimeMs([&] { core::SortByShootingTime({ table, state, hooks, dialogs }, times); }));
+        sort.add(bench::TimeMs([&] {
+            core::SortByShootingTime({ table, state, view, modes, dialogs, progress, journal }, times);
+        }));
         Require(times.filesRead() == paths.size(), "not every file was read");
         for (int r = 2; r < table.rowCount(); ++r)
             Require(table.cell(core::FileTable::Name, r - 1) < table.cell(core::FileTable::Name, r),

@@ -207,8 +207,11 @@ int main(int argc, char** argv)
 
     core::FileTable table;
     core::ListState state;
-    core::ListHooks hooks;
-    const core::ListContext list { table, state, hooks, dialogs };
+    core::ListView view;
+    core::ListModes modes;
+    core::Progress progress;
+    core::BatchJournal journal;
+    const core::ListContext list { table, state, view, modes, dialogs, progress, journal };
     bench::FixedPanel panel("R", "1", "6");
 
     // Each window command includes the repaint that follows it.

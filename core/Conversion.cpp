@@ -62,13 +62,13 @@ namespace {
     std::string Question(ListContext list, const RenamePlan& plan)
     {
         std::string text = plan.newName(1) + " の様に変換します。\nよろしいですか？";
-        if (list.hooks.planShown()) {
+        if (list.modes.planShown()) {
             PlanPreview preview(plan.table());
             preview.setSteps(plan.steps());
             preview.setScheme(plan.scheme());
             text += "\n（" + std::to_string(preview.failingRows()) + "件は変換できません）";
         }
-        if (list.hooks.journal().unwritable())
+        if (list.journal.unwritable())
             text += "\n（変換記録を書けないため、中断すると元に戻せません）";
         return text;
     }
@@ -78,13 +78,13 @@ namespace {
     {
         FileTable& table = list.table;
         const RenamePlan plan(table, batch->scheme, batch->steps);
-        BatchJournal& journal = list.hooks.journal();
+        BatchJournal& journal = list.journal;
         const bool journaled = batch->journaled;
         const std::vector<PlannedRename>& planned = batch->planned;
         std::vector<RowOutcome>& outcomes = batch->outcomes;
         const size_t total = static_cast<size_t>(plan.dataRows());
 
-        Progress& progress = list.hooks.progress();
+        Progress& progress = list.progress;
         size_t done = batch->next;
         for (; done < total; ++done) {
             if (!progress.step(done, total))
@@ -121,8 +121,8 @@ namespace {
         batch->next = done;
         batch->tableVersion = table.version();
         list.state.stoppedConversion = done < total && table.isConverted() ? std::move(batch) : nullptr;
-        list.hooks.tableChanged();
-        RefreshStatus(table, list.state, list.hooks);
+        list.view.tableChanged();
+        RefreshStatus(table, list.state, list.view);
     }
 
     // Asks whether to finish the conversion stopped last and does; false when
@@ -130,13 +130,13 @@ namespace {
     bool FinishStopped(ListContext list)
     {
         std::shared_ptr<StoppedConversion> stopped = list.state.stoppedConversion;
-        if (!stopped || stopped->tableVersion != list.table.version() || list.hooks.darkSideOn())
+        if (!stopped || stopped->tableVersion != list.table.version() || list.modes.darkSideOn())
             return false;
         const size_t rest = static_cast<size_t>(list.table.rowCount() - 1) - stopped->next;
         if (!list.dialogs.confirm("残り" + std::to_string(rest) + "件の変換を続けますか？", "確認"))
             return true;
         if (stopped->journaled)
-            list.hooks.journal().resume(stopped->planned);
+            list.journal.resume(stopped->planned);
         RenameRows(list, std::move(stopped));
         return true;
     }
@@ -155,7 +155,7 @@ void Convert(ListContext list, SidePanel& panel)
             list.dialogs.inform("既に変換済みです。\n新しく変換対象を選択してください。", "確認");
         return;
     }
-    if (list.hooks.darkSideOn()) {
+    if (list.modes.darkSideOn()) {
         list.dialogs.inform("ダークサイド中は変換できません。", "確認");
         return;
     }
@@ -168,12 +168,12 @@ void Convert(ListContext list, SidePanel& panel)
     // shot share one where that option is on.
     auto batch = std::make_shared<StoppedConversion>();
     batch->scheme = { panel.fixedString(), start, digitCount };
-    batch->steps = NumberingSteps(table, list.hooks.stemsShareNumbers());
+    batch->steps = NumberingSteps(table, list.modes.stemsShareNumbers());
     const RenamePlan plan(table, batch->scheme, batch->steps);
     if (!list.dialogs.confirm(Question(list, plan), "最終確認"))
         return;
 
-    BatchJournal& journal = list.hooks.journal();
+    BatchJournal& journal = list.journal;
     batch->journaled = journal.active();
     if (batch->journaled) {
         batch->planned = JournalPlan(plan);

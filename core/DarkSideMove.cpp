@@ -25,7 +25,7 @@ namespace {
 
 void MoveByKey(ListContext list, const Destinations& destinations, char key)
 {
-    if (!list.hooks.darkSideOn())
+    if (!list.modes.darkSideOn())
         return;
     FileTable& table = list.table;
     const int row = table.currentRow();
@@ -47,8 +47,8 @@ void MoveByKey(ListContext list, const Destinations& destinations, char key)
     // A large file moving to another device is copied; the user may stop
     // that, and then the row and the selection stay as they were.
     const platform::MoveResult result
-        = source ? PlaceFile(*source, target, list.hooks.progress()) : platform::MoveResult::SourceMissing;
-    list.hooks.progress().finish();
+        = source ? PlaceFile(*source, target, list.progress) : platform::MoveResult::SourceMissing;
+    list.progress.finish();
     if (result == platform::MoveResult::Cancelled)
         return;
     const std::optional<FailReason> failure = !source ? std::optional(FailReason::Unlocated)
@@ -63,11 +63,11 @@ void MoveByKey(ListContext list, const Destinations& destinations, char key)
     } else {
         table.setCell(FileTable::Result, row, target);
     }
-    list.hooks.rowChanged(row);
+    list.view.rowChanged(row);
 
     if (table.rowCount() > row + 1) {
         table.setCurrentRow(row + 1);
-        list.hooks.currentRowSelected();
+        list.view.currentRowSelected();
     }
 }
 

@@ -26,7 +26,7 @@ public:
 // (a mark, an empty row) moves nothing. Then the next row, if any, becomes
 // current. Every other key, a digit without a directory and "-" on an
 // empty row do nothing. No message is ever shown. A copy to another device
-// reports through the hooks' progress; stopped there, the file stays where
+// reports through the context's progress; stopped there, the file stays where
 // it was and so do the row and the selection.
 void MoveByKey(ListContext list, const Destinations& destinations, char key); // SG1KeyPress
 

@@ -72,9 +72,9 @@ void Journal::begin(const std::vector<PlannedRename>& plan)
     m_batch = 0;
     for (size_t i = 0; i < m_folders.size(); ++i) {
         const std::string path = JournalIn(m_folders[i]);
-        // The settings folder is the program's own; the state folder may
-        // still have to be made.
-        if (i > 0 && !platform::MakeFolders(m_folders[i]))
+        // A state folder is made when the first batch is written to it,
+        // not at every start.
+        if (!platform::MakeFolders(m_folders[i]))
             continue;
         if (!m_file.open(path))
             continue;

@@ -50,8 +50,8 @@ namespace {
 
     void ShowBatch(ListContext list)
     {
-        list.hooks.tableChanged();
-        RefreshStatus(list.table, list.state, list.hooks);
+        list.view.tableChanged();
+        RefreshStatus(list.table, list.state, list.view);
     }
 
     // Puts one planned row's file back, as the undo would, and writes the outcome.
@@ -78,7 +78,7 @@ void OfferToRestore(ListContext list, Journal& journal)
         }
         FileTable& table = list.table;
         EnterBatch(table, *batch);
-        Progress& progress = list.hooks.progress();
+        Progress& progress = list.progress;
         const size_t total = batch->plan.size();
         size_t done = 0;
         for (; done < total && progress.step(done, total); ++done) {
@@ -99,7 +99,7 @@ void OfferToRestore(ListContext list, Journal& journal)
 
 void OpenLastBatch(ListContext list, Journal& journal)
 {
-    if (list.hooks.darkSideOn()) {
+    if (list.modes.darkSideOn()) {
         list.dialogs.inform("ダークサイド中は開けません。", "確認");
         return;
     }
@@ -111,7 +111,7 @@ void OpenLastBatch(ListContext list, Journal& journal)
     if (!list.table.isEmpty()
         && !list.dialogs.confirm("現在の選択ファイルをクリアしてもよろしいですか？", "確認"))
         return;
-    list.hooks.clearImage();
+    list.view.clearImage();
     FileTable& table = list.table;
     EnterBatch(table, *batch);
     for (size_t i = 0; i < batch->plan.size(); ++i) {

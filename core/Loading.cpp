@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <type_traits>
+#include <unordered_map>
 
 namespace core {
 
@@ -36,25 +37,62 @@ namespace {
             table.setRowCount(static_cast<int>(entered) + 1);
     }
 
-    // A relative path put after the working folder, its bytes kept; a leading
-    // "./" (or ".\\" on Windows) goes, as the shell's "./*.jpg" gives it. An
-    // empty path, an absolute one, and any without a working folder stay as
-    // they are.
-    std::string Absolute(const std::string& path, const std::string& workingFolder)
-    {
-        // A path on another drive ("D:name") depends on that drive's own
-        // working folder: it stays as it is.
-        const bool onDrive = HostSyntax != PathSyntax::Posix && path.size() >= 2 && path[1] == ':';
-        if (path.empty() || IsAbsolutePath(path) || onDrive || workingFolder.empty())
-            return path;
-        constexpr std::string_view slashes = HostSyntax == PathSyntax::Posix ? "/" : "\\/";
-        std::string_view relative = path;
-        while (relative.size() >= 2 && relative[0] == '.' && slashes.find(relative[1]) != std::string_view::npos) {
-            const size_t next = relative.find_first_not_of(slashes, 1);
-            relative = next == std::string_view::npos ? std::string_view() : relative.substr(next);
+    // The separators of a relative path on this system.
+    constexpr std::string_view Slashes = HostSyntax == PathSyntax::Posix ? "/" : "\\/";
+
+    // Makes relative command-line paths absolute as the shell reaches them:
+    // the folder part resolved (symbolic links and ".." followed), the name
+    // kept byte for byte, as a link or an odd name must stay what it is. A
+    // leading "./" (or ".\\" on Windows) goes, as the shell's "./*.jpg" gives
+    // it. An empty path, an absolute one, one on another drive ("D:name",
+    // which depends on that drive's own working folder), and any without a
+    // working folder stay as they are; a folder that cannot be resolved (it
+    // names nothing) is put after the working folder unchanged. Each folder
+    // is resolved once.
+    class Absolutes {
+    public:
+        explicit Absolutes(std::string workingFolder)
+            : m_workingFolder(std::move(workingFolder))
+        {
         }
-        return workingFolder + std::string(relative);
-    }
+
+        std::string operator()(const std::string& path)
+        {
+            const bool onDrive = HostSyntax != PathSyntax::Posix && path.size() >= 2 && path[1] == ':';
+            if (path.empty() || IsAbsolutePath(path) || onDrive || m_workingFolder.empty())
+                return path;
+            std::string_view relative = path;
+            while (relative.size() >= 2 && relative[0] == '.' && Slashes.find(relative[1]) != std::string_view::npos) {
+                const size_t next = relative.find_first_not_of(Slashes, 1);
+                relative = next == std::string_view::npos ? std::string_view() : relative.substr(next);
+            }
+            const size_t slash = relative.find_last_of(Slashes);
+            if (slash == std::string_view::npos)
+                return m_workingFolder + std::string(relative);
+            return resolved(std::string(relative.substr(0, slash + 1)))
+                + std::string(relative.substr(slash + 1));
+        }
+
+    private:
+        // `folder` (relative, ending with a separator) as an absolute folder
+        // ending with one.
+        const std::string& resolved(const std::string& folder)
+        {
+            auto [place, added] = m_resolved.try_emplace(folder);
+            if (!added)
+                return place->second;
+            std::string real = platform::ResolvedFolder(m_workingFolder + folder);
+            if (real.empty())
+                real = m_workingFolder + folder;
+            else if (!EndsWithSeparator(real))
+                real += SeparatorOf(HostSyntax);
+            place->second = std::move(real);
+            return place->second;
+        }
+
+        std::string m_workingFolder;
+        std::unordered_map<std::string, std::string> m_resolved;
+    };
 
 } // namespace
 
@@ -70,30 +108,31 @@ void LoadFromOpenDialog(ListContext list)
     if (!list.table.isEmpty()) {
         if (!list.dialogs.confirm("現在の選択ファイルをクリアしてもよろしいですか？", "確認"))
             return;
-        ClearTable(list.table, list.hooks);
-        list.hooks.tableChanged();
-        RefreshStatus(list.table, list.state, list.hooks);
+        ClearTable(list.table, list.view);
+        list.view.tableChanged();
+        RefreshStatus(list.table, list.state, list.view);
     }
     std::vector<std::string> paths = list.dialogs.chooseFiles();
     if (paths.empty())
         return;
     list.dialogs.setChooserFolder("");
-    EnterPaths(list.table, list.hooks.progress(), std::move(paths));
-    list.hooks.tableChanged();
-    RefreshStatus(list.table, list.state, list.hooks);
+    EnterPaths(list.table, list.progress, std::move(paths));
+    list.view.tableChanged();
+    RefreshStatus(list.table, list.state, list.view);
 }
 
 void LoadDroppedPaths(ListContext list, std::vector<std::string> paths)
 {
     if (!paths.empty()) {
-        ClearTable(list.table, list.hooks);
-        EnterPaths(list.table, list.hooks.progress(), std::move(paths));
-        list.hooks.tableChanged();
+        ClearTable(list.table, list.view);
+        EnterPaths(list.table, list.progress, std::move(paths));
+        list.view.tableChanged();
     }
-    RefreshStatus(list.table, list.state, list.hooks);
+    RefreshStatus(list.table, list.state, list.view);
 }
 
-void LoadCommandLine(FileTable& table, ListHooks& hooks, const std::vector<std::string>& arguments)
+void LoadCommandLine(
+    FileTable& table, ListView& view, Progress& progress, const std::vector<std::string>& arguments)
 {
     if (arguments.empty())
         return;
@@ -102,10 +141,11 @@ void LoadCommandLine(FileTable& table, ListHooks& hooks, const std::vector<std::
     const std::string workingFolder = anyRelative ? platform::WorkingFolder() : std::string();
     std::vector<std::string> paths;
     paths.reserve(arguments.size());
+    Absolutes absolute(workingFolder);
     for (const std::string& argument : arguments)
-        paths.push_back(Absolute(argument, workingFolder));
-    EnterPaths(table, hooks.progress(), std::move(paths));
-    hooks.tableChanged();
+        paths.push_back(absolute(argument));
+    EnterPaths(table, progress, std::move(paths));
+    view.tableChanged();
 }
 
 } // namespace core

@@ -7,7 +7,7 @@
 
 namespace core {
 
-// Every load reports its progress through the hooks before each file;
+// Every load reports its progress through the given progress before each file;
 // stopped there, the list keeps the rows entered so far.
 
 // Fills data row r from a full path: its name part, a blank result, the
@@ -25,8 +25,10 @@ void LoadFromOpenDialog(ListContext list);
 void LoadDroppedPaths(ListContext list, std::vector<std::string> paths);
 
 // The command-line load: one row per argument, a relative one made absolute
-// against the working folder (its bytes kept), so that every later command
-// finds the file wherever the process stands. No status refresh.
-void LoadCommandLine(FileTable& table, ListHooks& hooks, const std::vector<std::string>& arguments);
+// against the working folder, its folder part resolved as the shell reaches
+// it and its name kept byte for byte, so that every later command finds the
+// file wherever the process stands. No status refresh.
+void LoadCommandLine(
+    FileTable& table, ListView& view, Progress& progress, const std::vector<std::string>& arguments);
 
 } // namespace core

@@ -13,7 +13,7 @@ namespace core {
 // Why a planned rename will fail, as far as can be told before it runs.
 enum class PlanFault {
     None,
-    NotAName, // empty, "." or "..", or holding "/" or NUL: it would leave the folder
+    NotAName, // empty, "." or "..", or holding "/" or NUL (on Windows any name it refuses)
     SameAsEarlierRow, // an earlier row gets the same path first (the digits wrapped)
     TakenByLaterRow, // a listed file further down still has the name when this row's turn comes
     Taken, // a file outside the list has the name

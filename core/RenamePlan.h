@@ -68,6 +68,9 @@ private:
 // Whether a planned new name names an entry of the file's own folder and
 // nothing outside it: the fixed string is typed freely and may hold "../" or
 // "/", and a digit count of 0 with an empty fixed string can leave nothing.
+// On Windows a name must also keep to its rules (IsWindowsFileName): no
+// backslash, colon or other refused character, no device name, no trailing
+// dot or blank.
 bool IsNameInFolder(const std::string& name);
 
 // The number of step k: start + k, wrapping around at the ends of the signed

@@ -18,8 +18,8 @@ void DeleteCurrentRow(ListContext list)
     } else {
         table.blankRow(1);
     }
-    list.hooks.tableChanged();
-    RefreshStatus(table, list.state, list.hooks);
+    list.view.tableChanged();
+    RefreshStatus(table, list.state, list.view);
 }
 
 bool RowCommandsEnabled(const FileTable& table)

@@ -126,8 +126,8 @@ void SortByShootingTime(ListContext list, platform::ShootingTimes& reader)
         if (!paths[i].empty())
             first[i].set(FileTable::DateKey, MakeDateKey(files[i].written.view()));
     table.reorderDataRows(order);
-    list.hooks.tableChanged();
-    RefreshStatus(table, list.state, list.hooks);
+    list.view.tableChanged();
+    RefreshStatus(table, list.state, list.view);
 }
 
 } // namespace core

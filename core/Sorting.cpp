@@ -72,8 +72,8 @@ namespace {
             const std::string path = CurrentLocation(table, r).value_or(table.cell(FileTable::Path, r));
             table.setCell(FileTable::DateKey, r, ReadDateKey(path));
         }
-        list.hooks.tableChanged();
-        RefreshStatus(table, list.state, list.hooks);
+        list.view.tableChanged();
+        RefreshStatus(table, list.state, list.view);
     }
 
 } // namespace

@@ -17,17 +17,17 @@ void EmptyTable(FileTable& table)
     table.blankRow(1);
 }
 
-void ClearTable(FileTable& table, ListHooks& hooks)
+void ClearTable(FileTable& table, ListView& view)
 {
     EmptyTable(table);
-    hooks.clearImage();
+    view.clearImage();
 }
 
-void RefreshStatus(const FileTable& table, ListState& state, ListHooks& hooks)
+void RefreshStatus(const FileTable& table, ListState& state, ListView& view)
 {
     const StatusTexts texts = ComputeStatus(table, state);
-    hooks.showStatus(texts.folderPanel, texts.countPanel);
-    hooks.showSelectedImage();
+    view.showStatus(texts.folderPanel, texts.countPanel);
+    view.showSelectedImage();
 }
 
 } // namespace core

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/FileTable.h"
-#include "core/ListHooks.h"
 #include "core/ListState.h"
+#include "core/ListView.h"
 
 #include <string>
 
@@ -23,9 +23,9 @@ void EmptyTable(FileTable& table);
 
 // Empties the table and puts the preview into its no-picture state. The
 // status line stays until the next RefreshStatus.
-void ClearTable(FileTable& table, ListHooks& hooks);
+void ClearTable(FileTable& table, ListView& view);
 
 // Recomputes and shows the status, then refreshes the preview.
-void RefreshStatus(const FileTable& table, ListState& state, ListHooks& hooks);
+void RefreshStatus(const FileTable& table, ListState& state, ListView& view);
 
 } // namespace core

@@ -12,11 +12,11 @@ void UndoAll(ListContext list)
     if (!list.dialogs.confirm("全ての変更を元に戻します。よろしいですか？", "アンドゥ"))
         return;
     FileTable& table = list.table;
-    BatchJournal& journal = list.hooks.journal();
+    BatchJournal& journal = list.journal;
     // DarkSide moves are not journaled, nor their undo.
-    const bool journaled = journal.active() && !list.hooks.darkSideOn();
+    const bool journaled = journal.active() && !list.modes.darkSideOn();
     std::vector<UndoneRow> undone;
-    Progress& progress = list.hooks.progress();
+    Progress& progress = list.progress;
     const size_t total = static_cast<size_t>(table.rowCount() - 1);
     for (size_t done = 0; done < total; ++done) {
         if (!progress.step(done, total))
@@ -39,8 +39,8 @@ void UndoAll(ListContext list)
     progress.finish();
     if (journaled)
         journal.undone(undone);
-    list.hooks.tableChanged();
-    RefreshStatus(table, list.state, list.hooks);
+    list.view.tableChanged();
+    RefreshStatus(table, list.state, list.view);
 }
 
 } // namespace core

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "plugins/abi/PictureGeometry.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -33,8 +35,9 @@ const char* DescribeDibError(DibError error);
 // values that make no sense).
 bool IsTruncation(DibError error);
 
-// Largest number of pixels a decoded bitmap may have (1 GiB of 32-bit pixels).
-constexpr uint64_t MaxPixels = uint64_t(1) << 28;
+// Largest number of pixels a decoded bitmap may have (1 GiB of 32-bit
+// pixels): the one cap of the host and the plug-ins alike.
+constexpr uint64_t MaxPixels = uint64_t(picturegeometry::MaxPixels);
 
 // The decoded header of a DIB: everything needed to read its pixel block.
 struct DibLayout {

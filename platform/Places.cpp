@@ -16,6 +16,13 @@ std::string WorkingFolder()
     return folder;
 }
 
+std::string ResolvedFolder(const std::string& folder)
+{
+    std::error_code error;
+    std::string real = std::filesystem::canonical(folder, error).native();
+    return error ? std::string() : real;
+}
+
 bool IsFolder(const std::string& path)
 {
     std::error_code error;

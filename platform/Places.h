@@ -8,6 +8,10 @@ namespace platform {
 // when it cannot be read (removed since the program started).
 std::string WorkingFolder();
 
+// The absolute form of an existing folder, links and ".." followed; blank
+// when it cannot be resolved (it names nothing).
+std::string ResolvedFolder(const std::string& folder);
+
 // Whether the path names a folder (links followed).
 bool IsFolder(const std::string& path);
 

@@ -172,7 +172,9 @@ namespace {
         int64_t deadlineMs = 0;
         Result stopped = Ok;
     };
-    thread_local Watch watch;
+    // Initial-exec: the plug-ins are loaded with dlopen, and a small static slot
+    // keeps the watch out of dynamic TLS, which LeakSanitizer cannot walk.
+    thread_local Watch watch __attribute__((tls_model("initial-exec")));
 
     class WatchScope {
     public:

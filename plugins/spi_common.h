@@ -39,8 +39,13 @@ enum Result : int32_t {
 // counts as unreadable: a hostile file of many scans or a huge sensor can
 // otherwise cost minutes. The environment variable
 // RENUMBRA_SPI_CPU_BUDGET_MS may lower it (never raise it), so that tests
-// can reach it quickly.
+// can reach it quickly. A sanitizer build runs the same decodes several
+// times slower, so its budget is as many times larger.
+#ifdef RENUMBRA_INSTRUMENTED
+inline constexpr int64_t DecodeCpuBudgetMs = 2000 * 10;
+#else
 inline constexpr int64_t DecodeCpuBudgetMs = 2000;
+#endif
 
 // Between rows, scans or stages of a decode: tells the host's progress
 // callback how far the decode is (`done` of `total`) and says whether to go

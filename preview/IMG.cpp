@@ -1,12 +1,8 @@
 #include "preview/IMG.h"
 
-#include "preview/PictureFit.h"
-#include "preview/PictureLoader.h"
 #include "preview/StretchImage.h"
 #include "ui/ErrorGuard.h"
 
-#include <QEventLoop>
-#include <QPointer>
 #include <QResizeEvent>
 #include <QScreen>
 
@@ -64,7 +60,7 @@ void TForm3::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
     app::Guard([&] {
         FormResize();
-        DecodeForLargerBox();
+        emit clientResized();
     });
     // After the fit: the fit's own resize may not raise a second event while
     // the window is being shown.
@@ -86,55 +82,4 @@ int TForm3::MaxClientHeight() const
         return 0;
     const int frame = frameGeometry().height() - height();
     return std::max(1, shownOn->availableGeometry().height() - std::max(0, frame));
-}
-
-quint64 TForm3::NewRequest()
-{
-    m_awaiting = true;
-    return ++m_request;
-}
-
-void TForm3::FinishRequest()
-{
-    m_awaiting = false;
-    if (m_waitLoop)
-        m_waitLoop->quit();
-}
-
-void TForm3::CancelRequest()
-{
-    ++m_request;
-    m_shown = Shown {};
-    FinishRequest();
-}
-
-void TForm3::WaitForRequest()
-{
-    if (m_waitLoop)
-        return;
-    QEventLoop loop;
-    m_waitLoop = &loop;
-    // exec() gives 0 when FinishRequest quits it; once the program is
-    // quitting it returns at once with -1, and nothing more is awaited.
-    while (m_awaiting && loop.exec() == 0) { }
-    m_waitLoop = nullptr;
-}
-
-void TForm3::DecodeForLargerBox()
-{
-    if (!m_shown.loader || m_awaiting || !Image1->isVisible() || Image1->picture().isNull())
-        return;
-    const QSize box = PictureBox();
-    if (picturefit::Covers(Image1->picture().size(), m_shown.size, box))
-        return; // shrinking, or a picture at full size: what is there serves
-    // Not awaited: the stretched smaller picture stays until the larger one is ready.
-    const quint64 request = ++m_request;
-    QPointer<TForm3> self(this);
-    const Shown shown = m_shown;
-    shown.loader->Want(shown.path, box, [self, request, shown](const DecodedPicture& picture) {
-        app::Guard([&] {
-            if (self && self->m_request == request && !picture.empty() && picture.size == shown.size)
-                self->Image1->setPicture(picture.pixels);
-        });
-    });
 }

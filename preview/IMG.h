@@ -5,8 +5,6 @@
 
 #include <string>
 
-class PictureLoader;
-class QEventLoop;
 class StretchImage;
 
 // The preview window "イメージ": one image control, Image1, filling the
@@ -49,35 +47,11 @@ public:
     // (0 when the window has no screen).
     int MaxClientHeight() const;
 
-    // The decodes the window waits for. Each row change makes a new request;
-    // the picture of an older one is never shown.
-    quint64 NewRequest();
-    quint64 request() const { return m_request; }
-    // The newest request has been shown, or will never be.
-    void FinishRequest();
-    void CancelRequest();
-    // Handles events until the newest request is finished, so that keys
-    // pressed meanwhile are taken at once and only the row they land on is
-    // decoded. Returns at once when an outer call is waiting already.
-    void WaitForRequest();
-
-    // The plug-in picture on show, decoded again for a larger box when the
-    // window grows beyond what its pixels cover.
-    struct Shown {
-        std::string path;
-        QSize size; // the picture's own size
-        PictureLoader* loader = nullptr; // null: nothing to decode again
-    };
-    void setShown(Shown shown) { m_shown = std::move(shown); }
+signals:
+    // The window has been resized and its height fitted (inside the error
+    // guard): the picture on show may need more pixels.
+    void clientResized();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
-
-private:
-    void DecodeForLargerBox();
-
-    quint64 m_request = 0;
-    bool m_awaiting = false;
-    QEventLoop* m_waitLoop = nullptr;
-    Shown m_shown;
 };

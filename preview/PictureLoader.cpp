@@ -68,13 +68,29 @@ void PictureLoader::Want(const std::string& path, QSize box, Done done)
 {
     {
         const std::lock_guard lock(m_mutex);
-        const auto now = std::chrono::steady_clock::now();
-        const bool following = m_lastWant.time_since_epoch().count() != 0 && now - m_lastWant < Settle;
-        m_want = Job { path, box, std::move(done), following ? now + Settle : now };
-        m_lastWant = now;
+        m_want = Job { path, box, std::move(done), ++m_wants };
+        m_wantedPath = path;
+        // A read-ahead of this very file goes on: the want finds it in the cache.
+        if (m_busy && m_running.path != path)
+            m_abandoned = true;
         Start();
     }
     m_wake.notify_one();
+}
+
+void PictureLoader::Abandon()
+{
+    const std::lock_guard lock(m_mutex);
+    m_want.reset();
+    ++m_wants; // a picture already on its way to the window is stale too
+    m_wantedPath.clear();
+    if (m_busy && m_running.want != 0)
+        m_abandoned = true;
+}
+
+bool PictureLoader::RunningWanted() const
+{
+    return !m_abandoned;
 }
 
 void PictureLoader::ReadAhead(const std::vector<std::string>& paths, QSize box)
@@ -122,11 +138,6 @@ void PictureLoader::Run()
             m_wake.wait(lock, [&] { return m_stop || m_want || !m_ahead.empty(); });
             if (m_stop)
                 return;
-            if (m_want && std::chrono::steady_clock::now() < m_want->notBefore) {
-                // Nothing else begins meanwhile: the want may be replaced, or its time come.
-                m_wake.wait_until(lock, m_want->notBefore);
-                continue;
-            }
             if (m_want) {
                 job = std::move(*m_want);
                 m_want.reset();
@@ -135,15 +146,21 @@ void PictureLoader::Run()
                 m_ahead.pop_front();
             }
             m_busy = true;
+            m_abandoned = false;
+            m_running = Job { job.path, job.box, nullptr, job.want };
         }
         // A picture read ahead while the user was on its neighbour is at hand.
         const std::optional<FileStamp> before = StampOf(job.path);
         if (std::optional<DecodedPicture> hit = Lookup(job.path, before, job.box)) {
             if (job.done)
-                Deliver(std::move(job.done), *hit);
+                Deliver(job.want, std::move(job.done), *hit);
             continue;
         }
-        DecodedPicture picture = before ? m_decode(job.path, job.box) : DecodedPicture {};
+        const Wanted wanted = [this] {
+            const std::lock_guard lock(m_mutex);
+            return RunningWanted();
+        };
+        DecodedPicture picture = before ? m_decode(job.path, job.box, wanted) : DecodedPicture {};
         {
             const std::lock_guard lock(m_mutex);
             ++m_decodes;
@@ -155,7 +172,7 @@ void PictureLoader::Run()
         if (before && !picture.empty() && StampOf(job.path) == before)
             Insert(*before, picture);
         if (job.done)
-            Deliver(std::move(job.done), picture);
+            Deliver(job.want, std::move(job.done), picture);
     }
 }
 
@@ -173,9 +190,20 @@ void PictureLoader::Insert(const FileStamp& stamp, const DecodedPicture& picture
     }
 }
 
-void PictureLoader::Deliver(Done done, const DecodedPicture& picture)
+void PictureLoader::Deliver(std::uint64_t want, Done done, const DecodedPicture& picture)
 {
-    // Queued to the receiver's thread; dropped if the receiver is gone first.
+    // Queued to the receiver's thread; dropped if the receiver is gone
+    // first, which happens only with the loader. A want replaced or
+    // abandoned meanwhile is not delivered.
     QMetaObject::invokeMethod(
-        m_receiver.get(), [done = std::move(done), picture] { done(picture); }, Qt::QueuedConnection);
+        m_receiver.get(),
+        [this, want, done = std::move(done), picture] {
+            {
+                const std::lock_guard lock(m_mutex);
+                if (want != m_wants)
+                    return;
+            }
+            done(picture);
+        },
+        Qt::QueuedConnection);
 }

@@ -5,8 +5,8 @@
 #include <QObject>
 #include <QSize>
 
-#include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -36,22 +36,23 @@ std::optional<FileStamp> StampOf(const std::string& path);
 // Decodes pictures for the preview on one worker thread and keeps the last
 // few in a small cache. A wanted picture (the row the user is on) goes
 // before any read-ahead, and a newer want replaces one not yet begun, so
-// fast row changes never queue decodes. A want that follows the one before
-// within Settle (a held key) begins only once no newer one has come for that
-// long: a decode once begun cannot be stopped, so none is begun for a row
-// the user is about to leave. The worker starts at the first request; the
-// destructor stops it (after the decode it is in, if any).
+// fast row changes never queue decodes. A decode the user has passed is
+// abandoned: the decode function asks `wanted` as it goes (the plug-ins'
+// progress callback), and it answers no once a want of another file has
+// come or abandon() was called. The worker starts at the first request;
+// the destructor stops it (after the decode it is in, if any).
 // Everything but the worker itself runs on the window thread.
 class PictureLoader {
 public:
-    using DecodeFunction = std::function<DecodedPicture(const std::string& path, QSize box)>;
+    // Whether the decode under way is still of use; false asks it to stop.
+    using Wanted = std::function<bool()>;
+    using DecodeFunction
+        = std::function<DecodedPicture(const std::string& path, QSize box, const Wanted& wanted)>;
     using Done = std::function<void(const DecodedPicture&)>;
 
     // A few pictures, and no more bytes than this.
     static constexpr int MaxEntries = 4;
     static constexpr qsizetype MaxBytes = qsizetype(64) << 20;
-    // Longer than the repeat of a held key (25 to 33 per second).
-    static constexpr std::chrono::milliseconds Settle { 50 };
 
     explicit PictureLoader(DecodeFunction decode);
     ~PictureLoader();
@@ -64,8 +65,12 @@ public:
 
     // Decodes the file for the box before anything read ahead, then calls
     // `done` on the window thread with the picture (empty when there is
-    // none). A want not yet begun is dropped, and its `done` never called.
+    // none). A want not yet delivered is dropped, and its `done` never
+    // called; a decode under way of another file is abandoned.
     void Want(const std::string& path, QSize box, Done done);
+
+    // Drops the want not yet delivered and abandons its decode.
+    void Abandon();
 
     // Replaces the files to read ahead; those in the cache are skipped.
     void ReadAhead(const std::vector<std::string>& paths, QSize box);
@@ -82,7 +87,7 @@ private:
         std::string path;
         QSize box;
         Done done; // null for a read-ahead
-        std::chrono::steady_clock::time_point notBefore {};
+        std::uint64_t want = 0; // the want it serves, 0 for a read-ahead
     };
     struct Entry {
         FileStamp stamp;
@@ -95,7 +100,9 @@ private:
     // Cached() for a file whose stamp has just been taken.
     std::optional<DecodedPicture> Lookup(
         const std::string& path, const std::optional<FileStamp>& now, QSize box);
-    void Deliver(Done done, const DecodedPicture& picture);
+    void Deliver(std::uint64_t want, Done done, const DecodedPicture& picture);
+    // Whether the decode under way still serves someone; the lock is held.
+    bool RunningWanted() const;
 
     DecodeFunction m_decode;
     // Lives on the window thread; the worker posts results to it.
@@ -105,7 +112,10 @@ private:
     std::optional<Job> m_want;
     std::deque<Job> m_ahead;
     std::deque<Entry> m_cache; // newest first
-    std::chrono::steady_clock::time_point m_lastWant {};
+    std::uint64_t m_wants = 0; // the newest want; 0 when nothing is wanted
+    std::string m_wantedPath; // its file
+    Job m_running; // the job under way while m_busy (its done moved out)
+    bool m_abandoned = false; // the job under way is of no more use
     bool m_busy = false;
     bool m_stop = false;
     int m_decodes = 0;

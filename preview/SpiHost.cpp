@@ -89,6 +89,25 @@ bool WithinBudget(uint64_t blockBytes, QSize dib, QSize box)
         <= uint64_t(SPI_DECODE_BUDGET_BYTES);
 }
 
+// The plug-ins' progress callback: `data` is the decode's PictureLoader::Wanted
+// (or null, when nothing stops it); non-zero asks the plug-in to stop.
+int32_t AnswerProgress(int32_t /*num*/, int32_t /*denom*/, intptr_t data)
+{
+    const auto* wanted = reinterpret_cast<const PictureLoader::Wanted*>(data);
+    return wanted && *wanted && !(*wanted)() ? 1 : 0;
+}
+
+// A BMP or icon file read by the program's own readers, which throw
+// platform::UserError for a file that is unreadable; null past the budget.
+QImage ReadNative(const std::string& path, const std::string& extension)
+{
+    if (!NativeFitsBudget(path))
+        return {};
+    // Icons have their own reader; the other native formats go to the BMP
+    // reader, which reads a metafile only when it is in fact a BMP.
+    return ToImage(extension == ".ICO" ? platform::ReadIcoFile(path) : platform::ReadBmpFile(path));
+}
+
 // The block a plug-in's GetPicture will hand over for a picture of this
 // size: rows of the colour depth it reports (32 bits when it reports none).
 uint64_t ExpectedBlockBytes(int width, int height, int colorDepth)
@@ -208,11 +227,7 @@ bool TSpiload::LoadPicture()
 
 bool TSpiload::LoadNativePicture()
 {
-    if (!NativeFitsBudget(m_file))
-        return false;
-    // Icons have their own reader; the other native formats go to the BMP
-    // reader, which reads a metafile only when it is in fact a BMP.
-    m_bitmap = ToImage(m_extension == ".ICO" ? platform::ReadIcoFile(m_file) : platform::ReadBmpFile(m_file));
+    m_bitmap = ReadNative(m_file, m_extension);
     return !m_bitmap.isNull();
 }
 
@@ -221,30 +236,42 @@ bool TSpiload::LoadPluginPicture()
     if (!m_chosenPlugin)
         return false;
     const std::lock_guard lock(m_pluginCalls);
-    DecodedPicture picture = DecodeWith(*m_chosenPlugin, m_file, m_box);
+    DecodedPicture picture = DecodeWith(*m_chosenPlugin, m_file, m_box, nullptr);
     m_bitmap = std::move(picture.pixels);
     m_pictureSize = m_bitmap.isNull() ? QSize() : picture.size;
     return !m_bitmap.isNull();
 }
 
-DecodedPicture TSpiload::Decode(const std::string& path, QSize box) const
+DecodedPicture TSpiload::Decode(const std::string& path, QSize box, const PictureLoader::Wanted& wanted) const
 {
-    if (IsNativeExtension(core::UpperAscii(core::ExtensionPart(path))))
-        return {};
+    const std::string extension = core::UpperAscii(core::ExtensionPart(path));
+    if (IsNativeExtension(extension)) {
+        // Read whole, so the pixels have the picture's own size.
+        try {
+            QImage pixels = ReadNative(path, extension);
+            const QSize size = pixels.size();
+            return { std::move(pixels), size, nullptr };
+        } catch (const std::exception&) {
+            return { QImage(), QSize(), std::current_exception() };
+        }
+    }
     const std::lock_guard lock(m_pluginCalls);
     const TSpi_plugin* plugin = Probe(path);
-    return plugin ? DecodeWith(*plugin, path, box) : DecodedPicture {};
+    return plugin ? DecodeWith(*plugin, path, box, wanted ? &wanted : nullptr) : DecodedPicture {};
 }
 
-DecodedPicture TSpiload::DecodeWith(const TSpi_plugin& plugin, const std::string& path, QSize box)
+DecodedPicture TSpiload::DecodeWith(
+    const TSpi_plugin& plugin, const std::string& path, QSize box, const PictureLoader::Wanted* wanted)
 {
+    const SpiProgress progress = wanted ? AnswerProgress : nullptr;
+    const intptr_t data = reinterpret_cast<intptr_t>(wanted);
     SpiPictureInfo info {};
     if (plugin.GetPictureInfo(path.c_str(), 0, SPI_SOURCE_FILE, &info) != 0)
         return {};
     platform::GlobalFree(info.hInfo);
     const int width = info.width;
     const int height = info.height;
-    if (width <= 0 || height <= 0 || uint64_t(width) * uint64_t(height) > platform::MaxPixels)
+    if (width <= 0 || height <= 0 || int64_t(width) * int64_t(height) > picturegeometry::MaxPixels)
         return {};
 
     PictureBlocks blocks;
@@ -254,7 +281,7 @@ DecodedPicture TSpiload::DecodeWith(const TSpi_plugin& plugin, const std::string
     int lines = height;
     if (plugin.GetPictureScaled && !box.isEmpty()) {
         if (plugin.GetPictureScaled(path.c_str(), 0, SPI_SOURCE_FILE, box.width(), box.height(),
-                &blocks.header, &blocks.bits, nullptr, 0)
+                &blocks.header, &blocks.bits, progress, data)
             != 0) {
             blocks.header = blocks.bits = nullptr; // a failed call hands nothing over
             return {};
@@ -272,7 +299,7 @@ DecodedPicture TSpiload::DecodeWith(const TSpi_plugin& plugin, const std::string
         // Refused before the plug-in sets aside a single pixel.
         if (!WithinBudget(ExpectedBlockBytes(width, height, info.colorDepth), { width, height }, box))
             return {};
-        if (plugin.GetPicture(path.c_str(), 0, SPI_SOURCE_FILE, &blocks.header, &blocks.bits, nullptr, 0)
+        if (plugin.GetPicture(path.c_str(), 0, SPI_SOURCE_FILE, &blocks.header, &blocks.bits, progress, data)
             != 0) {
             blocks.header = blocks.bits = nullptr;
             return {};
@@ -284,13 +311,15 @@ DecodedPicture TSpiload::DecodeWith(const TSpi_plugin& plugin, const std::string
     QImage pixels = DibPicture(dibWidth, lines, bits, header, factor);
     if (pixels.isNull())
         return {};
-    return { std::move(pixels), QSize(width, height) };
+    return { std::move(pixels), QSize(width, height), nullptr };
 }
 
 PictureLoader& TSpiload::loader()
 {
     if (!m_loader)
         m_loader = std::make_unique<PictureLoader>(
-            [this](const std::string& path, QSize box) { return Decode(path, box); });
+            [this](const std::string& path, QSize box, const PictureLoader::Wanted& wanted) {
+                return Decode(path, box, wanted);
+            });
     return *m_loader;
 }

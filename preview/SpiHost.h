@@ -3,6 +3,7 @@
 #include "platform/DynamicLibrary.h"
 #include "plugins/abi/spi_abi.h"
 #include "preview/DecodedPicture.h"
+#include "preview/PictureLoader.h"
 
 #include <QImage>
 #include <QSize>
@@ -10,8 +11,6 @@
 #include <memory>
 #include <mutex>
 #include <string>
-
-class PictureLoader;
 
 // One loaded image-loader plug-in: an entry of the host's list.
 class TSpi_plugin {
@@ -87,10 +86,13 @@ public:
     // plug-ins: for a file that Decode will read on another thread.
     void NameFile(const std::string& path);
 
-    // The whole decode of a plug-in file for a box, touching none of the
-    // host's own fields: the first plug-in that accepts the file decodes it.
-    // An empty picture for a native file or when no plug-in shows it.
-    DecodedPicture Decode(const std::string& path, QSize box) const;
+    // The whole decode of a file for a box, touching none of the host's own
+    // fields: a native file by the program's readers (an unreadable one
+    // gives their error with the picture), any other by the first plug-in
+    // that accepts it; empty when no plug-in shows it. The plug-in is
+    // handed a progress callback that asks `wanted` (when given) and stops
+    // the decode once it answers false.
+    DecodedPicture Decode(const std::string& path, QSize box, const PictureLoader::Wanted& wanted = {}) const;
 
     // The picture last loaded, possibly reduced; a null image before the
     // first load and after a failed one. ARGB32 for pictures with
@@ -119,7 +121,9 @@ private:
     // The first plug-in that accepts the file; the plug-in lock is held.
     TSpi_plugin* Probe(const std::string& path) const;
     // GetPictureInfo, then GetPictureScaled or GetPicture; the lock is held.
-    static DecodedPicture DecodeWith(const TSpi_plugin& plugin, const std::string& path, QSize box);
+    // `wanted`, when given, answers the plug-in's progress callback.
+    static DecodedPicture DecodeWith(
+        const TSpi_plugin& plugin, const std::string& path, QSize box, const PictureLoader::Wanted* wanted);
 
     std::string m_folder;
     std::string m_file;

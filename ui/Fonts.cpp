@@ -1,6 +1,7 @@
 #include "ui/Fonts.h"
 
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QStringList>
 
 namespace app {
@@ -9,13 +10,19 @@ namespace {
 
     QString JapaneseSansFace()
     {
+        // Under a Japanese locale the database lists a face by its Japanese
+        // name ("IPA Pゴシック"), so the preferred faces are asked for by
+        // their English names, which it knows as well.
         const QStringList families = QFontDatabase::families(QFontDatabase::Japanese);
-        for (const char* preferred : { "IPAPGothic", "IPAGothic" })
-            if (families.contains(QString::fromLatin1(preferred)))
-                return QString::fromLatin1(preferred);
+        for (const char* preferred : { "IPAPGothic", "IPAGothic" }) {
+            const QString face = QString::fromLatin1(preferred);
+            if (families.contains(face)
+                || (QFontDatabase::hasFamily(face) && families.contains(QFontInfo(QFont(face)).family())))
+                return face;
+        }
         for (const QString& family : families)
-            if (family.contains("Gothic", Qt::CaseInsensitive)
-                || family.contains("Sans", Qt::CaseInsensitive))
+            if (family.contains("Gothic", Qt::CaseInsensitive) || family.contains("Sans", Qt::CaseInsensitive)
+                || family.contains(QStringLiteral("ゴシック")))
                 return family;
         return families.isEmpty() ? QString() : families.first();
     }

@@ -7,10 +7,12 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QHelpEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolTip>
 
 #include <algorithm>
 #include <filesystem>
@@ -350,6 +352,55 @@ TEST(ProgramWindows, DarkSideWindowStartsHiddenAndServesTheMainWindow)
     Form4->close();
     EXPECT_TRUE(Form1->table().isEmpty());
     EXPECT_EQ(testsupport::readFile(base / "d/a.jpg"), "a.jpg");
+}
+
+// Where a file went is cut in its middle when the column is too narrow, so
+// two destinations alike but for their ends still look different; the
+// cell's tooltip shows the whole path.
+TEST_F(DarkSideTest, DestinationsShowTheirEndsAndTheirWholePathAsTooltip)
+{
+    const std::string common = "a-rather-long-folder-of-photos-sorted-by-hand/";
+    for (const char* folder : { "s1", "s2", "a-rather-long-folder-of-photos-sorted-by-hand" })
+        ASSERT_EQ(::mkdir((dir / folder).c_str(), 0755), 0);
+    for (const char* folder : { "cat", "dog" })
+        ASSERT_EQ(::mkdir((dir / (common + folder)).c_str(), 0755), 0);
+    start({ dir.write("s1/a.jpg"), dir.write("s2/a.jpg"), dir.write("s1/b.jpg") });
+    Form4->setDirectory(2, dir / (common + "cat/"));
+    Form4->setDirectory(3, dir / (common + "dog/"));
+    form->DarkSide1->trigger();
+    press({ 1, Qt::Key_2 });
+    press({ 2, Qt::Key_3 });
+    ASSERT_EQ(cell(FileTable::Result, 1), dir / (common + "cat/a.jpg"));
+    ASSERT_EQ(cell(FileTable::Result, 2), dir / (common + "dog/a.jpg"));
+    form->SG1->selectTableRow(3);
+    QApplication::processEvents();
+
+    // The grid of the window of the moment: start() below makes a new one.
+    const auto cellImage = [&](int row) {
+        FileGrid& grid = *form->SG1;
+        const QRect box = grid.visualRect(form->model().index(row - 1, FileTable::Result));
+        return grid.viewport()->grab(box).toImage();
+    };
+    EXPECT_NE(cellImage(1), cellImage(2)) << "the ends that tell the rows apart are cut off";
+
+    for (int row : { 1, 2 }) {
+        SCOPED_TRACE(row);
+        FileGrid& grid = *form->SG1;
+        const QRect box = grid.visualRect(form->model().index(row - 1, FileTable::Result));
+        QHelpEvent help(QEvent::ToolTip, box.center(), grid.viewport()->mapToGlobal(box.center()));
+        QApplication::sendEvent(grid.viewport(), &help);
+        EXPECT_EQ(QToolTip::text(), QString::fromLocal8Bit(cell(FileTable::Result, row)));
+    }
+
+    // Out of DarkSide the column draws as before: the same cells, cut at their ends.
+    form->DarkSide1->trigger();
+    start({ dir / (common + "cat/a.jpg"), dir / (common + "dog/a.jpg"), dir / "s1/b.jpg" });
+    form->table().setCell(FileTable::Result, 1, dir / (common + "cat/a.jpg"));
+    form->table().setCell(FileTable::Result, 2, dir / (common + "dog/a.jpg"));
+    form->model().refresh();
+    form->SG1->selectTableRow(3);
+    QApplication::processEvents();
+    EXPECT_EQ(cellImage(1), cellImage(2));
 }
 
 } // namespace

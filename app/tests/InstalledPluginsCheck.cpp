@@ -23,7 +23,7 @@ int main(int argc, char** argv)
     const std::string folder = argv[1];
     const std::string jpeg = argv[2];
     const char* home = std::getenv("HOME");
-    const ProgramLayout layout = LayoutOf(folder, { std::string(), home ? home : "" });
+    const ProgramLayout layout = LayoutOf(folder, { std::string(), home ? home : "", std::string() });
     if (!layout.installed) {
         std::fprintf(stderr, "%s is not laid out as an installed program\n", folder.c_str());
         return 1;

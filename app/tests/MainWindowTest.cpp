@@ -2,6 +2,7 @@
 // "変換", the undo and the sorts, with the dialogs answered by a script.
 #include "app/tests/MainWindowFixture.h"
 
+#include "tests/support/CurrentFolder.h"
 #include "tests/support/ExifFiles.h"
 
 #include "core/DateKey.h"
@@ -16,6 +17,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <filesystem>
 #include <fstream>
 
 using namespace apptest;
@@ -45,6 +47,23 @@ TEST_F(MainWindowTest, CommandLineStartFillsTableAndFirstStatusLine)
     EXPECT_EQ(form->model().headerData(1, Qt::Horizontal).toString(), "変換前");
     EXPECT_EQ(form->model().index(1, 1).data().toString(), "a.png");
     EXPECT_EQ(form->SG1->currentTableRow(), 1);
+}
+
+// Started inside one folder with a file of a sibling folder: the status
+// line shows that folder as the shell reaches it, without "..".
+TEST_F(MainWindowTest, RelativeCommandLineFolderShowsResolved)
+{
+    const std::string root = std::filesystem::canonical(dir.path()).string();
+    std::filesystem::create_directories(root + "/photos");
+    std::filesystem::create_directories(root + "/files");
+    dir.write("files/x.jpg");
+    {
+        const coretest::CurrentFolder inside(root + "/photos");
+        start({ "../files/x.jpg" });
+    }
+    EXPECT_EQ(cell(core::FileTable::Path, 1), root + "/files/x.jpg");
+    EXPECT_EQ(panel(0).toStdString(), "ﾌｫﾙﾀﾞ " + root + "/files/");
+    EXPECT_EQ(cell(core::FileTable::DateKey, 1), core::ReadDateKey(root + "/files/x.jpg"));
 }
 
 TEST_F(MainWindowTest, StartWithoutFilesShowsEmptyStatus)

@@ -13,8 +13,10 @@
 #include <QFileDialog>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -69,6 +71,69 @@ TEST(OpenDialog, IsMadeWhenNeededAndLetGoWhenItCloses)
         QApplication::processEvents();
         EXPECT_TRUE(form.findChildren<QFileDialog*>().isEmpty()) << "kept after it closed";
     }
+}
+
+// Names typed into the open dialog's name field, one key at a time as a
+// user types them, and Enter. Every showing, a cancelled one before it or
+// not, loads the files typed in the order typed.
+TEST(OpenDialog, EveryShowingLoadsTheNamesTypedInTheirOrder)
+{
+    testsupport::TempDir settings, state, photos;
+    setenv("XDG_STATE_HOME", state.path().c_str(), 1);
+    for (const char* name : { "a.jpg", "b.jpg", "c.jpg" })
+        photos.write(name);
+    settings.write("Renumbra.ini", "[LAST DIR]\nDIR=" + photos.path() + "/\n");
+    TForm1 form({}); // its own message boxes and dialog
+    form.setSettingsFile(settings / "Renumbra.ini");
+    form.show();
+    QApplication::processEvents();
+    const struct {
+        const char* typed; // nullptr: cancel
+        std::vector<std::string> names;
+    } showings[] = {
+        { "\"b.jpg\" \"a.jpg\"", { "b.jpg", "a.jpg" } },
+        { nullptr, {} },
+        { "\"b.jpg\" \"a.jpg\"", { "b.jpg", "a.jpg" } },
+        { nullptr, {} },
+        { "\"c.jpg\" \"a.jpg\" \"b.jpg\"", { "c.jpg", "a.jpg", "b.jpg" } },
+        { "b.jpg", { "b.jpg" } },
+    };
+    int showing = 0;
+    for (const auto& s : showings) {
+        SCOPED_TRACE(showing++);
+        apptest::BoxAnswerer clear(QMessageBox::Yes);
+        bool answered = false;
+        const char* typed = s.typed;
+        apptest::AnswerNextModal<QFileDialog>([&answered, typed](QFileDialog& dialog) {
+            answered = true;
+            if (!typed) {
+                dialog.reject();
+                return;
+            }
+            auto* field = dialog.findChild<QLineEdit*>("fileNameEdit");
+            ASSERT_TRUE(field);
+            field->setFocus();
+            for (const char* key = typed; *key; ++key) {
+                QTest::keyClick(field, *key);
+                QApplication::processEvents();
+            }
+            QTest::qWait(200); // a user reads what they typed
+            QTest::keyClick(field, Qt::Key_Return);
+            if (dialog.isVisible())
+                dialog.reject(); // the test fails below, not hangs
+        });
+        form.Button1->click();
+        ASSERT_TRUE(answered);
+        std::vector<std::string> paths;
+        for (const std::string& name : s.names)
+            paths.push_back(photos / name);
+        std::vector<std::string> loaded;
+        for (int r = 1; r < form.table().rowCount(); ++r)
+            if (!form.table().cell(core::FileTable::Path, r).empty())
+                loaded.push_back(form.table().cell(core::FileTable::Path, r));
+        EXPECT_EQ(loaded, paths);
+    }
+    unsetenv("XDG_STATE_HOME");
 }
 
 } // namespace

@@ -3,8 +3,11 @@
 // TForm1 is shown).
 #include "app/tests/MainWindowFixture.h"
 
+#include "preview/ImagePreview.h"
 #include "preview/StretchImage.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QLineEdit>
 #include <QTest>
@@ -20,8 +23,17 @@ protected:
         writeSettings(std::string("[SPI PASS]\nPASS=" RENUMBRA_PLUGIN_DIR "\n[IMG VIEW]\nIMGFLG=")
             + (Form3->isVisible() ? "1" : "0") + "\n");
         TForm1& main = MainWindowTest::start(arguments);
+        awaitPicture();
         Form3->resize(TForm3::DesignClientWidth, Form3->height());
         return main;
+    }
+    // Handles events until the picture asked for last is shown.
+    void awaitPicture()
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (form->preview() && form->preview()->waiting() && clock.elapsed() < 20000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
     }
 
     // A PNG picture of the given size in the temporary folder.
@@ -33,8 +45,16 @@ protected:
         EXPECT_TRUE(image.save(QString::fromLocal8Bit(path.c_str()), "PNG"));
         return path;
     }
-    void keyDown() { QTest::keyClick(form->SG1, Qt::Key_Down); }
-    void keyUp() { QTest::keyClick(form->SG1, Qt::Key_Up); }
+    void keyDown()
+    {
+        QTest::keyClick(form->SG1, Qt::Key_Down);
+        awaitPicture();
+    }
+    void keyUp()
+    {
+        QTest::keyClick(form->SG1, Qt::Key_Up);
+        awaitPicture();
+    }
     QString caption() const { return Form3->windowTitle(); }
     static QString title(const std::string& path) { return QString::fromLocal8Bit(path.c_str()); }
 };
@@ -52,6 +72,7 @@ TEST_F(PreviewWindowTest, HiddenPreviewIgnoresRowChangesAndK4ShowsTheCurrentRow)
     EXPECT_TRUE(Form3->Image1->picture().isNull());
 
     form->K4->trigger();
+    awaitPicture();
     ASSERT_TRUE(Form3->isVisible());
     EXPECT_EQ(caption(), title(b));
     EXPECT_EQ(Form3->Image1->Tag(), 5000);
@@ -76,6 +97,7 @@ TEST_F(PreviewWindowTest, ConversionShowsTheFileUnderItsNewName)
     form->Edit3->setText("2");
     dialogs.answers = { true };
     form->Button2->click();
+    awaitPicture();
     ASSERT_EQ(cell(core::FileTable::Result, 1), "P01.png");
     EXPECT_EQ(caption(), title(dir / "P01.png"));
     EXPECT_TRUE(Form3->Image1->isVisible());

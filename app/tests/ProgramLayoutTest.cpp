@@ -68,7 +68,7 @@ TEST(ProgramLayout, FollowsFromTheProgramsFolders)
         if (configHome.rfind("<root>/", 0) == 0)
             configHome = root + configHome.substr(7);
 
-        const ProgramLayout layout = LayoutOf(root + c.executableFolder, { configHome, root + "home" });
+        const ProgramLayout layout = LayoutOf(root + c.executableFolder, { configHome, root + "home", "" });
         EXPECT_EQ(layout.installed, c.installed);
         EXPECT_EQ(layout.pluginFolder, root + c.pluginFolder);
         EXPECT_EQ(layout.settingsFile, root + c.settingsFile);
@@ -95,6 +95,100 @@ TEST(ProgramLayout, TheFirstSaveMakesTheConfigurationFolder)
     // A folder that cannot be made: a file stands in its place.
     dir.write("blocked");
     EXPECT_FALSE(MakeParentFolders(dir / "blocked/Renumbra/Renumbra.ini"));
+}
+
+// The journal is state: an installed program keeps it in the state folder
+// only, whether or not its settings folder exists; a portable one beside its
+// settings file, falling back to the state folder.
+TEST(ProgramLayout, TheJournalLivesInTheStateFolderWhenInstalled)
+{
+    const struct {
+        const char* name;
+        std::vector<const char*> files; // below root, as in Cases
+        const char* stateHome; // "<root>/..." or as given
+        std::vector<const char*> journalFolders; // below root
+        const char* oldJournalFolder; // below root; "" for none
+    } cases[] = {
+        { "portable", {}, "<root>/state", { "usr/bin/", "state/Renumbra/" }, "" },
+        { "installed, before the first close", { "usr/lib/renumbra/plugins/" }, "<root>/state",
+            { "state/Renumbra/" }, "config/Renumbra/" },
+        { "installed, settings folder made", { "usr/lib/renumbra/plugins/", "config/Renumbra/Renumbra.ini" },
+            "<root>/state", { "state/Renumbra/" }, "config/Renumbra/" },
+        { "installed, XDG_STATE_HOME unset", { "usr/lib/renumbra/plugins/" }, "",
+            { "home/.local/state/Renumbra/" }, "config/Renumbra/" },
+        { "installed, XDG_STATE_HOME relative", { "usr/lib/renumbra/plugins/" }, "state",
+            { "home/.local/state/Renumbra/" }, "config/Renumbra/" },
+        { "installed, settings beside the program", { "usr/lib/renumbra/plugins/", "usr/bin/Renumbra.ini" },
+            "<root>/state", { "usr/bin/", "state/Renumbra/" }, "" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string root = dir.path() + "/";
+        MakeFolders(root + "usr/bin");
+        MakeFolders(root + "home");
+        for (const std::string file : c.files) {
+            if (file.back() == '/') {
+                MakeFolders(root + file);
+            } else {
+                ASSERT_TRUE(MakeParentFolders(root + file));
+                dir.write(file);
+            }
+        }
+        std::string stateHome = c.stateHome;
+        if (stateHome.rfind("<root>/", 0) == 0)
+            stateHome = root + stateHome.substr(7);
+        const ProgramLayout layout
+            = LayoutOf(root + "usr/bin/", { root + "config", root + "home", stateHome });
+        std::vector<std::string> expected;
+        for (const char* folder : c.journalFolders)
+            expected.push_back(root + folder);
+        EXPECT_EQ(layout.journalFolders, expected);
+        EXPECT_EQ(layout.oldJournalFolder, *c.oldJournalFolder ? root + c.oldJournalFolder : "");
+        EXPECT_FALSE(testsupport::exists(root + "state")) << "working out the layout made the state folder";
+    }
+}
+
+// A journal an earlier version kept in the configuration folder moves to
+// the state folder, its older part with it, unless one is there already.
+TEST(ProgramLayout, AnOldJournalMovesToTheStateFolder)
+{
+    const struct {
+        const char* name;
+        std::vector<const char*> oldFiles; // in the old folder
+        std::vector<const char*> newFiles; // in the new folder already
+        bool moved;
+    } cases[] = {
+        { "nothing to move", {}, {}, true },
+        { "the journal", { "Renumbra.journal" }, {}, true },
+        { "with its older part", { "Renumbra.journal", "Renumbra.journal.1" }, {}, true },
+        { "a journal in the state folder already", { "Renumbra.journal" }, { "Renumbra.journal" }, false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string oldFolder = dir / "config/Renumbra/";
+        const std::string newFolder = dir / "state/Renumbra/";
+        MakeFolders(oldFolder);
+        for (const std::string name : c.oldFiles)
+            dir.write("config/Renumbra/" + name, "old " + name);
+        for (const std::string name : c.newFiles) {
+            MakeFolders(newFolder);
+            dir.write("state/Renumbra/" + name, "new " + name);
+        }
+        EXPECT_EQ(MoveOldJournal(oldFolder, newFolder), c.moved);
+        for (const std::string name : c.oldFiles) {
+            EXPECT_EQ(testsupport::exists(oldFolder + name), !c.moved) << name;
+            if (c.moved) {
+                EXPECT_EQ(testsupport::readFile(newFolder + name), "old " + name) << name;
+            }
+        }
+        if (c.oldFiles.empty()) {
+            EXPECT_FALSE(testsupport::exists(newFolder)) << "made a state folder for nothing";
+        }
+        for (const std::string name : c.newFiles)
+            EXPECT_EQ(testsupport::readFile(newFolder + name), "new " + name) << "replaced";
+    }
 }
 
 } // namespace

@@ -238,19 +238,21 @@ TEST_F(WindowSettingsTest, PlacesAreTakenAsTheyStandAndSavedAsTheyAreLeft)
     EXPECT_TRUE(Contains(saved, "IMGW=" + std::to_string(previewOuterWidth) + "\n")) << saved;
 }
 
-TEST_F(WindowSettingsTest, PlacesFromTheFileAreKeptWithinTheScreen)
+TEST_F(WindowSettingsTest, PlacesFromTheFileKeepEveryWindowReachable)
 {
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
     const std::string right = std::to_string(area.right() + 1), bottom = std::to_string(area.bottom() + 1);
     constexpr int Anywhere = -1000000; // any place within the screen
     constexpr int RightEdge = -2000000; // the frame flush with the screen's right edge
+    constexpr int OffLeft = -3000000; // the frame over the screen's left edge (by what the frame lets)
     const struct {
         const char* name;
         std::string locate;
         int mainX, mainY;
     } cases[] = {
-        { "the largest sizes", "MAINH=2147483647\nMAINW=2147483647\nIMGW=2147483647\nDIRW=2147483647\n",
-            RightEdge, Anywhere },
+        // Cut to the screen, and left where they are: partly off it, but reachable.
+        { "the largest sizes", "MAINH=2147483647\nMAINW=2147483647\nIMGW=2147483647\nDIRW=2147483647\n", 200,
+            200 },
         { "the largest places",
             "MAINX=2147483647\nMAINY=2147483647\nIMGX=2147483647\nIMGY=2147483647\nDIRX=2147483647\n"
             "DIRY=2147483647\n",
@@ -263,8 +265,11 @@ TEST_F(WindowSettingsTest, PlacesFromTheFileAreKeptWithinTheScreen)
             RightEdge, Anywhere },
         { "a window that fits stays where it was",
             "MAINX=" + std::to_string(area.right() + 1 - 500) + "\nMAINY=0\n", area.right() + 1 - 500, 0 },
-        { "a window over the edge comes back just so far",
-            "MAINX=" + std::to_string(area.right() - 100) + "\n", RightEdge, 200 },
+        { "a window with its title strip on the screen stays",
+            "MAINX=" + std::to_string(area.right() + 1 - 100) + "\n", area.right() + 1 - 100, 200 },
+        { "a window partly off the left edge stays", "MAINX=-30\nMAINY=0\n", OffLeft, 0 },
+        { "a window with too little on the screen comes back just so far",
+            "MAINX=" + std::to_string(area.right() + 1 - 99) + "\n", RightEdge, 200 },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -275,12 +280,16 @@ TEST_F(WindowSettingsTest, PlacesFromTheFileAreKeptWithinTheScreen)
         for (QWidget* window : std::initializer_list<QWidget*> { form.get(), Form3, Form4 }) {
             SCOPED_TRACE(window->objectName().toStdString());
             const QRect frame = window->frameGeometry();
-            EXPECT_TRUE(area.contains(frame))
+            const QRect strip = QRect(frame.topLeft(), QSize(frame.width(), 40)).intersected(area);
+            EXPECT_TRUE(strip.width() >= 100 && strip.height() >= 40 && frame.width() <= area.width()
+                && frame.height() <= area.height())
                 << "frame " << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
         }
         const QRect mainFrame = form->frameGeometry();
         if (c.mainX == RightEdge) {
             EXPECT_EQ(mainFrame.right(), area.right());
+        } else if (c.mainX == OffLeft) {
+            EXPECT_LT(mainFrame.x(), area.left());
         } else if (c.mainX != Anywhere) {
             EXPECT_EQ(mainFrame.x(), c.mainX);
         }

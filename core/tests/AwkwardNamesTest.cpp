@@ -88,7 +88,7 @@ TEST_F(AwkwardNamesTest, EachLoadsConvertsUndoesAndMovesIntact)
         testsupport::writeFile(path, "content");
         const auto holds = [](const std::string& at) { return testsupport::readFile(at) == "content"; };
 
-        core::LoadCommandLine(table, hooks, { path });
+        core::LoadCommandLine(table, hooks, noProgress, { path });
         EXPECT_EQ(table.cell(FileTable::Name, 1), c.name);
         EXPECT_EQ(table.cell(FileTable::Path, 1), path);
         EXPECT_EQ(table.cell(FileTable::DateKey, 1).size(), 19u);

@@ -55,8 +55,10 @@ protected:
     core::ListState state;
     RecordingHooks hooks;
     ScriptedDialogs dialogs;
+    core::Progress noProgress;
+    core::BatchJournal noJournal;
 
-    core::ListContext list() { return { table, state, hooks, dialogs }; }
+    core::ListContext list() { return { table, state, hooks, hooks, dialogs, noProgress, noJournal }; }
 
     // Writes each file into the folder with its own name as content, so a
     // test can tell later which file went where, and enters them as rows.
@@ -65,7 +67,7 @@ protected:
         std::vector<std::string> paths;
         for (const std::string& name : names)
             paths.push_back(dir.write(name, name));
-        core::LoadCommandLine(table, hooks, paths);
+        core::LoadCommandLine(table, hooks, noProgress, paths);
         hooks = RecordingHooks {};
     }
 

@@ -123,8 +123,8 @@ TEST_F(ConversionTest, StartNumberFieldFallsBackToOne)
         SCOPED_TRACE(c.start);
         testsupport::TempDir folder;
         table = FileTable();
-        core::LoadCommandLine(
-            table, hooks, { folder.write("a.txt"), folder.write("b.txt"), folder.write("c.txt") });
+        core::LoadCommandLine(table, hooks, noProgress,
+            { folder.write("a.txt"), folder.write("b.txt"), folder.write("c.txt") });
         dialogs.answers = { true };
         Panel panel("P", c.start, "2");
         core::Convert(list(), panel);
@@ -209,7 +209,7 @@ TEST_F(ConversionTest, NewNameThatIsNotANameInTheFolderIsNotUsed)
         std::vector<std::string> paths;
         for (const std::string& name : c.files)
             paths.push_back(folder.write(name, name));
-        core::LoadCommandLine(table, hooks, paths);
+        core::LoadCommandLine(table, hooks, noProgress, paths);
         dialogs.answers = { true };
         Panel panel(c.fixed, "1", c.digits);
         core::Convert(list(), panel);

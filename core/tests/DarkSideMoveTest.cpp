@@ -113,7 +113,7 @@ TEST_F(DarkSideMoveTest, FilesNamedRelativelyOnTheCommandLineAreFoundFromAnywher
     dir.write("a.jpg", "a.jpg");
     {
         const coretest::CurrentFolder inside(dir.path());
-        core::LoadCommandLine(table, hooks, { "a.jpg", "./b.jpg" });
+        core::LoadCommandLine(table, hooks, noProgress, { "a.jpg", "./b.jpg" });
     }
     dir.write("b.jpg", "b.jpg");
     testsupport::TempDir elsewhere(dir.path());

@@ -63,7 +63,7 @@ protected:
         Names paths;
         for (const std::string& name : names)
             paths.push_back(folder.write(name, name));
-        core::LoadCommandLine(table, hooks, paths);
+        core::LoadCommandLine(table, hooks, noProgress, paths);
     }
 };
 
@@ -96,7 +96,7 @@ TEST_F(FaultTest, NameThatAppearsDuringTheConversionFailsThatRowOnly)
     IntrudingDialogs intruding;
     intruding.answers = { true };
     intruding.beforeAnswer = [this] { dir.write("P002.jpg", "intruder"); };
-    core::Convert({ table, state, hooks, intruding }, panel);
+    core::Convert({ table, state, hooks, hooks, intruding, noProgress, noJournal }, panel);
 
     EXPECT_EQ(column(FileTable::Result), (Names { "P001.jpg", Conversion, "P003.jpg" }));
     EXPECT_EQ(

@@ -51,14 +51,10 @@ public:
     void finish() override { ++finishes; }
 };
 
-// The recording hooks with a journal in a folder of the test's own and a
-// scripted progress.
+// The recording hooks with a scripted progress.
 class JournalHooks : public coretest::RecordingHooks {
 public:
-    core::BatchJournal* journalled = nullptr;
     ScriptedProgress scripted;
-    core::Progress& progress() override { return scripted; }
-    core::BatchJournal& journal() override { return journalled ? *journalled : RecordingHooks::journal(); }
 };
 
 class JournalCommandTest : public coretest::CommandTest {
@@ -68,8 +64,11 @@ protected:
     JournalHooks withJournal;
     coretest::Panel panel { "P", "1", "3" };
 
-    void SetUp() override { withJournal.journalled = &journal; }
-    core::ListContext list() { return { table, state, withJournal, dialogs }; }
+    // The commands with a journal in a folder of the test's own.
+    core::ListContext list()
+    {
+        return { table, state, withJournal, withJournal, dialogs, withJournal.scripted, journal };
+    }
 
     void convert()
     {
@@ -120,7 +119,7 @@ TEST_F(JournalCommandTest, FailedConversionIsUndoneWhereItStandsAndConvertsAgain
         for (const char* name : { "a.jpg", "b.jpg", "c.jpg" })
             paths.push_back(folder.write(name, name));
         table = FileTable();
-        core::LoadCommandLine(table, withJournal, paths);
+        core::LoadCommandLine(table, withJournal, withJournal.scripted, paths);
         const std::vector<std::string> untouched = contentsIn(folder.path());
         panel.fixed = c.fixed;
         panel.digits = c.digits;
@@ -199,7 +198,7 @@ TEST_F(JournalCommandTest, StopBetweenTwoFilesLeavesEveryRowTruthful)
         for (const std::string& name : names)
             paths.push_back(folder.write(name, name));
         table = FileTable();
-        core::LoadCommandLine(table, withJournal, paths);
+        core::LoadCommandLine(table, withJournal, withJournal.scripted, paths);
         withJournal.scripted = ScriptedProgress();
         withJournal.scripted.stopAt = c.stopAt;
         convert();
@@ -297,7 +296,7 @@ TEST_F(JournalCommandTest, AStoppedConversionIsNotFinishedAfterTheTableChanged)
         for (const char* name : { "a.jpg", "b.jpg", "c.jpg", "d.jpg" })
             paths.push_back(folder.write(name, name));
         table = FileTable();
-        core::LoadCommandLine(table, withJournal, paths);
+        core::LoadCommandLine(table, withJournal, withJournal.scripted, paths);
         withJournal.scripted = ScriptedProgress();
         withJournal.scripted.stopAt = 2;
         convert();
@@ -340,11 +339,10 @@ TEST(UnwritableJournalTest, TheQuestionSaysAStopCannotBePutBack)
             core::FileTable table;
             core::ListState state;
             JournalHooks hooks;
-            hooks.journalled = &journal;
             coretest::ScriptedDialogs dialogs;
-            core::LoadCommandLine(table, hooks, { files.write("a.jpg", "a") });
+            core::LoadCommandLine(table, hooks, hooks.scripted, { files.write("a.jpg", "a") });
             coretest::Panel panel("P", "1", "3");
-            core::Convert({ table, state, hooks, dialogs }, panel);
+            core::Convert({ table, state, hooks, hooks, dialogs, hooks.scripted, journal }, panel);
             ASSERT_EQ(dialogs.asked.size(), 1u);
             EXPECT_EQ(dialogs.asked[0].text,
                 std::string("P001.jpg の様に変換します。\nよろしいですか？")
@@ -528,7 +526,7 @@ TEST_F(JournalCommandTest, LastBatchReopensAfterARestartAndIsUndone)
     EXPECT_TRUE(table.isConverted());
 
     dialogs.answers = { true };
-    core::UndoAll({ table, state, withJournal, dialogs });
+    core::UndoAll(list());
     EXPECT_EQ(column(FileTable::Result), (Names { "", "", "" }));
     EXPECT_EQ(contentsIn(), (Names { "P002.jpg: resident", "a.jpg: a.jpg", "b.jpg: b.jpg", "c.jpg: c.jpg" }));
 

@@ -1,5 +1,6 @@
 #include "core/Loading.h"
 #include "core/DateKey.h"
+#include "core/PathParts.h"
 #include "tests/support/CurrentFolder.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TempDir.h"
@@ -7,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <unistd.h>
 
 namespace {
 
@@ -18,8 +20,10 @@ protected:
     core::ListState state;
     coretest::RecordingHooks hooks;
     coretest::ScriptedDialogs dialogs;
+    core::Progress noProgress;
+    core::BatchJournal noJournal;
 
-    core::ListContext list() { return { table, state, hooks, dialogs }; }
+    core::ListContext list() { return { table, state, hooks, hooks, dialogs, noProgress, noJournal }; }
 
     std::vector<std::string> column(int c) const
     {
@@ -118,7 +122,7 @@ TEST_F(LoadingTest, CommandLineEntersArgumentsWithoutRefresh)
     const std::string here = std::filesystem::canonical(dir.path()).string(); // as the working folder reads
     {
         const coretest::CurrentFolder inside(dir.path());
-        core::LoadCommandLine(table, hooks, { "relative/x.jpg", sjis, dir / "missing.jpg" });
+        core::LoadCommandLine(table, hooks, noProgress, { "relative/x.jpg", sjis, dir / "missing.jpg" });
     }
 
     EXPECT_EQ(column(FileTable::Path),
@@ -139,7 +143,9 @@ TEST_F(LoadingTest, RelativeCommandLinePathsAreMadeAbsoluteAgainstTheWorkingFold
         std::string path; // relative ones below the working folder
     } cases[] = {
         { "a.jpg", here + "a.jpg" }, { "./a.jpg", here + "a.jpg" }, { ".//./a.jpg", here + "a.jpg" },
-        { "sub/../a.jpg", here + "sub/../a.jpg" }, // ".." is the kernel's to resolve
+        // ".." is the kernel's to resolve; Windows takes it by the text, so
+        // there the folder resolves though "sub" names nothing.
+        { "sub/../a.jpg", here + (core::HostSyntax == core::PathSyntax::Posix ? "sub/../a.jpg" : "a.jpg") },
         { "\x95\x5C/\x83\x5C.jpg", here + "\x95\x5C/\x83\x5C.jpg" }, // bytes kept
         { ".hidden.jpg", here + ".hidden.jpg" }, { file, file },
         { "", "" }, // names nothing wherever the program stands
@@ -151,11 +157,52 @@ TEST_F(LoadingTest, RelativeCommandLinePathsAreMadeAbsoluteAgainstTheWorkingFold
     }
     {
         const coretest::CurrentFolder inside(dir.path());
-        core::LoadCommandLine(table, hooks, arguments);
+        core::LoadCommandLine(table, hooks, noProgress, arguments);
     }
     EXPECT_EQ(column(FileTable::Path), expected);
     EXPECT_EQ(table.cell(FileTable::Name, 2), "a.jpg");
     EXPECT_EQ(table.cell(FileTable::DateKey, 2), core::ReadDateKey(file)) << "read where the file is";
 }
+
+// A relative path's folder is resolved as the shell reaches it: ".." and
+// symbolic links in it followed. Its name is never resolved nor recoded.
+// (Symbolic links and a Shift-JIS name in bytes: Linux only.)
+#ifndef _WIN32
+TEST_F(LoadingTest, RelativeCommandLineFoldersAreResolved)
+{
+    const std::string root = std::filesystem::canonical(dir.path()).string() + "/";
+    std::filesystem::create_directories(root + "photos");
+    std::filesystem::create_directories(root + "files/sub");
+    dir.write("photos/a.jpg");
+    dir.write("files/\x95\x5C.jpg"); // Shift-JIS, not UTF-8
+    dir.write("files/sub/b.jpg");
+    ASSERT_EQ(::symlink((root + "files").c_str(), (root + "photos/link").c_str()), 0);
+    ASSERT_EQ(::symlink("a.jpg", (root + "photos/alias.jpg").c_str()), 0);
+    const struct {
+        std::string argument; // from photos/
+        std::string path;
+    } cases[] = {
+        { "../files/\x95\x5C.jpg", root + "files/\x95\x5C.jpg" },
+        { "./../files/sub/../sub/b.jpg", root + "files/sub/b.jpg" },
+        { "link/sub/b.jpg", root + "files/sub/b.jpg" }, // a linked folder: where it leads
+        { "alias.jpg", root + "photos/alias.jpg" }, // a linked file: the link itself
+        { "link/../a.jpg", root + "a.jpg" }, // ".." of where the link leads, as the kernel takes it
+        { "../files/..", root + "files/.." }, // the name stays as typed
+        { "gone/../a.jpg", root + "photos/gone/../a.jpg" }, // a folder that names nothing
+    };
+    std::vector<std::string> arguments, expected;
+    for (const auto& c : cases) {
+        arguments.push_back(c.argument);
+        expected.push_back(c.path);
+    }
+    {
+        const coretest::CurrentFolder inside(root + "photos");
+        core::LoadCommandLine(table, hooks, noProgress, arguments);
+    }
+    EXPECT_EQ(column(FileTable::Path), expected);
+    EXPECT_EQ(table.cell(FileTable::Name, 1), "\x95\x5C.jpg");
+    EXPECT_EQ(table.cell(FileTable::DateKey, 3), core::ReadDateKey(root + "files/sub/b.jpg"));
+}
+#endif
 
 } // namespace

@@ -80,7 +80,7 @@ TEST_F(PlanInOrderTest, RedRowsAreExactlyTheRowsTheConversionFails)
             dir.write(shuffled[i], "outside");
         std::shuffle(paths.begin(), paths.end(), random);
         table = FileTable();
-        core::LoadCommandLine(table, hooks, paths);
+        core::LoadCommandLine(table, hooks, noProgress, paths);
         hooks = coretest::RecordingHooks {};
         hooks.shareStems = below(4) == 0;
 

@@ -58,8 +58,9 @@ protected:
         for (const std::string& name : others)
             dir.write(name);
         coretest::RecordingHooks hooks;
+        core::Progress noProgress;
         table = FileTable();
-        core::LoadCommandLine(table, hooks, paths);
+        core::LoadCommandLine(table, hooks, noProgress, paths);
     }
 
     // "name: fault [other row]" for every row.

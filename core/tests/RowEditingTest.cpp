@@ -48,7 +48,7 @@ TEST_F(RowEditingTest, DeletingShiftsTheRowsBelowUp)
 TEST_F(RowEditingTest, DeletingTheFirstRowRecomputesTheFolder)
 {
     testsupport::TempDir other(dir.path());
-    core::LoadCommandLine(table, hooks, { dir.write("a.jpg"), other.write("b.jpg") });
+    core::LoadCommandLine(table, hooks, noProgress, { dir.write("a.jpg"), other.write("b.jpg") });
     core::DeleteCurrentRow(list());
     EXPECT_EQ(hooks.folderPanel, "ﾌｫﾙﾀﾞ " + other.path() + testsupport::Separator);
     EXPECT_EQ(hooks.countPanel, "1ﾌｧｲﾙ");

@@ -66,7 +66,7 @@ protected:
             write(file);
             paths.push_back(dir / file.name);
         }
-        core::LoadCommandLine(table, hooks, paths);
+        core::LoadCommandLine(table, hooks, noProgress, paths);
         hooks = coretest::RecordingHooks {};
     }
 };

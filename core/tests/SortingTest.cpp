@@ -259,7 +259,7 @@ TEST_F(SortingTest, RowsFromTwoFoldersStayWholeAndTheStatusFollowsRowOne)
 {
     testsupport::TempDir other(dir.path());
     const std::string b = dir.write("b.jpg"), a = other.write("A.jpg");
-    core::LoadCommandLine(table, hooks, { b, a, "/nonexistent/c.jpg" });
+    core::LoadCommandLine(table, hooks, noProgress, { b, a, "/nonexistent/c.jpg" });
     SetWriteTime(a, 12, 0, 0);
     table.setCurrentRow(2);
     core::SortByName(list());

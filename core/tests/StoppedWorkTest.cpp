@@ -29,13 +29,15 @@ public:
 class StoppingHooks : public coretest::RecordingHooks {
 public:
     StoppingProgress stopper;
-    core::Progress& progress() override { return stopper; }
 };
 
 class StoppedWorkTest : public coretest::CommandTest {
 protected:
     StoppingHooks stopping;
-    core::ListContext stoppable() { return { table, state, stopping, dialogs }; }
+    core::ListContext stoppable()
+    {
+        return { table, state, stopping, stopping, dialogs, stopping.stopper, noJournal };
+    }
 };
 
 TEST_F(StoppedWorkTest, AStoppedLoadKeepsTheRowsEnteredSoFar)

@@ -2,7 +2,7 @@
 #include "core/Errors.h"
 #include "core/PathParts.h"
 #include "preview/IMG.h"
-#include "preview/PictureSource.h"
+#include "preview/PreviewPixels.h"
 #include "preview/SpiPictureSource.h"
 #include "preview/StretchImage.h"
 #include "preview/tests/PreviewFixture.h"
@@ -135,8 +135,9 @@ TEST_F(PreviewTest, NativeReadErrorLeavesPictureAndCaption)
     const std::string a = picture("a.png", 640, 480, Qt::red);
     load({ a, dir.write("bad.bmp", "not a bitmap") });
     show(1);
-    table.setCurrentRow(2);
-    EXPECT_THROW(preview.ShowSelectedImage(table, false), core::UserError);
+    show(2);
+    ASSERT_EQ(errors.size(), 1u) << "the error arrives with the result";
+    EXPECT_THROW(std::rethrow_exception(errors.front()), core::UserError);
     EXPECT_TRUE(form.Image1->isVisible());
     EXPECT_EQ(form.Image1->Tag(), 13333);
     EXPECT_EQ(form.size(), QSize(300, 225));
@@ -179,12 +180,16 @@ TEST_F(PreviewTest, ClearAndResetGiveThePlainWindow)
 }
 
 // Pictures that no file reader hands over, for the guard against them.
-class CraftedSource : public PictureSource {
+class CraftedSource : public shell::PictureLoading {
 public:
     QImage picture;
-    bool SetFile(const std::string&) override { return true; }
-    bool LoadPicture() override { return true; }
-    QImage Picture() const override { return picture; }
+    std::optional<shell::PreviewPicture> cached(const std::string&, shell::Size) override
+    {
+        return ToPreview({ picture, picture.size(), nullptr });
+    }
+    void want(const std::string&, shell::Size, Done) override { }
+    void abandon() override { }
+    void readAhead(const std::vector<std::string>&, shell::Size) override { }
 };
 
 TEST(CraftedPreviewTest, ZeroHeightPictureShowsTheNoPictureState)

@@ -13,10 +13,22 @@
 #include <gtest/gtest.h>
 
 #include <QColor>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QImage>
 
+#include <exception>
 #include <string>
 #include <vector>
+
+// Handles events until the preview has shown what it was asked for.
+inline void AwaitPicture(const ImagePreview& preview)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (preview.waiting() && clock.elapsed() < 20000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+}
 
 class PreviewFixture : public testsupport::TempDirTest {
 protected:
@@ -46,16 +58,25 @@ protected:
             table.setCell(core::FileTable::Path, r, paths[r - 1]);
         }
     }
-    void show(int row, bool darkSide = false)
+    // A row change, as the grid's click raises it.
+    void select(int row, bool darkSide = false)
     {
         table.setCurrentRow(row);
         preview.ShowSelectedImage(table, darkSide);
+    }
+    // A row change and the picture it brings.
+    void show(int row, bool darkSide = false)
+    {
+        select(row, darkSide);
+        AwaitPicture(preview);
     }
     static QString title(const std::string& path) { return QString::fromLocal8Bit(path.c_str()); }
 
     TSpiload host;
     SpiPictureSource source { host };
     TForm3 form;
-    ImagePreview preview { form, source };
+    // Errors that come with a picture, as the error box would show them.
+    std::vector<std::exception_ptr> errors;
+    ImagePreview preview { form, source, [this](std::exception_ptr error) { errors.push_back(error); } };
     core::FileTable table;
 };

@@ -64,7 +64,7 @@ private:
     std::string m_folder;
 };
 
-class PreviewHooks : public core::ListHooks {
+class PreviewHooks : public core::ListView, public core::ListModes {
 public:
     std::function<void()> selected;
     void currentRowSelected() override { selected(); }
@@ -88,7 +88,10 @@ TEST_F(ReadAheadTest, DarkSideStepShowsThePictureReadAheadAndFindsMovedFiles)
     PreviewHooks hooks;
     hooks.selected = [&] { preview.ShowSelectedImage(table, true); };
     coretest::ScriptedDialogs dialogs;
-    core::MoveByKey({ table, state, hooks, dialogs }, OneDestination(sorted.path() + "/"), '1');
+    core::Progress progress;
+    core::BatchJournal journal;
+    core::MoveByKey(
+        { table, state, hooks, hooks, dialogs, progress, journal }, OneDestination(sorted.path() + "/"), '1');
     ASSERT_EQ(table.cell(core::FileTable::Result, 1), sorted / "a.png");
     ASSERT_EQ(table.currentRow(), 2);
     EXPECT_EQ(host.loader().decodesOf(b), 1) << "the next picture was at hand";
@@ -161,7 +164,7 @@ TEST_F(ReadAheadTest, RowChangesDuringADecodeDecodeOnlyTheRowLandedOn)
     load(paths);
     // Keys pressed while row 1 is decoded: the window takes them at once.
     for (int row = 2; row <= 6; ++row)
-        QTimer::singleShot(0, &form, [this, row] { show(row); });
+        QTimer::singleShot(0, &form, [this, row] { select(row); });
     show(1);
     EXPECT_EQ(form.windowTitle(), title(paths[5]));
     EXPECT_EQ(shownColour(), QColor(240, 0, 0));
@@ -290,6 +293,7 @@ TEST(PluginCallsTest, WindowAsksForItsBoxWhereThePluginCanAndReducesOtherwise)
         table.setCell(core::FileTable::Name, 1, "photo.xyz");
         table.setCell(core::FileTable::Path, 1, picture);
         preview.ShowSelectedImage(table, false);
+        AwaitPicture(preview);
 
         void* library = ::dlopen(plugin.c_str(), RTLD_NOW | RTLD_NOLOAD);
         ASSERT_NE(library, nullptr);

@@ -1,7 +1,8 @@
 #pragma once
 
 #include "core/Dialogs.h"
-#include "core/ListHooks.h"
+#include "core/ListModes.h"
+#include "core/ListView.h"
 
 #include <deque>
 #include <string>
@@ -49,8 +50,9 @@ public:
     void setChooserFolder(const std::string& folder) override { chooserFolders.push_back(folder); }
 };
 
-// Records the hooks the commands call.
-class RecordingHooks : public core::ListHooks {
+// Records what the commands tell the view, and answers their mode questions
+// from its fields.
+class RecordingHooks : public core::ListView, public core::ListModes {
 public:
     int tableChanges = 0;
     int imageShows = 0;

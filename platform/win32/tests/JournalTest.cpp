@@ -56,14 +56,6 @@ private:
     HANDLE m_event;
 };
 
-class ChildHooks : public coretest::RecordingHooks {
-public:
-    core::Progress* steps = nullptr;
-    core::BatchJournal* journalled = nullptr;
-    core::Progress& progress() override { return *steps; }
-    core::BatchJournal& journal() override { return *journalled; }
-};
-
 // The program that is killed: converts the files of the folder it is given.
 TEST(Win32JournalChild, ConvertsUntilKilled)
 {
@@ -78,21 +70,18 @@ TEST(Win32JournalChild, ConvertsUntilKilled)
 
     core::FileTable table;
     core::ListState state;
-    ChildHooks hooks;
+    coretest::RecordingHooks hooks;
     coretest::ScriptedDialogs dialogs;
     core::Journal journal({ journalFolder });
-    core::Progress quiet;
+    core::Progress quiet; // the load reports its steps too
     HalfWay halfWay(event);
-    hooks.steps = &quiet; // the load reports its steps too
-    hooks.journalled = &journal;
     std::vector<std::string> paths;
     for (const std::string& name : TheNames())
         paths.push_back(files + "\\" + name);
-    core::LoadCommandLine(table, hooks, paths);
-    hooks.steps = &halfWay;
+    core::LoadCommandLine(table, hooks, quiet, paths);
     coretest::Panel panel("P", "1", "4");
     dialogs.answers = { true };
-    core::Convert({ table, state, hooks, dialogs }, panel);
+    core::Convert({ table, state, hooks, hooks, dialogs, halfWay, journal }, panel);
 }
 
 class Win32JournalTest : public coretest::CommandTest {

@@ -8,10 +8,11 @@
 
 #include <gtest/gtest.h>
 
-// Names that differ only in letter case name one file on Windows: the
-// conversion and the undo rename such a file for real (Wine reports a
-// case-only move as done and does nothing, so a single move would pass for
-// it), and a new name that another file has in other letters is taken.
+// Names on Windows in the commands: names that differ only in letter case
+// name one file, so the conversion and the undo rename such a file for real
+// (Wine reports a case-only move as done and does nothing, so a single move
+// would pass for it), and a new name that another file has in other letters
+// is taken; a new name Windows refuses is not used.
 namespace {
 
 using coretest::Names;
@@ -107,6 +108,31 @@ TEST_F(LetterCaseTest, ThePlanSeesNamesThatDifferOnlyInCase)
         for (int r = 1; r < table.rowCount(); ++r)
             failed.push_back(table.failure(r) ? c.faults[static_cast<size_t>(r - 1)] : core::PlanFault::None);
         EXPECT_EQ(failed, c.faults) << "the rows the conversion failed";
+    }
+}
+
+TEST_F(LetterCaseTest, ANewNameWindowsRefusesIsNotUsed)
+{
+    const struct {
+        const char* fixed;
+        const char* digits;
+    } cases[] = {
+        { "CON", "0" }, // a device name
+        { "a:b", "1" }, // a colon would name a stream of the file
+        { "x.", "0" }, // no extension: a trailing dot
+        { "sub\\", "1" }, // another folder
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fixed);
+        for (const std::string& name : filesIn())
+            ::DeleteFileW(platform::win32::Wide(dir / name).c_str());
+        table = FileTable();
+        load({ c.digits[0] == '0' ? "a" : "a.jpg" });
+        convert(c.fixed, "1", c.digits);
+        EXPECT_EQ(column(FileTable::Result), Names { std::string(core::ConversionErrorMark) });
+        ASSERT_NE(table.failure(1), nullptr);
+        EXPECT_EQ(table.failure(1)->reason, core::FailReason::BadName);
+        EXPECT_EQ(filesIn(), Names { c.digits[0] == '0' ? "a" : "a.jpg" });
     }
 }
 
