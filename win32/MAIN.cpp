@@ -106,11 +106,6 @@ bool MainHooks::stemsShareNumbers() const
     return GetMenuState(m_form.MainMenu1, IDM_SAMENUMBER1, MF_BYCOMMAND) & MF_CHECKED;
 }
 
-core::BatchJournal& MainHooks::journal()
-{
-    return m_form.journal();
-}
-
 void MainHooks::currentRowSelected()
 {
     m_form.showCurrentRow();
@@ -295,7 +290,7 @@ bool TForm1::translateKey(MSG& message)
 
 core::ListContext TForm1::list()
 {
-    return { m_table, m_state, m_hooks, m_dialogs };
+    return { m_table, m_state, m_hooks, m_hooks, m_dialogs, m_progress, journal() };
 }
 
 int TForm1::clientWidth() const
@@ -468,7 +463,7 @@ void TForm1::FormCreate(const std::vector<std::string>& arguments)
     m_table.setCell(core::FileTable::Result, 0, "変換後");
     m_table.setRowCount(2);
     m_table.blankRow(1);
-    core::LoadCommandLine(m_table, m_hooks, arguments);
+    core::LoadCommandLine(m_table, m_hooks, m_progress, arguments);
     refreshGrid();
 }
 

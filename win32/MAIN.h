@@ -4,8 +4,10 @@
 #include "core/FileTable.h"
 #include "core/Journal.h"
 #include "core/ListContext.h"
-#include "core/ListHooks.h"
+#include "core/ListModes.h"
 #include "core/ListState.h"
+#include "core/ListView.h"
+#include "core/Progress.h"
 #include "win32/Fonts.h"
 #include "win32/MessageBoxes.h"
 
@@ -25,9 +27,10 @@ class ShootingTimes;
 }
 
 // What the main window adds to the commands on the file table: the grid and
-// the status line follow the table. The preview and DarkSide windows do not
-// exist in this face yet, so both read as hidden.
-class MainHooks : public core::ListHooks {
+// the status line follow the table, and the Edit menu's check mark answers
+// whether the files of one shot share a number. The preview and DarkSide
+// windows do not exist in this face yet, so both read as hidden.
+class MainHooks : public core::ListView, public core::ListModes {
 public:
     explicit MainHooks(TForm1& form)
         : m_form(form)
@@ -40,8 +43,6 @@ public:
     void currentRowSelected() override;
     // The Edit menu's "拡張子違いは同番号" check mark.
     bool stemsShareNumbers() const override;
-    // The journal beside the settings file.
-    core::BatchJournal& journal() override;
 
 private:
     TForm1& m_form;
@@ -199,6 +200,8 @@ private:
     core::FileTable m_table;
     core::ListState m_state;
     MainHooks m_hooks;
+    // Long commands run on the window's thread and show no progress yet.
+    core::Progress m_progress;
     win32face::MessageBoxes m_dialogs;
     win32face::DesignFonts m_fonts;
     KeptSettings m_kept;
