@@ -18,7 +18,7 @@ inline std::vector<std::string> MakeFiles(const std::string& folder, int count)
     std::vector<std::string> paths;
     paths.reserve(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) {
-        paths.push_back(folder + "/img" + std::to_string((i * 7919) % count) + ".jpg");
+        paths.push_back(folder + "/img" + std::to_string(static_cast<long long>(i) * 7919 % count) + ".jpg");
         ::close(::open(paths.back().c_str(), O_CREAT | O_WRONLY, 0644));
     }
     return paths;

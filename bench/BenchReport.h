@@ -83,22 +83,40 @@ private:
     std::vector<double> m_ms, m_baselineMs, m_ratios;
 };
 
-// Times `body` and `baseline` back to back `rounds` times, the baseline
-// first in every other pair so that neither always runs on a warmer cache.
+// Times `body` and `baseline` back to back as pair number `round`, the
+// baseline first in every other pair so that neither always runs on a
+// warmer cache; `before`, untimed, runs ahead of each of the two (to let
+// work that the last one left in other threads end, say).
+template <typename Body, typename Baseline, typename Before>
+void AddPair(Pairs& pairs, int round, Body&& body, Baseline&& baseline, Before&& before)
+{
+    double ms = 0, baselineMs = 0;
+    if (round % 2 == 0) {
+        before();
+        baselineMs = TimeMs(baseline);
+        before();
+        ms = TimeMs(body);
+    } else {
+        before();
+        ms = TimeMs(body);
+        before();
+        baselineMs = TimeMs(baseline);
+    }
+    pairs.add(ms, baselineMs);
+}
+
+template <typename Body, typename Baseline>
+void AddPair(Pairs& pairs, int round, Body&& body, Baseline&& baseline)
+{
+    AddPair(pairs, round, body, baseline, [] {});
+}
+
+// Times `body` and `baseline` in `rounds` pairs (AddPair).
 template <typename Body, typename Baseline> Pairs TimePairs(int rounds, Body&& body, Baseline&& baseline)
 {
     Pairs pairs;
-    for (int i = 0; i < rounds; ++i) {
-        double ms = 0, baselineMs = 0;
-        if (i % 2 == 0) {
-            baselineMs = TimeMs(baseline);
-            ms = TimeMs(body);
-        } else {
-            ms = TimeMs(body);
-            baselineMs = TimeMs(baseline);
-        }
-        pairs.add(ms, baselineMs);
-    }
+    for (int i = 0; i < rounds; ++i)
+        AddPair(pairs, i, body, baseline);
     return pairs;
 }
 

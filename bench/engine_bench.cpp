@@ -5,6 +5,7 @@
 
 #include "bench/AnswerYes.h"
 #include "bench/BenchReport.h"
+#include "bench/PlanWrite.h"
 
 #include "core/Collation.h"
 #include "core/Conversion.h"
@@ -221,39 +222,25 @@ struct Session {
 // the stat and local-time conversion alone.
 bool BenchLoad(const std::vector<std::string>& paths)
 {
-    bench::Best load, baseline;
+    bench::Pairs load;
     long sink = 0;
     for (int k = 0; k < LoadRepeats(paths.size()); ++k) {
-        baseline.add(bench::TimeMs([&] {
-            for (const std::string& path : paths) {
-                struct stat st;
-                std::tm local {};
-                if (::stat(path.c_str(), &st) == 0 && localtime_r(&st.st_mtime, &local))
-                    sink += local.tm_sec;
-            }
-        }));
         Session session;
         std::vector<std::string> input = paths; // the load takes its list over
-        load.add(bench::TimeMs([&] { core::LoadDroppedPaths(session.context(), std::move(input)); }));
+        bench::AddPair(
+            load, k, [&] { core::LoadDroppedPaths(session.context(), std::move(input)); },
+            [&] {
+                for (const std::string& path : paths) {
+                    struct stat st;
+                    std::tm local {};
+                    if (::stat(path.c_str(), &st) == 0 && localtime_r(&st.st_mtime, &local))
+                        sink += local.tm_sec;
+                }
+            });
         Require(session.table.rowCount() == static_cast<int>(paths.size()) + 1, "load lost rows");
     }
     Require(sink >= 0, "impossible");
-    return bench::PrintFigure("load", static_cast<long>(paths.size()), load.ms(), baseline.ms(), 1.3);
-}
-
-// What a journal cannot do without: the plan's bytes (both paths and the
-// identity of every row) written in one go and flushed once.
-void WritePlanDurably(
-    const std::string& file, const std::vector<std::string>& from, const std::vector<std::string>& to)
-{
-    std::string plan;
-    for (size_t i = 0; i < from.size(); ++i)
-        plan.append(from[i]).append(1, '\0').append(to[i]).append(1, '\0').append(16, 'i');
-    const int fd = ::open(file.c_str(), O_CREAT | O_WRONLY | O_TRUNC | O_CLOEXEC, 0600);
-    Require(fd >= 0 && ::write(fd, plan.data(), plan.size()) == static_cast<ssize_t>(plan.size())
-            && ::fdatasync(fd) == 0,
-        "the plan's write failed");
-    ::close(fd);
+    return bench::PrintFigure("load", static_cast<long>(paths.size()), load, 1.3);
 }
 
 // The conversion and its undo against the same renames made bare, forward
@@ -269,7 +256,7 @@ bool BenchConvertAndUndo(const testsupport::TempDir& dir, const std::vector<std:
     for (int k = 0; k < Repeats; ++k) {
         const double convertBaseline = bench::TimeMs([&] {
             if (journal)
-                WritePlanDurably(planFile, paths, converted);
+                bench::WritePlanDurably(planFile, paths, converted);
             RenameAll(paths, converted, false);
         });
         const double undoBaseline = bench::TimeMs([&] { RenameAll(converted, paths, true); });
@@ -332,19 +319,20 @@ bool InCollationOrder(const std::vector<std::string>& sorted, std::vector<std::s
 // same sort texts by their bytes.
 bool BenchSort(const std::vector<std::string>& paths, core::SortBy by)
 {
-    bench::Best order, baseline;
+    bench::Pairs order;
     for (int k = 0; k < Repeats; ++k) {
         Session session;
         core::LoadDroppedPaths(session.context(), paths);
         std::vector<std::string> texts = SortTexts(session.table, by);
-        baseline.add(bench::TimeMs([&] { std::sort(texts.begin(), texts.end()); }));
-        order.add(bench::TimeMs([&] { core::OrderRows(session.table, by); }));
+        bench::AddPair(
+            order, k, [&] { core::OrderRows(session.table, by); },
+            [&] { std::sort(texts.begin(), texts.end()); });
         if (k == 0)
             Require(InCollationOrder(SortTexts(session.table, by), texts),
                 "the sort broke the collation's order");
     }
-    return bench::PrintFigure(by == core::SortBy::Date ? "date sort" : "name sort",
-        static_cast<long>(paths.size()), order.ms(), baseline.ms(), 3.0);
+    return bench::PrintFigure(
+        by == core::SortBy::Date ? "date sort" : "name sort", static_cast<long>(paths.size()), order, 3.0);
 }
 
 } // namespace

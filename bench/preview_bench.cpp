@@ -438,15 +438,18 @@ int main(int argc, char** argv)
     // Rows of their own for every step, all the same photo (hard links).
     std::vector<std::string> rows;
     for (int i = 0; i < 110; ++i) {
-        rows.push_back(dir / ("p" + std::to_string(i) + ".jpg"));
+        char name[32];
+        std::snprintf(name, sizeof name, "p%d.jpg", i);
+        rows.push_back(dir / name);
         if (::link(photo.c_str(), rows.back().c_str()) != 0)
             throw std::runtime_error("cannot link " + rows.back());
     }
 
     DecodeAlone decodeAlone;
     decodeAlone(photo);
-    const double baseline = bench::MedianMs(Rounds, [&] { decodeAlone(photo); });
-    const double quarterAlone = bench::MedianMs(Rounds, [&] { decodeAlone(photo, 4); });
+    const auto baseline = [&] { decodeAlone(photo); };
+    const auto quarterAlone = [&] { decodeAlone(photo, 4); };
+    const bench::Pairs quarter = bench::TimePairs(Rounds, quarterAlone, baseline);
 
     const std::string pluginPath = std::string(RENUMBRA_PLUGIN_DIR) + "jpeg.spi";
     void* plugin = dlopen(pluginPath.c_str(), RTLD_NOW | RTLD_LOCAL);
@@ -455,14 +458,17 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "no GetPicture in %s\n", pluginPath.c_str());
         return 1;
     }
-    const double pluginFull = bench::MedianMs(Rounds, [&] {
-        SpiHandle header = nullptr;
-        SpiHandle bits = nullptr;
-        if (getPicture(photo.c_str(), 0, SPI_SOURCE_FILE, &header, &bits, nullptr, 0) == 0) {
-            std::free(header);
-            std::free(bits);
-        }
-    });
+    const bench::Pairs pluginFull = bench::TimePairs(
+        Rounds,
+        [&] {
+            SpiHandle header = nullptr;
+            SpiHandle bits = nullptr;
+            if (getPicture(photo.c_str(), 0, SPI_SOURCE_FILE, &header, &bits, nullptr, 0) == 0) {
+                std::free(header);
+                std::free(bits);
+            }
+        },
+        baseline);
     dlclose(plugin);
 
     Preview p;
@@ -480,29 +486,33 @@ int main(int argc, char** argv)
         p.settle();
         ahead.push_back(bench::TimeMs([&] { p.show(++row); }));
     }
-    // A row change to a row not read ahead: a jump past the neighbours.
-    std::vector<double> cold;
+    // A row change to a row not read ahead: a jump past the neighbours,
+    // against its floor, the decoder's own quarter scale for the same file.
+    bench::Pairs cold;
     for (int i = 0; i < Rounds; ++i) {
         row += 5;
-        p.settle();
-        cold.push_back(bench::TimeMs([&] { p.show(row); }));
+        bench::AddPair(
+            cold, i, [&] { p.show(row); }, quarterAlone, [&] { p.settle(); });
     }
     const bool aheadUsed = p.host.loader().decodesOf(rows[1]) == 1;
     // The host alone for the same box.
     p.host.SetBox(p.form.PictureBox());
-    const double hostBox = bench::MedianMs(Rounds, [&] { p.host.SetFile(photo) && p.host.LoadPicture(); });
+    const bench::Pairs hostBox = bench::TimePairs(
+        Rounds, [&] { p.host.SetFile(photo) && p.host.LoadPicture(); }, quarterAlone);
 
     const std::string png = dir / "c.png";
     WritePng(png);
     TSpiload pngHost;
     pngHost.LoadPlugins(RENUMBRA_PLUGIN_DIR);
-    const double hostPng = bench::MedianMs(Rounds, [&] { pngHost.SetFile(png) && pngHost.LoadPicture(); });
-    const double pngAlone = bench::MedianMs(Rounds, [&] { DecodePngAlone(png); });
+    const bench::Pairs hostPng = bench::TimePairs(
+        Rounds, [&] { pngHost.SetFile(png) && pngHost.LoadPicture(); }, [&] { DecodePngAlone(png); });
 
     // A camera JPEG: the photo with a 1920 x 1280 preview in its MPF block.
     const std::string camera = dir.write("camera.jpg",
         testsupport::jpegWithMpfPreview(MakePhoto(), testsupport::quadrantJpeg(1920, 1280, true)));
-    const double hostMpf = bench::MedianMs(Rounds, [&] { p.host.SetFile(camera) && p.host.LoadPicture(); });
+    const auto hostMpfCall = [&] { p.host.SetFile(camera) && p.host.LoadPicture(); };
+    const bench::Pairs hostMpf = bench::TimePairs(Rounds, hostMpfCall, baseline);
+    const bench::Pairs mpfQuarter = bench::TimePairs(Rounds, hostMpfCall, quarterAlone);
 
     std::vector<double> bursts;
     for (int start = row + 3; start + 31 < int(rows.size()) && bursts.size() < 3; start += 33)
@@ -510,17 +520,20 @@ int main(int argc, char** argv)
 
     const long pixels = long(Width) * Height;
     bench::PrintHeader();
-    bool ok = bench::PrintFigure("plugin_jpeg", pixels, pluginFull, baseline, 1.3);
-    ok &= bench::PrintFigure("host_jpeg_box", pixels, hostBox, baseline, 0.7);
-    ok &= bench::PrintFigure("host_png", long(PngWidth) * PngHeight, hostPng, pngAlone, 1.3);
-    ok &= bench::PrintFigure("row_change_cold", pixels, bench::Median(cold), baseline, 0.7);
-    // The least a cold row change can cost: the decoder's own quarter scale, alone.
-    bench::PrintFigure("decoder_quarter", pixels, quarterAlone, baseline, 0.7);
+    bool ok = bench::PrintFigure("plugin_jpeg", pixels, pluginFull, 1.3);
+    // The host's decode for the box goes at the decoder's quarter scale:
+    // that scale alone is its floor.
+    ok &= bench::PrintFigure("host_jpeg_box", pixels, hostBox, 1.05);
+    ok &= bench::PrintFigure("host_png", long(PngWidth) * PngHeight, hostPng, 1.3);
+    ok &= bench::PrintFigure("row_change_cold", pixels, cold, 1.05);
+    // The least a cold row change can cost: the decoder's own quarter scale,
+    // alone. Against the full decode it only shows that the scale saves work.
+    bench::PrintFigure("decoder_quarter", pixels, quarter, 1.0);
     // Against what a user notices rather than a baseline: one frame.
     ok &= bench::PrintFigure("row_change_ahead", pixels, bench::Median(ahead), 16, 1.0);
     ok &= bench::PrintFigure("burst_30_keys", 30, *std::max_element(bursts.begin(), bursts.end()), 200, 1.0);
-    ok &= bench::PrintFigure("host_jpeg_mpf", pixels, hostMpf, baseline, 0.3);
-    bench::PrintFigure("mpf_vs_quarter", pixels, hostMpf, quarterAlone, 1.0);
+    ok &= bench::PrintFigure("host_jpeg_mpf", pixels, hostMpf, 0.3);
+    bench::PrintFigure("mpf_vs_quarter", pixels, mpfQuarter, 1.0);
     if (!aheadUsed)
         std::fprintf(stderr, "the next row was decoded again\n");
 

@@ -180,16 +180,15 @@ int main(int argc, char** argv)
         p.settle();
         // What the host asks the plug-in for: the window's picture box.
         const QSize box = form.PictureBox();
-        const double baseline = bench::BestMs(Rounds, [&] { alone.decodeFor(box); });
+        const auto baseline = [&] { alone.decodeFor(box); };
         bench::PrintFigure(("plugin_raw_" + std::to_string(width)).c_str(), pixels,
-            bench::BestMs(Rounds, [&] { plugin.pictureFor(first, box); }), baseline, 1.2);
-        bench::Best best;
-        for (int i = 0; i < Rounds; ++i) {
-            p.settle();
-            best.add(bench::TimeMs(rowChange));
-        }
-        ok &= bench::PrintFigure(
-            ("preview_raw_" + std::to_string(width)).c_str(), pixels, best.ms(), baseline, 1.2);
+            bench::TimePairs(
+                Rounds, [&] { plugin.pictureFor(first, box); }, baseline),
+            1.2);
+        bench::Pairs rowChanges;
+        for (int i = 0; i < Rounds; ++i)
+            bench::AddPair(rowChanges, i, rowChange, baseline, [&] { p.settle(); });
+        ok &= bench::PrintFigure(("preview_raw_" + std::to_string(width)).c_str(), pixels, rowChanges, 1.2);
     }
     return ok ? 0 : 2;
 }

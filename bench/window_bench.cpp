@@ -8,7 +8,8 @@
 // (time to a settled window, peak memory) against a start inside an empty
 // folder, and the conversion of N/2 files started inside their folder
 // against the same conversion started elsewhere. Each of those runs is a
-// fresh process of this program (--start, --convert), best of three.
+// fresh process of this program (--start, --convert). Every figure pairs its
+// timings with the baseline's, back to back.
 //
 //   window_bench [N]     (default 100000)
 #include "bench/AnswerYes.h"
@@ -39,7 +40,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <string>
-#include <tuple>
 #include <unistd.h>
 #include <vector>
 
@@ -55,6 +55,8 @@ constexpr double Target = 1.2;
 constexpr double StartTarget = 1.2;
 constexpr double StartMemoryTarget = 10 << 20;
 constexpr double ConvertInsideTarget = 1.05;
+// Runs of each kind; the window's commands are timed as often.
+constexpr int FolderRuns = 5;
 
 double MsSince(Clock::time_point start, Clock::time_point end)
 {
@@ -132,7 +134,8 @@ std::vector<double> RunInside(const std::string& folder, const std::string& argu
     return numbers;
 }
 
-// The start and conversion figures, each the best of three runs taken in turn.
+// The start and conversion figures: runs inside and elsewhere in pairs,
+// back to back, which one goes first taking turns.
 bool FolderFigures(int count)
 {
     const testsupport::TempDir largeDir("/tmp"), emptyDir("/tmp"), settingsDir("/tmp"), photosDir("/tmp");
@@ -141,37 +144,38 @@ bool FolderFigures(int count)
     bench::MakeFiles(large, count);
     const int converted = count / 2;
     bench::MakeFiles(photos, converted);
+    const std::string start = "--start " + settings;
+    const std::string convert = "--convert " + settings + " " + photos + " " + std::to_string(converted);
 
-    bench::Best startLarge, startEmpty, convertInside, convertElsewhere;
+    bench::Pairs starts, conversions;
     double peakLarge = 1e300, peakEmpty = 1e300;
     bool ran = true;
-    for (int run = 0; run < 3; ++run) {
-        for (auto [folder, time, peak] : { std::tuple { large, &startLarge, &peakLarge },
-                 std::tuple { empty, &startEmpty, &peakEmpty } }) {
-            const std::vector<double> figures = RunInside(folder, "--start " + settings);
-            ran &= figures.size() == 2;
-            if (figures.size() == 2) {
-                time->add(figures[0]);
-                *peak = std::min(*peak, figures[1]);
-            }
+    for (int run = 0; run < FolderRuns; ++run) {
+        const bool insideFirst = run % 2 == 1;
+        std::vector<double> inside, elsewhere;
+        for (const bool in : { insideFirst, !insideFirst }) {
+            (in ? inside : elsewhere) = RunInside(in ? large : empty, start);
         }
-        const std::string convert = "--convert " + settings + " " + photos + " " + std::to_string(converted);
-        for (auto [folder, time] :
-            { std::pair { photos, &convertInside }, std::pair { empty, &convertElsewhere } }) {
-            const std::vector<double> figures = RunInside(folder, convert);
-            ran &= figures.size() == 1 && figures[0] >= 0;
-            if (figures.size() == 1)
-                time->add(figures[0]);
+        ran &= inside.size() == 2 && elsewhere.size() == 2;
+        if (inside.size() == 2 && elsewhere.size() == 2) {
+            starts.add(inside[0], elsewhere[0]);
+            peakLarge = std::min(peakLarge, inside[1]);
+            peakEmpty = std::min(peakEmpty, elsewhere[1]);
         }
+        for (const bool in : { insideFirst, !insideFirst }) {
+            (in ? inside : elsewhere) = RunInside(in ? photos : empty, convert);
+        }
+        ran &= inside.size() == 1 && elsewhere.size() == 1 && inside[0] >= 0 && elsewhere[0] >= 0;
+        if (inside.size() == 1 && elsewhere.size() == 1)
+            conversions.add(inside[0], elsewhere[0]);
     }
     if (!ran) {
         std::printf("a start or conversion run failed: the figures do not count\n");
         return false;
     }
-    bool ok = bench::PrintFigure("start inside", count, startLarge.ms(), startEmpty.ms(), StartTarget);
+    bool ok = bench::PrintFigure("start inside", count, starts, StartTarget);
     ok &= bench::PrintGrowthFigure("start memory", count, peakLarge, peakEmpty, StartMemoryTarget);
-    ok &= bench::PrintFigure(
-        "convert inside", converted, convertInside.ms(), convertElsewhere.ms(), ConvertInsideTarget);
+    ok &= bench::PrintFigure("convert inside", converted, conversions, ConvertInsideTarget);
     return ok;
 }
 
@@ -223,25 +227,43 @@ int main(int argc, char** argv)
     };
 
     bool ok = folderFiguresOk;
-    std::vector<std::string> input = paths; // the load takes its list over
-    const double coreLoad = bench::TimeMs([&] { core::LoadDroppedPaths(list, std::move(input)); });
-    ok &= bench::PrintFigure("load", count, windowMs([&] { form.WMDropFiles(drop); }), coreLoad, Target);
+    bench::Pairs loads, nameSorts, dateSorts, converts, undos;
+    bool restored = true;
+    for (int round = 0; round < FolderRuns; ++round) {
+        std::vector<std::string> input = paths; // the load takes its list over
+        bench::AddPair(
+            loads, round, [&] { windowMs([&] { form.WMDropFiles(drop); }); },
+            [&] { core::LoadDroppedPaths(list, std::move(input)); });
+        bench::AddPair(
+            nameSorts, round, [&] { windowMs([&] { form.KS2Click(); }); }, [&] { core::SortByName(list); });
+        bench::AddPair(
+            dateSorts, round, [&] { windowMs([&] { form.K6Click(); }); }, [&] { core::SortByDate(list); });
+        // The same files: one side converts and undoes, then the other.
+        double coreConvert = 0, coreUndo = 0, windowConvert = 0, windowUndo = 0;
+        for (const bool bare : { round % 2 == 0, round % 2 != 0 }) {
+            if (bare) {
+                coreConvert = bench::TimeMs([&] { core::Convert(list, panel); });
+                coreUndo = bench::TimeMs([&] { core::UndoAll(list); });
+            } else {
+                windowConvert = windowMs([&] { form.Button2Click(); });
+                windowUndo = windowMs([&] { form.KU1Click(); });
+            }
+        }
+        converts.add(windowConvert, coreConvert);
+        undos.add(windowUndo, coreUndo);
+        // Both undos put every file back.
+        restored &= form.table().cell(core::FileTable::Result, 1).empty()
+            && table.cell(core::FileTable::Result, 1).empty();
+    }
+    ok &= bench::PrintFigure("load", count, loads, Target);
     std::printf("  of which reading the dropped URLs: %.2f ms\n", bench::TimeMs([&] {
         app::PathsFromUriList({ uriList.constData(), size_t(uriList.size()) });
     }));
-    const double coreName = bench::TimeMs([&] { core::SortByName(list); });
-    ok &= bench::PrintFigure("name sort", count, windowMs([&] { form.KS2Click(); }), coreName, Target);
-    const double coreDate = bench::TimeMs([&] { core::SortByDate(list); });
-    ok &= bench::PrintFigure("date sort", count, windowMs([&] { form.K6Click(); }), coreDate, Target);
-    // The same files: the core converts and undoes first, then the window.
-    const double coreConvert = bench::TimeMs([&] { core::Convert(list, panel); });
-    const double coreUndo = bench::TimeMs([&] { core::UndoAll(list); });
-    ok &= bench::PrintFigure("convert", count, windowMs([&] { form.Button2Click(); }), coreConvert, Target);
-    ok &= bench::PrintFigure("undo", count, windowMs([&] { form.KU1Click(); }), coreUndo, Target);
+    ok &= bench::PrintFigure("name sort", count, nameSorts, Target);
+    ok &= bench::PrintFigure("date sort", count, dateSorts, Target);
+    ok &= bench::PrintFigure("convert", count, converts, Target);
+    ok &= bench::PrintFigure("undo", count, undos, Target);
 
-    // Both undos put every file back.
-    const bool restored = form.table().cell(core::FileTable::Result, 1).empty()
-        && table.cell(core::FileTable::Result, 1).empty();
     if (!restored || dialogs.notices != 0)
         std::printf("a command refused or an undo failed: the figures do not count\n");
     return restored && dialogs.notices == 0 && ok ? 0 : 1;

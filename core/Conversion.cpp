@@ -31,38 +31,53 @@ namespace {
     // The plan as the journal keeps it: each row's file, its target, its
     // identity and its folder's. Each folder is opened once, here, and the
     // renames are made through it; its files' identities are read through
-    // it, all of a folder's at once.
+    // it, all of a folder's at once. Rows of one folder mostly come one after
+    // another: a row's folder is looked up among the others only when it is
+    // not the folder of the row before.
     std::vector<PlannedRename> JournalPlan(const RenamePlan& names, platform::OpenFolders& folders)
     {
+        struct FolderRows {
+            std::vector<size_t> rows;
+            std::vector<std::string> entries; // the rows' names in the folder
+        };
         const FileTable& table = names.table();
         std::vector<PlannedRename> plan;
         plan.reserve(static_cast<size_t>(names.dataRows()));
-        std::unordered_map<std::string, std::vector<size_t>> rowsOfFolder;
+        std::unordered_map<std::string, FolderRows> rowsOfFolder;
+        FolderRows* here = nullptr;
+        const std::string* hereName = nullptr;
         for (int r = 1; r < table.rowCount(); ++r) {
             const std::string& from = table.cell(FileTable::Path, r);
             plan.push_back({ from, TargetOf(names, r, names.newName(r)), {}, {} });
-            if (!NamePart(from).empty())
-                rowsOfFolder[FolderPart(from)].push_back(plan.size() - 1);
-            else if (const auto id = platform::IdentityOf(from))
-                plan.back().id = *id;
+            std::string entry = NamePart(from);
+            if (entry.empty()) {
+                // No file, or a folder's path ending in a separator.
+                if (const auto id = platform::IdentityOf(from))
+                    plan.back().id = *id;
+                continue;
+            }
+            const size_t folderLength = from.size() - entry.size();
+            if (!here || hereName->size() != folderLength || from.compare(0, folderLength, *hereName) != 0) {
+                const auto it = rowsOfFolder.try_emplace(from.substr(0, folderLength)).first;
+                here = &it->second;
+                hereName = &it->first;
+            }
+            here->rows.push_back(plan.size() - 1);
+            here->entries.push_back(std::move(entry));
         }
         for (const auto& [path, rows] : rowsOfFolder) {
             const platform::Folder* folder = folders.get(path);
             if (!folder) {
-                for (const size_t i : rows)
+                for (const size_t i : rows.rows)
                     if (const auto id = platform::IdentityOf(plan[i].from))
                         plan[i].id = *id;
                 continue;
             }
-            std::vector<std::string> entries;
-            entries.reserve(rows.size());
-            for (const size_t i : rows)
-                entries.push_back(NamePart(plan[i].from));
-            const auto ids = folder->entries(entries);
-            for (size_t k = 0; k < rows.size(); ++k) {
-                plan[rows[k]].folder = folder->identity();
+            const auto ids = folder->entries(rows.entries);
+            for (size_t k = 0; k < rows.rows.size(); ++k) {
+                plan[rows.rows[k]].folder = folder->identity();
                 if (ids[k])
-                    plan[rows[k]].id = *ids[k];
+                    plan[rows.rows[k]].id = *ids[k];
             }
         }
         return plan;

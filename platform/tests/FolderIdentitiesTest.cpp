@@ -35,7 +35,8 @@ TEST(FolderIdentities, AgreeWithLstatForEveryName)
         }
         ASSERT_EQ(::mkdir((dir / "sub").c_str(), 0755), 0);
         ASSERT_EQ(::symlink("f1.jpg", (dir / "link").c_str()), 0);
-        names.insert(names.end(), { "sub", "link", "missing.jpg" });
+        // A name asked about twice gets its identity both times.
+        names.insert(names.end(), { "sub", "link", names.front(), "missing.jpg" });
 
         const auto ids = platform::IdentitiesIn(dir.path(), names);
         ASSERT_EQ(ids.size(), names.size());
