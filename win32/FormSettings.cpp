@@ -4,7 +4,6 @@
 #include "app/ProgramLayout.h"
 #include "app/Settings.h"
 #include "platform/IniFile.h"
-#include "ui/ErrorGuard.h"
 #include "platform/win32/WideText.h"
 #include "win32/MAIN.h"
 #include "win32/Resources.h"
@@ -146,7 +145,7 @@ namespace {
 
 } // namespace
 
-void LoadFormSettings(TForm1& form)
+std::string LoadFormSettings(TForm1& form)
 {
     FormTargets targets(form);
     const ProgramLayout layout = RunningProgramLayout();
@@ -154,8 +153,7 @@ void LoadFormSettings(TForm1& form)
     const bool read = LoadSettings(file, layout.pluginFolder, layout.chooserFolder, targets);
     CheckMenuItem(form.MainMenu1, IDM_SAMENUMBER1,
         MF_BYCOMMAND | (LoadOnOff(file, SameNumberSetting) ? MF_CHECKED : MF_UNCHECKED));
-    if (!read)
-        app::ShowErrorBox(SettingsTooLargeMessage(layout.settingsFile));
+    return read ? std::string() : SettingsTooLargeMessage(layout.settingsFile);
 }
 
 void SaveFormSettings(TForm1& form)

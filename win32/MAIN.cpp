@@ -469,10 +469,14 @@ void TForm1::FormCreate(const std::vector<std::string>& arguments)
 
 void TForm1::FormShow(int showCommand)
 {
-    // The window appears where the settings put it; then a batch cut short
-    // by a crash is the first thing the user hears about.
-    Guard([&] { win32face::LoadFormSettings(*this); });
+    // The window appears where the settings put it; then a settings file
+    // too large to read and a batch cut short by a crash are the first
+    // things the user hears about.
+    std::string unread;
+    Guard([&] { unread = win32face::LoadFormSettings(*this); });
     ShowWindow(m_window, showCommand);
+    if (!unread.empty())
+        app::ShowErrorBox(unread);
     core::OfferToRestore(list(), journal());
     core::RefreshStatus(m_table, m_state, m_hooks);
 }

@@ -4,6 +4,7 @@
 
 #include "core/Journal.h"
 #include "platform/DurableFile.h"
+#include "platform/IniFile.h"
 #include "platform/win32/WideText.h"
 #include "tests/support/TempDir.h"
 #include "win32/Resources.h"
@@ -319,6 +320,21 @@ TEST_F(MainWindow, UnwritableSettingsFileIsReportedAndTheProgramStillEnds)
     EXPECT_TRUE(program->waitForExit());
     SetFileAttributesW(Wide(folder / "Renumbra.ini").c_str(), FILE_ATTRIBUTE_NORMAL);
     EXPECT_EQ(settings(), "[SCALE]\r\nSCALE=3\r\n");
+}
+
+// A settings file over the reading limit: the defaults apply, the user
+// hears of it once the window is up, and the close leaves it as it was.
+TEST_F(MainWindow, SettingsFileTooLargeToReadIsToldOfAndLeftAlone)
+{
+    std::string large = "[SCALE]\r\nSCALE=4\r\n";
+    large.resize(platform::MaxIniFileBytes + 1, ';');
+    writeFile(folder / "Renumbra.ini", large);
+    auto program = start();
+    AnswerBox(*program, Title, folder / "Renumbra.ini は大きすぎるため読み書きしません.", IDOK);
+    EXPECT_EQ(program->text(program->control(IDC_EDIT3)), "3") << "the defaults";
+    program->setText(IDC_EDIT3, "5");
+    EXPECT_EQ(program->close(), 0u) << "no second box";
+    EXPECT_TRUE(settings() == large) << "the file is left alone";
 }
 
 // Commands that stop with a box and change nothing.
