@@ -1,6 +1,7 @@
 # The Windows build (cross-built with mingw-w64, see cmake/mingw-*.cmake).
 # Only what exists for Windows is built here: the platform layer with its
-# win32/ sources, the core, and their tests, which run under Wine. Qt, ICU,
+# win32/ sources, the core, the Windows plug-in and the classic plug-in host,
+# the native face in win32/, and their tests, which run under Wine. Qt, ICU,
 # exiv2 and the image libraries have no mingw build in Debian; Windows' own
 # services stand in for them.
 
@@ -25,3 +26,4 @@ add_subdirectory(platform)
 add_subdirectory(core)
 add_subdirectory(plugins)
 add_subdirectory(spihost)
+add_subdirectory(win32)
