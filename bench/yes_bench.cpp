@@ -45,9 +45,11 @@ int Rounds(int count)
 }
 // The wait after Yes may cost this much more than the listing and the
 // write: on top of them the plan makes every row's new name and target and
-// finds each row's name in the listing. A part of it that grew faster than
-// the listing would pass the target at the larger counts.
-constexpr double Target = 2.0;
+// reads each file's status through its folder, opened once (the birth time
+// and file-system identity by which a restore knows the file after a
+// remount, which a listing does not give). A part of it that grew faster
+// than the listing would pass the target at the larger counts.
+constexpr double Target = 2.5;
 
 double MsBetween(Clock::time_point start, Clock::time_point end)
 {
