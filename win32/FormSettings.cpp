@@ -1,10 +1,10 @@
 #include "win32/FormSettings.h"
 
-#include "app/OnOffSetting.h"
 #include "app/ProgramLayout.h"
 #include "app/Settings.h"
 #include "platform/IniFile.h"
 #include "platform/win32/WideText.h"
+#include "shell/OnOffSetting.h"
 #include "win32/MAIN.h"
 #include "win32/Resources.h"
 
@@ -152,7 +152,7 @@ std::string LoadFormSettings(TForm1& form)
     const platform::IniFile file(layout.settingsFile); // read once, whatever its size or kind
     const bool read = LoadSettings(file, layout.pluginFolder, layout.chooserFolder, targets);
     CheckMenuItem(form.MainMenu1, IDM_SAMENUMBER1,
-        MF_BYCOMMAND | (LoadOnOff(file, SameNumberSetting) ? MF_CHECKED : MF_UNCHECKED));
+        MF_BYCOMMAND | (shell::LoadOnOff(file, shell::SameNumberSetting) ? MF_CHECKED : MF_UNCHECKED));
     return read ? std::string() : SettingsTooLargeMessage(layout.settingsFile);
 }
 
@@ -162,7 +162,8 @@ void SaveFormSettings(TForm1& form)
     // file; a digit count that is no integer ends the save with an error
     // once the other keys are written.
     platform::IniFile file(RunningProgramLayout().settingsFile);
-    SaveOnOff(file, SameNumberSetting, GetMenuState(form.MainMenu1, IDM_SAMENUMBER1, MF_BYCOMMAND) & MF_CHECKED);
+    shell::SaveOnOff(file, shell::SameNumberSetting,
+        GetMenuState(form.MainMenu1, IDM_SAMENUMBER1, MF_BYCOMMAND) & MF_CHECKED);
     SaveSettings(file, FormTargets(form));
 }
 
