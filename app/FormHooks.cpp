@@ -11,6 +11,7 @@
 #include "platform/IniFile.h"
 #include "preview/SpiHost.h"
 #include "shell/OnOffSetting.h"
+#include "shell/Settings.h"
 #include "ui/ErrorGuard.h"
 
 std::string TForm1::settingsFile() const
@@ -51,11 +52,11 @@ void TForm1::LoadSettingsHook()
     const ProgramLayout layout = RunningProgramLayout();
     const std::string path = m_settingsFile.empty() ? layout.settingsFile : m_settingsFile;
     const platform::IniFile file(path); // read once, whatever its size or kind
-    const bool read = LoadSettings(file, layout.pluginFolder, layout.chooserFolder, targets);
+    const bool read = shell::LoadSettings(file, layout.pluginFolder, layout.chooserFolder, targets);
     m_planned->setShown(shell::LoadOnOff(file, shell::PlanViewSetting));
     SameNumber1->setChecked(shell::LoadOnOff(file, shell::SameNumberSetting));
     if (!read)
-        app::ShowErrorBox(SettingsTooLargeMessage(path));
+        app::ShowErrorBox(shell::SettingsTooLargeMessage(path));
 }
 
 void TForm1::LoadPluginsHook()
@@ -75,5 +76,5 @@ void TForm1::SaveSettingsHook()
     platform::IniFile file(path);
     shell::SaveOnOff(file, shell::PlanViewSetting, m_planned->isShown());
     shell::SaveOnOff(file, shell::SameNumberSetting, SameNumber1->isChecked());
-    SaveSettings(file, WindowSettings(*this, *m_dialogs));
+    shell::SaveSettings(file, WindowSettings(*this, *m_dialogs));
 }
