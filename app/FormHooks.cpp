@@ -3,7 +3,6 @@
 #include "app/MAIN.h"
 
 #include "app/Forms.h"
-#include "app/OnOffSetting.h"
 #include "app/PlannedNames.h"
 #include "app/ProgramLayout.h"
 #include "app/Settings.h"
@@ -11,6 +10,8 @@
 #include "core/Journal.h"
 #include "platform/IniFile.h"
 #include "preview/SpiHost.h"
+#include "shell/OnOffSetting.h"
+#include "shell/Settings.h"
 #include "ui/ErrorGuard.h"
 
 std::string TForm1::settingsFile() const
@@ -51,11 +52,11 @@ void TForm1::LoadSettingsHook()
     const ProgramLayout layout = RunningProgramLayout();
     const std::string path = m_settingsFile.empty() ? layout.settingsFile : m_settingsFile;
     const platform::IniFile file(path); // read once, whatever its size or kind
-    const bool read = LoadSettings(file, layout.pluginFolder, layout.chooserFolder, targets);
-    m_planned->setShown(LoadOnOff(file, PlanViewSetting));
-    SameNumber1->setChecked(LoadOnOff(file, SameNumberSetting));
+    const bool read = shell::LoadSettings(file, layout.pluginFolder, layout.chooserFolder, targets);
+    m_planned->setShown(shell::LoadOnOff(file, shell::PlanViewSetting));
+    SameNumber1->setChecked(shell::LoadOnOff(file, shell::SameNumberSetting));
     if (!read)
-        app::ShowErrorBox(SettingsTooLargeMessage(path));
+        app::ShowErrorBox(shell::SettingsTooLargeMessage(path));
 }
 
 void TForm1::LoadPluginsHook()
@@ -73,7 +74,7 @@ void TForm1::SaveSettingsHook()
     const std::string path = settingsFile();
     MakeParentFolders(path);
     platform::IniFile file(path);
-    SaveOnOff(file, PlanViewSetting, m_planned->isShown());
-    SaveOnOff(file, SameNumberSetting, SameNumber1->isChecked());
-    SaveSettings(file, WindowSettings(*this, *m_dialogs));
+    shell::SaveOnOff(file, shell::PlanViewSetting, m_planned->isShown());
+    shell::SaveOnOff(file, shell::SameNumberSetting, SameNumber1->isChecked());
+    shell::SaveSettings(file, WindowSettings(*this, *m_dialogs));
 }

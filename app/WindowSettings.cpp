@@ -15,6 +15,8 @@
 
 #include <algorithm>
 
+using shell::WindowPlace;
+
 namespace {
 
 int OuterWidth(const QWidget& window)

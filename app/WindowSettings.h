@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Settings.h"
+#include "shell/Settings.h"
 #include "shell/WindowPlaces.h"
 
 class QWidget;
@@ -24,7 +24,7 @@ class Dialogs;
 // first shown). A window that does not exist (in tests that do without it)
 // takes nothing and gives 0 and blanks. Where the places put the windows is
 // the shell's rule (shell/WindowPlaces.h).
-class WindowSettings : public SettingsTargets {
+class WindowSettings : public shell::SettingsTargets {
 public:
     WindowSettings(TForm1& form, core::Dialogs& dialogs);
 
@@ -36,8 +36,8 @@ public:
     void setDigitCountText(const std::string& text) override;
     std::string digitCountText() const override;
 
-    void setPlace(WindowPlace place, int value) override;
-    int place(WindowPlace place) const override;
+    void setPlace(shell::WindowPlace place, int value) override;
+    int place(shell::WindowPlace place) const override;
     int mainOuterWidth() const override;
 
     void setDestination(int row, const std::string& directory, const std::string& description) override;

@@ -22,11 +22,11 @@
 #include "bench/BenchReport.h"
 
 #include "app/MAIN.h"
-#include "app/Settings.h"
 #include "ui/ErrorGuard.h"
 #include "platform/FileDescriptor.h"
 #include "platform/FileIo.h"
 #include "platform/IniFile.h"
+#include "shell/Settings.h"
 
 #include "tests/support/TempDir.h"
 
@@ -188,7 +188,7 @@ bool StartFigures(const std::string& base)
         BareReplace(ini, SettingsText(size_t(100) << 20));
         // The other start shows the same message, so both pay for its box.
         static std::string message;
-        message = SettingsTooLargeMessage(ini);
+        message = shell::SettingsTooLargeMessage(ini);
         Run last;
         const bench::Pairs pairs = WindowPairs(
             8 * Repeats, ini, none / "Renumbra.ini", [] { app::ShowErrorBox(message); }, startMs, last);

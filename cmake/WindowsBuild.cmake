@@ -1,9 +1,9 @@
 # The Windows build (cross-built with mingw-w64, see cmake/mingw-*.cmake).
 # Only what exists for Windows is built here: the platform layer with its
-# win32/ sources, the core, the Windows plug-in and the classic plug-in host,
-# the native face in win32/, and their tests, which run under Wine. Qt, ICU,
-# exiv2 and the image libraries have no mingw build in Debian; Windows' own
-# services stand in for them.
+# win32/ sources, the core, the face-neutral shell, the Windows plug-in and
+# the classic plug-in host, the native face in win32/, and their tests,
+# which run under Wine. Qt, ICU, exiv2 and the image libraries have no mingw
+# build in Debian; Windows' own services stand in for them.
 
 # The C and C++ runtimes are linked in, so a program imports system DLLs only.
 add_link_options(-static -static-libgcc -static-libstdc++)
@@ -24,6 +24,8 @@ endif()
 
 add_subdirectory(platform)
 add_subdirectory(core)
+# The plug-ins' folder gives the ABI headers the shell reads.
 add_subdirectory(plugins)
+add_subdirectory(shell)
 add_subdirectory(spihost)
 add_subdirectory(win32)

@@ -1,10 +1,10 @@
 #include "win32/FormSettings.h"
 
-#include "app/OnOffSetting.h"
 #include "app/ProgramLayout.h"
-#include "app/Settings.h"
 #include "platform/IniFile.h"
 #include "platform/win32/WideText.h"
+#include "shell/OnOffSetting.h"
+#include "shell/Settings.h"
 #include "win32/MAIN.h"
 #include "win32/Resources.h"
 
@@ -14,11 +14,12 @@ namespace {
 
     using platform::win32::Narrow;
     using platform::win32::Wide;
+    using shell::WindowPlace;
 
     // Where each setting lives: the main window, its digit-count field, the
     // list state, the open dialog and, for the windows this face does not
     // show yet, the values the form keeps for them.
-    class FormTargets : public SettingsTargets {
+    class FormTargets : public shell::SettingsTargets {
     public:
         explicit FormTargets(TForm1& form)
             : m_form(form)
@@ -150,10 +151,10 @@ std::string LoadFormSettings(TForm1& form)
     FormTargets targets(form);
     const ProgramLayout layout = RunningProgramLayout();
     const platform::IniFile file(layout.settingsFile); // read once, whatever its size or kind
-    const bool read = LoadSettings(file, layout.pluginFolder, layout.chooserFolder, targets);
+    const bool read = shell::LoadSettings(file, layout.pluginFolder, layout.chooserFolder, targets);
     CheckMenuItem(form.MainMenu1, IDM_SAMENUMBER1,
-        MF_BYCOMMAND | (LoadOnOff(file, SameNumberSetting) ? MF_CHECKED : MF_UNCHECKED));
-    return read ? std::string() : SettingsTooLargeMessage(layout.settingsFile);
+        MF_BYCOMMAND | (shell::LoadOnOff(file, shell::SameNumberSetting) ? MF_CHECKED : MF_UNCHECKED));
+    return read ? std::string() : shell::SettingsTooLargeMessage(layout.settingsFile);
 }
 
 void SaveFormSettings(TForm1& form)
@@ -162,8 +163,9 @@ void SaveFormSettings(TForm1& form)
     // file; a digit count that is no integer ends the save with an error
     // once the other keys are written.
     platform::IniFile file(RunningProgramLayout().settingsFile);
-    SaveOnOff(file, SameNumberSetting, GetMenuState(form.MainMenu1, IDM_SAMENUMBER1, MF_BYCOMMAND) & MF_CHECKED);
-    SaveSettings(file, FormTargets(form));
+    shell::SaveOnOff(file, shell::SameNumberSetting,
+        GetMenuState(form.MainMenu1, IDM_SAMENUMBER1, MF_BYCOMMAND) & MF_CHECKED);
+    shell::SaveSettings(file, FormTargets(form));
 }
 
 } // namespace win32face

@@ -11,6 +11,7 @@
 #include "core/Undo.h"
 #include "platform/ShootingTimes.h"
 #include "platform/win32/WideText.h"
+#include "shell/MenuRules.h"
 #include "ui/AppTitle.h"
 #include "ui/ErrorGuard.h"
 #include "win32/About.h"
@@ -483,15 +484,16 @@ void TForm1::FormShow(int showCommand)
 
 void TForm1::FormResize()
 {
-    const int width = std::clamp(clientWidth(), DesignClientWidth, MaxClientWidth);
-    const int height = std::max(clientHeight(), DesignClientHeight);
-    if (width != clientWidth() || height != clientHeight()) {
+    const shell::Size client = shell::MainClientAllowed({ clientWidth(), clientHeight() });
+    if (client.width != clientWidth() || client.height != clientHeight()) {
         // The new size comes back as a size message of its own.
-        setClientSize(width, height);
+        setClientSize(client.width, client.height);
         return;
     }
-    ListView_SetColumnWidth(SG1, core::FileTable::Result, width - 286);
-    SetWindowPos(SG1, nullptr, 0, 0, width - 130, height - 20, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    const shell::MainGrid grid = shell::MainGridIn(client);
+    ListView_SetColumnWidth(SG1, core::FileTable::Result, grid.resultColumnWidth);
+    SetWindowPos(
+        SG1, nullptr, 0, 0, grid.size.width, grid.size.height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     SendMessageW(SB1, WM_SIZE, 0, 0);
 }
 
@@ -551,7 +553,8 @@ void TForm1::KD1Click()
 void TForm1::KE1Click()
 {
     Guard([&] {
-        const UINT state = MF_BYCOMMAND | (core::RowCommandsEnabled(m_table) ? MF_ENABLED : MF_GRAYED);
+        const shell::MenuState menus = shell::MenuStateFor(m_table, m_hooks);
+        const UINT state = MF_BYCOMMAND | (menus.rowCommands ? MF_ENABLED : MF_GRAYED);
         for (UINT item : { IDM_K2, IDM_KS2, IDM_K6, IDM_SHOOTINGSORT1 })
             EnableMenuItem(MainMenu1, item, state);
         for (UINT item : { IDM_KD1, IDM_K3, IDM_K5, IDM_SHOOTINGSORT2 })

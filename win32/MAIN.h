@@ -8,6 +8,7 @@
 #include "core/ListState.h"
 #include "core/ListView.h"
 #include "core/Progress.h"
+#include "shell/WindowPlaces.h"
 #include "win32/Fonts.h"
 #include "win32/MessageBoxes.h"
 
@@ -71,9 +72,9 @@ private:
 // error guard and forwards to the core.
 class TForm1 {
 public:
-    static constexpr int DesignClientWidth = 410;
-    static constexpr int DesignClientHeight = 295;
-    static constexpr int MaxClientWidth = 600;
+    static constexpr int DesignClientWidth = shell::MainDesignClient.width;
+    static constexpr int DesignClientHeight = shell::MainDesignClient.height;
+    static constexpr int MaxClientWidth = shell::MainMaxClientWidth;
     static constexpr const wchar_t* ClassName = L"TForm1";
 
     // Creates the window (hidden) with its controls and enters the command

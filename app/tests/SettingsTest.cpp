@@ -10,6 +10,8 @@
 
 namespace {
 
+using shell::SettingsTargets;
+using shell::WindowPlace;
 using testsupport::readFile;
 
 // The windows and controls as plain values. The main window's frame adds 8

@@ -65,9 +65,17 @@ TEST_F(PlanRowsTest, EachRowShowsItsNameColourAndReason)
         { "one name for every row", { "a.jpg", "b.jpg" }, {}, { "P", 1, 0 },
             { "P.jpg|grey|", "P.jpg|red|1行目と同じ名前になります" } },
         { "no name at all", { "README" }, {}, { "", 1, 0 }, { "<（空の名前）>|red|ファイル名に使えません" } },
+#ifndef _WIN32
+        // A code page 932 character whose second byte is a backslash.
         { "bytes that are not UTF-8 stay bytes", { "a.jpg" }, {}, { "\x95\x5c", 7, 2 },
             { "\x95\x5c"
               "07.jpg|grey|" } },
+#else
+        // The backslash separates folders here: another second byte.
+        { "bytes that are not UTF-8 stay bytes", { "a.jpg" }, {}, { "\x95\x41", 7, 2 },
+            { "\x95\x41"
+              "07.jpg|grey|" } },
+#endif
     };
     rows.setShown(true);
     for (const auto& c : cases) {

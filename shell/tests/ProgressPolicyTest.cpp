@@ -91,7 +91,8 @@ TEST(ProgressPolicy, CountsAndBar)
         { "nothing yet", 0, 0, Unit::Files, "読み込み中 0 / 0", 0, 0 },
         { "bytes in whole MB", MB + MB / 2, 5 * MB, Unit::Bytes, "読み込み中 1 / 5 MB", 5 * 1024, 1536 },
         { "under one MB", 1000, 2000, Unit::Bytes, "読み込み中 0 / 0 MB", 1, 0 },
-        { "more files than an int holds", size_t(INT_MAX) + 5, size_t(INT_MAX) * 3, Unit::Files, nullptr,
+        // Twice INT_MAX still fits a 32-bit size_t.
+        { "more files than an int holds", size_t(INT_MAX) + 5, size_t(INT_MAX) * 2, Unit::Files, nullptr,
             INT_MAX, INT_MAX },
     };
     for (const auto& c : cases) {

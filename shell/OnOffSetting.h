@@ -4,6 +4,8 @@ namespace platform {
 class IniFile;
 }
 
+namespace shell {
+
 // An option kept in the settings file as "1" or "0" under a key of a
 // section of its own. Off when the file, the section or the key is missing.
 struct OnOffSetting {
@@ -22,3 +24,5 @@ bool LoadOnOff(const platform::IniFile& file, OnOffSetting setting);
 // holds it already, so the file of someone who never turned it on stays as
 // it was.
 void SaveOnOff(platform::IniFile& file, OnOffSetting setting, bool on);
+
+} // namespace shell
