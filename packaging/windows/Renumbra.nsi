@@ -7,7 +7,8 @@
 Unicode true
 SetCompressor /SOLID lzma
 RequestExecutionLevel user
-; Every file written, the same sources make the same installer.
+; No file times go into the installer: the installed files carry the time
+; of the install, and the same files make the same installer.
 SetDateSave off
 
 !include MUI2.nsh
