@@ -29,3 +29,8 @@ add_subdirectory(plugins)
 add_subdirectory(shell)
 add_subdirectory(spihost)
 add_subdirectory(win32)
+# The release (zip and installer) is the i686 build's, which loads the
+# classic 32-bit plug-ins.
+if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+  add_subdirectory(packaging/windows)
+endif()

@@ -161,8 +161,11 @@ void SaveFormSettings(TForm1& form)
 {
     // The option is set first and every key goes in one replace of the
     // file; a digit count that is no integer ends the save with an error
-    // once the other keys are written.
-    platform::IniFile file(RunningProgramLayout().settingsFile);
+    // once the other keys are written. An installed copy's first close
+    // makes its settings folder.
+    const std::string path = RunningProgramLayout().settingsFile;
+    MakeParentFolders(path);
+    platform::IniFile file(path);
     shell::SaveOnOff(file, shell::SameNumberSetting,
         GetMenuState(form.MainMenu1, IDM_SAMENUMBER1, MF_BYCOMMAND) & MF_CHECKED);
     shell::SaveSettings(file, FormTargets(form));
