@@ -240,6 +240,12 @@ void TForm3::paint()
 {
     PAINTSTRUCT paint {};
     HDC dc = BeginPaint(m_window, &paint);
+    paintInto(dc);
+    EndPaint(m_window, &paint);
+}
+
+void TForm3::paintInto(HDC dc)
+{
     RECT client {};
     GetClientRect(m_window, &client);
     if (m_bitmap && !m_bitmap->empty()) {
@@ -257,7 +263,6 @@ void TForm3::paint()
     } else {
         FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
     }
-    EndPaint(m_window, &paint);
 }
 
 LRESULT CALLBACK TForm3::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -282,6 +287,9 @@ LRESULT TForm3::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_PAINT:
         paint();
+        return 0;
+    case WM_PRINTCLIENT:
+        paintInto(reinterpret_cast<HDC>(wParam));
         return 0;
     case WM_ERASEBKGND:
         return m_bitmap ? 1 : DefWindowProcW(m_window, message, wParam, lParam);

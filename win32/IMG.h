@@ -82,6 +82,9 @@ private:
     LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
     void FormResize();
     void paint();
+    // The client area as it is painted, into any device context
+    // (WM_PRINTCLIENT draws it into a bitmap of the caller's).
+    void paintInto(HDC dc);
     int clientWidth() const;
     int clientHeight() const;
     void setClientHeight(int height);

@@ -70,6 +70,46 @@ std::wstring Caption(HWND window)
     return text;
 }
 
+// The client area as the window paints it, read back pixel by pixel.
+class Painted {
+public:
+    explicit Painted(HWND window)
+        : m_size(Client(window))
+        , m_dc(CreateCompatibleDC(nullptr))
+    {
+        BITMAPINFO info {};
+        info.bmiHeader.biSize = sizeof info.bmiHeader;
+        info.bmiHeader.biWidth = m_size.right;
+        info.bmiHeader.biHeight = -m_size.bottom;
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        void* bits = nullptr;
+        m_bitmap = CreateDIBSection(m_dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        m_old = SelectObject(m_dc, m_bitmap);
+        SendMessageW(window, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(m_dc), PRF_CLIENT);
+    }
+    ~Painted()
+    {
+        SelectObject(m_dc, m_old);
+        DeleteObject(m_bitmap);
+        DeleteDC(m_dc);
+    }
+    // 0xRRGGBB, as the picture's pixels are written.
+    uint32_t at(int x, int y) const
+    {
+        const COLORREF c = GetPixel(m_dc, x, y);
+        return uint32_t(GetRValue(c)) << 16 | uint32_t(GetGValue(c)) << 8 | GetBValue(c);
+    }
+    int width() const { return m_size.right; }
+    int height() const { return m_size.bottom; }
+
+private:
+    RECT m_size;
+    HDC m_dc;
+    HBITMAP m_bitmap = nullptr;
+    HGDIOBJ m_old = nullptr;
+};
+
 class PreviewWindow : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -158,6 +198,11 @@ TEST_F(PreviewWindow, FollowsTheCurrentRowWithTheProportionsOfItsPicture)
             // Top row first, as the window stretches it.
             EXPECT_EQ(shown->at(0, 0) | 0xFF000000u, TopRow);
             EXPECT_EQ(shown->at(shown->width - 1, shown->height - 1) | 0xFF000000u, OtherRows);
+            // Stretched over the whole client area, the right way up.
+            const Painted painted(m_preview.handle());
+            EXPECT_EQ(painted.at(0, 0), TopRow & 0xFFFFFF);
+            EXPECT_EQ(painted.at(painted.width() - 1, painted.height() - 1), OtherRows & 0xFFFFFF);
+            EXPECT_EQ(painted.at(painted.width() / 2, painted.height() / 2), OtherRows & 0xFFFFFF);
         }
     }
 }
