@@ -19,4 +19,17 @@ inline void RegisterFormClass(
     RegisterClassExW(&windowClass);
 }
 
+// The form a window's messages go to: the one its creation named, kept in
+// the window's user data from WM_NCCREATE on; null before that and once the
+// form has let go of the window.
+template <class Form> Form* FormOf(HWND window, UINT message, LPARAM lParam)
+{
+    if (message == WM_NCCREATE) {
+        auto* form = static_cast<Form*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
+        return form;
+    }
+    return reinterpret_cast<Form*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+}
+
 } // namespace win32face

@@ -17,6 +17,7 @@
 #include "win32/About.h"
 #include "win32/FormClass.h"
 #include "win32/FormSettings.h"
+#include "win32/IMG.h"
 #include "win32/Resources.h"
 
 #include <commctrl.h>
@@ -113,6 +114,24 @@ void MainHooks::currentRowSelected()
     m_form.SG1Click();
 }
 
+void MainHooks::showSelectedImage()
+{
+    m_form.ShowSelectedImage();
+}
+
+void MainHooks::clearImage()
+{
+    if (Form3) {
+        Form3->controller().forget();
+        Form3->ClearImage();
+    }
+}
+
+bool MainHooks::previewOn() const
+{
+    return Form3 && Form3->visible();
+}
+
 std::string EditSidePanel::fixedString() const
 {
     return WindowText(m_form.Edit1);
@@ -158,8 +177,7 @@ TForm1::TForm1(const std::vector<std::string>& arguments)
         throw core::UserError("ウィンドウを作れません");
     m_dialogs.setOwner(m_window);
     createComponents();
-    // The preview and DarkSide windows are not part of this face yet.
-    EnableMenuItem(MainMenu1, IDM_K4, MF_BYCOMMAND | MF_GRAYED);
+    // The DarkSide window is not part of this face yet.
     EnableMenuItem(MainMenu1, IDM_DARKSIDE1, MF_BYCOMMAND | MF_GRAYED);
     setClientSize(DesignClientWidth, DesignClientHeight);
     Guard([&] { FormCreate(arguments); });
@@ -476,6 +494,7 @@ void TForm1::FormShow(int showCommand)
     std::string unread;
     Guard([&] { unread = win32face::LoadFormSettings(*this); });
     ShowWindow(m_window, showCommand);
+    Guard([&] { placePreview(); });
     if (!unread.empty())
         app::ShowErrorBox(unread);
     core::OfferToRestore(list(), journal());
@@ -497,8 +516,30 @@ void TForm1::FormResize()
     SendMessageW(SB1, WM_SIZE, 0, 0);
 }
 
+void TForm1::placePreview()
+{
+    if (!Form3)
+        return;
+    // The height follows from the width and the proportions.
+    RECT outer {};
+    GetWindowRect(Form3->handle(), &outer);
+    const int width = m_kept.previewWidth > 0 ? m_kept.previewWidth : int(outer.right - outer.left);
+    SetWindowPos(Form3->handle(), nullptr, m_kept.previewLeft, m_kept.previewTop, width,
+        outer.bottom - outer.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    Form3->loading().loadPlugins(m_state.PluginFolder);
+    Form3->setShown(m_kept.previewShown);
+}
+
 void TForm1::FormClose()
 {
+    if (Form3) {
+        RECT outer {};
+        GetWindowRect(Form3->handle(), &outer);
+        m_kept.previewShown = Form3->visible();
+        m_kept.previewLeft = outer.left;
+        m_kept.previewTop = outer.top;
+        m_kept.previewWidth = outer.right - outer.left;
+    }
     win32face::SaveFormSettings(*this);
 }
 
@@ -646,21 +687,45 @@ void TForm1::endRowDrag(POINT point)
 
 void TForm1::SG1Click()
 {
-    // The preview that follows the current row is not part of this face yet.
+    ShowSelectedImage();
+}
+
+void TForm1::ShowSelectedImage()
+{
+    // The grid is drawn before a picture is decoded.
+    UpdateWindow(SG1);
+    Guard([&] {
+        if (Form3)
+            Form3->controller().showSelected(m_table, false);
+    });
+}
+
+void TForm1::K4Click()
+{
+    Guard([&] {
+        if (Form3)
+            Form3->setShown(!Form3->visible());
+    });
+    ShowSelectedImage();
+}
+
+void TForm1::KV1Click()
+{
+    Guard([&] {
+        const shell::MenuState menus = shell::MenuStateFor(m_table, m_hooks);
+        CheckMenuItem(MainMenu1, IDM_K4, MF_BYCOMMAND | (menus.previewChecked ? MF_CHECKED : MF_UNCHECKED));
+    });
 }
 
 // ---- Messages ----
 
 LRESULT CALLBACK TForm1::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == WM_NCCREATE) {
-        auto* form = static_cast<TForm1*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-        form->m_window = window;
-        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
-    }
-    auto* form = reinterpret_cast<TForm1*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    TForm1* form = win32face::FormOf<TForm1>(window, message, lParam);
     if (!form)
         return DefWindowProcW(window, message, wParam, lParam);
+    if (message == WM_NCCREATE)
+        form->m_window = window;
     return form->handleMessage(message, wParam, lParam);
 }
 
@@ -685,6 +750,8 @@ LRESULT TForm1::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         if (reinterpret_cast<HMENU>(wParam) == GetSubMenu(MainMenu1, 1)
             || reinterpret_cast<HMENU>(wParam) == GetSubMenu(PM1, 0))
             KE1Click();
+        else if (reinterpret_cast<HMENU>(wParam) == GetSubMenu(MainMenu1, 2))
+            KV1Click();
         return 0;
     case WM_DRAWITEM: {
         const auto& item = *reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
@@ -771,6 +838,9 @@ void TForm1::handleCommand(int id)
         break;
     case IDM_SAMENUMBER1:
         SameNumber1Click();
+        break;
+    case IDM_K4:
+        K4Click();
         break;
     case IDM_KM1:
         KM1Click();

@@ -29,8 +29,9 @@ class ShootingTimes;
 
 // What the main window adds to the commands on the file table: the grid and
 // the status line follow the table, and the Edit menu's check mark answers
-// whether the files of one shot share a number. The preview and DarkSide
-// windows do not exist in this face yet, so both read as hidden.
+// whether the files of one shot share a number. The preview follows the
+// current row; the DarkSide window does not exist in this face yet and reads
+// as hidden.
 class MainHooks : public core::ListView, public core::ListModes {
 public:
     explicit MainHooks(TForm1& form)
@@ -42,6 +43,9 @@ public:
     void rowChanged(int row) override;
     void showStatus(const std::string& folderPanel, const std::string& countPanel) override;
     void currentRowSelected() override;
+    void showSelectedImage() override;
+    void clearImage() override;
+    bool previewOn() const override;
     // The Edit menu's "拡張子違いは同番号" check mark.
     bool stemsShareNumbers() const override;
 
@@ -129,8 +133,9 @@ public:
     void showCurrentRow();
     void setStatusPanelText(int panel, const std::string& text);
 
-    // The places the settings file keeps for the windows this face does
-    // not show yet, kept so that a save gives back what a load took.
+    // The places the settings file keeps for the preview (applied when the
+    // window is first shown, taken back at close) and for the window this
+    // face does not show yet, kept so that a save gives back what a load took.
     struct KeptSettings {
         bool previewShown = false;
         int previewLeft = 100, previewTop = 100, previewWidth = 0;
@@ -159,6 +164,11 @@ public:
     void KA1Click();
     void SUSIEPlugin1Click();
     void SG1Click();
+    // The preview (TForm3) shows the current row's picture.
+    void ShowSelectedImage();
+    void K4Click();
+    // The View menu opening: the check mark of "イメージ表示".
+    void KV1Click();
     // A row dragged by its handle (column 0) and let go on another row.
     void SG1RowMoved(int from, int to);
 
@@ -193,6 +203,8 @@ private:
     void FormShow(int showCommand);
     void FormResize();
     void FormClose();
+    // The preview where the settings put it, its plug-ins loaded, shown or not.
+    void placePreview();
     void WMDropFiles(HDROP drop);
 
     core::ListContext list();

@@ -4,6 +4,7 @@
 #include "platform/win32/WideText.h"
 #include "ui/ErrorGuard.h"
 #include "win32/About.h"
+#include "win32/IMG.h"
 
 #include <windows.h>
 
@@ -37,11 +38,16 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand)
     InitCommonControlsEx(&controls);
     TForm1::RegisterWindowClass(instance);
     TForm2::RegisterWindowClass(instance);
-    // The windows in their order: the main window first, then the About box.
+    TForm3::RegisterWindowClass(instance);
+    // The windows in their order: the main window first, then the preview
+    // and the About box.
     std::unique_ptr<TForm1> form;
+    std::unique_ptr<TForm3> preview;
     std::unique_ptr<TForm2> about;
     if (!app::Guard([&] {
             form = std::make_unique<TForm1>(CommandLineFiles());
+            preview = std::make_unique<TForm3>();
+            Form3 = preview.get();
             about = std::make_unique<TForm2>();
             Form2 = about.get();
         }))
@@ -59,5 +65,6 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand)
         DispatchMessageW(&message);
     }
     Form2 = nullptr;
+    Form3 = nullptr;
     return 0;
 }

@@ -692,3 +692,40 @@ TEST_F(MainWindow, ClientSizeSnapsIntoItsBoundsAndTheGridFollows)
 }
 
 } // namespace
+
+namespace {
+
+// The preview the settings switch on shows the command line's first file
+// through wic beside the program, and its place and state are saved.
+TEST_F(MainWindow, PreviewShowsTheFirstFileThroughWicBesideTheProgram)
+{
+    const std::string plugin = std::string("wic") + (sizeof(void*) == 8 ? ".sph" : ".spi");
+    ASSERT_TRUE(CopyFileW(Wide(std::string(RENUMBRA_WIN32_OUTPUT) + "/" + plugin).c_str(),
+        Wide(folder / plugin).c_str(), FALSE));
+    TempDir files;
+    const std::string photo = files / "写真.jpg";
+    ASSERT_TRUE(CopyFileW(
+        Wide(std::string(RENUMBRA_WIN32_PICTURES) + "/photo.jpg").c_str(), Wide(photo).c_str(), FALSE));
+    writeFile(
+        folder / "Renumbra.ini", "[IMG VIEW]\r\nIMGFLG=1\r\n[LOCATE]\r\nIMGX=40\r\nIMGY=50\r\nIMGW=408\r\n");
+    auto program = start({ photo });
+    const HWND preview = program->waitForWindow(L"TForm3");
+    ASSERT_TRUE(preview);
+    EXPECT_TRUE(WaitFor([&] { return program->text(preview) == photo; })) << program->text(preview);
+    // A 48 x 32 picture: the height is two thirds of the width.
+    RECT client {};
+    GetClientRect(preview, &client);
+    EXPECT_EQ(client.bottom, client.right * 2 / 3);
+    RECT outer {};
+    GetWindowRect(preview, &outer);
+    EXPECT_EQ(outer.left, 40);
+    EXPECT_EQ(outer.top, 50);
+    EXPECT_EQ(outer.right - outer.left, 408);
+
+    EXPECT_EQ(program->close(), 0u);
+    const std::string ini = settings();
+    for (const char* line : { "IMGFLG=1", "IMGX=40", "IMGY=50", "IMGW=408" })
+        EXPECT_NE(ini.find(line), std::string::npos) << line << " in\n" << ini;
+}
+
+} // namespace

@@ -1,0 +1,267 @@
+// The preview window in the test's own process: the current row's picture
+// decoded by the program's BMP reader or by wic, the window's proportions,
+// the caption, the View menu's toggle and its check mark.
+
+#include "platform/win32/WideText.h"
+#include "tests/support/TempDir.h"
+#include "win32/IMG.h"
+#include "win32/MAIN.h"
+#include "win32/Resources.h"
+
+#include <commctrl.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+using platform::win32::Wide;
+using testsupport::TempDir;
+
+namespace {
+
+constexpr uint32_t TopRow = 0xFF2040C0;
+constexpr uint32_t OtherRows = 0xFF10E030;
+
+// A 24-bit BMP stored bottom-up whose top row has its own colour.
+std::string Bmp(int width, int height)
+{
+    const int stride = (width * 3 + 3) / 4 * 4;
+    std::string file;
+    auto put = [&](uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            file += char((value >> (8 * i)) & 0xFF);
+    };
+    put(0x4D42, 2);
+    put(54 + uint32_t(stride) * height, 4);
+    put(0, 4);
+    put(54, 4);
+    put(40, 4);
+    put(uint32_t(width), 4);
+    put(uint32_t(height), 4);
+    put(1, 2);
+    put(24, 2);
+    put(0, 4);
+    put(uint32_t(stride) * height, 4);
+    put(0, 4);
+    put(0, 4);
+    put(0, 4);
+    put(0, 4);
+    for (int y = height - 1; y >= 0; --y) {
+        const uint32_t colour = y == 0 ? TopRow : OtherRows;
+        for (int x = 0; x < width; ++x)
+            put(colour, 3);
+        file.append(size_t(stride - width * 3), '\0');
+    }
+    return file;
+}
+
+RECT Client(HWND window)
+{
+    RECT client {};
+    GetClientRect(window, &client);
+    return client;
+}
+
+std::wstring Caption(HWND window)
+{
+    wchar_t text[1024] = {};
+    GetWindowTextW(window, text, 1024);
+    return text;
+}
+
+// The client area as the window paints it, read back pixel by pixel.
+class Painted {
+public:
+    explicit Painted(HWND window)
+        : m_size(Client(window))
+        , m_dc(CreateCompatibleDC(nullptr))
+    {
+        BITMAPINFO info {};
+        info.bmiHeader.biSize = sizeof info.bmiHeader;
+        info.bmiHeader.biWidth = m_size.right;
+        info.bmiHeader.biHeight = -m_size.bottom;
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        void* bits = nullptr;
+        m_bitmap = CreateDIBSection(m_dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        m_old = SelectObject(m_dc, m_bitmap);
+        SendMessageW(window, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(m_dc), PRF_CLIENT);
+    }
+    ~Painted()
+    {
+        SelectObject(m_dc, m_old);
+        DeleteObject(m_bitmap);
+        DeleteDC(m_dc);
+    }
+    // 0xRRGGBB, as the picture's pixels are written.
+    uint32_t at(int x, int y) const
+    {
+        const COLORREF c = GetPixel(m_dc, x, y);
+        return uint32_t(GetRValue(c)) << 16 | uint32_t(GetGValue(c)) << 8 | GetBValue(c);
+    }
+    int width() const { return m_size.right; }
+    int height() const { return m_size.bottom; }
+
+private:
+    RECT m_size;
+    HDC m_dc;
+    HBITMAP m_bitmap = nullptr;
+    HGDIOBJ m_old = nullptr;
+};
+
+class PreviewWindow : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        INITCOMMONCONTROLSEX controls { sizeof controls,
+            ICC_LISTVIEW_CLASSES | ICC_BAR_CLASSES | ICC_UPDOWN_CLASS };
+        InitCommonControlsEx(&controls);
+        TForm1::RegisterWindowClass(GetModuleHandleW(nullptr));
+        TForm3::RegisterWindowClass(GetModuleHandleW(nullptr));
+    }
+
+    void SetUp() override
+    {
+        // wic alone in the plug-in folder.
+        const std::string plugin = std::string("wic") + spihost::ClassicSpiHost::PluginSuffix;
+        ASSERT_TRUE(CopyFileW(Wide(std::string(RENUMBRA_WIN32_OUTPUT) + "/" + plugin).c_str(),
+            Wide(m_plugins / plugin).c_str(), FALSE));
+        m_preview.loading().loadPlugins(m_plugins.path());
+        ASSERT_NE(m_preview.loading().host().firstPlugin(), nullptr);
+        Form3 = &m_preview;
+    }
+
+    void TearDown() override { Form3 = nullptr; }
+
+    // Runs the window's messages until the picture wanted has been shown.
+    void settle()
+    {
+        MSG message;
+        for (int i = 0; i < 1000
+             && (m_preview.controller().waiting() || PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE));
+             ++i)
+            if (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+                TranslateMessage(&message);
+                DispatchMessageW(&message);
+            }
+        ASSERT_FALSE(m_preview.controller().waiting());
+    }
+
+    TempDir m_plugins;
+    TempDir m_files;
+    TForm3 m_preview;
+};
+
+TEST_F(PreviewWindow, FollowsTheCurrentRowWithTheProportionsOfItsPicture)
+{
+    const std::string photo = m_files / "photo.jpg";
+    ASSERT_TRUE(CopyFileW(
+        Wide(std::string(RENUMBRA_WIN32_PICTURES) + "/photo.jpg").c_str(), Wide(photo).c_str(), FALSE));
+    const struct {
+        std::string path;
+        int width, height; // the picture's; 0 for none
+        int aspect, clientHeight; // at a client width of 300
+    } rows[] = {
+        { m_files.write("wide.bmp", Bmp(640, 480)), 640, 480, 13333, 225 },
+        { photo, 48, 32, 15000, 200 },
+        { m_files.write("tall.bmp", Bmp(300, 600)), 300, 600, 5000, 600 },
+        { m_files.write("note.txt", "no picture"), 0, 0, 13636, 220 },
+        { m_files.write("broken.jpg", "not a JPEG"), 0, 0, 13636, 220 },
+    };
+    std::vector<std::string> paths;
+    for (const auto& row : rows)
+        paths.push_back(row.path);
+    TForm1 form(paths);
+    m_preview.setShown(true);
+    ASSERT_EQ(Client(m_preview.handle()).right, 300);
+    form.ShowSelectedImage();
+    for (size_t i = 0; i < std::size(rows); ++i) {
+        SCOPED_TRACE(rows[i].path);
+        if (i > 0)
+            SendMessageW(form.SG1, WM_KEYDOWN, VK_DOWN, 0);
+        settle();
+        EXPECT_EQ(form.table().currentRow(), int(i) + 1);
+        EXPECT_EQ(Caption(m_preview.handle()), Wide(rows[i].path));
+        EXPECT_EQ(m_preview.aspect(), rows[i].aspect);
+        EXPECT_EQ(Client(m_preview.handle()).right, 300);
+        EXPECT_EQ(Client(m_preview.handle()).bottom, rows[i].clientHeight);
+        const platform::Bitmap* shown = m_preview.bitmapOnShow();
+        if (rows[i].width == 0) {
+            EXPECT_EQ(shown, nullptr);
+            continue;
+        }
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(shown->width, rows[i].width);
+        EXPECT_EQ(shown->height, rows[i].height);
+        if (rows[i].path.ends_with(".bmp")) {
+            // Top row first, as the window stretches it.
+            EXPECT_EQ(shown->at(0, 0) | 0xFF000000u, TopRow);
+            EXPECT_EQ(shown->at(shown->width - 1, shown->height - 1) | 0xFF000000u, OtherRows);
+            // Stretched over the whole client area, the right way up.
+            const Painted painted(m_preview.handle());
+            EXPECT_EQ(painted.at(0, 0), TopRow & 0xFFFFFF);
+            EXPECT_EQ(painted.at(painted.width() - 1, painted.height() - 1), OtherRows & 0xFFFFFF);
+            EXPECT_EQ(painted.at(painted.width() / 2, painted.height() / 2), OtherRows & 0xFFFFFF);
+        }
+    }
+}
+
+TEST_F(PreviewWindow, HeightAloneSpringsBackToTheProportions)
+{
+    TForm1 form({ m_files.write("wide.bmp", Bmp(640, 480)) });
+    m_preview.setShown(true);
+    form.ShowSelectedImage();
+    settle();
+    RECT outer {};
+    GetWindowRect(m_preview.handle(), &outer);
+    SetWindowPos(m_preview.handle(), nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top + 70,
+        SWP_NOMOVE | SWP_NOZORDER);
+    EXPECT_EQ(Client(m_preview.handle()).bottom, 225);
+    // A wider window: the height follows the width.
+    SetWindowPos(m_preview.handle(), nullptr, 0, 0, outer.right - outer.left + 100, outer.bottom - outer.top,
+        SWP_NOMOVE | SWP_NOZORDER);
+    EXPECT_EQ(Client(m_preview.handle()).right, 400);
+    EXPECT_EQ(Client(m_preview.handle()).bottom, 300);
+}
+
+TEST_F(PreviewWindow, ViewMenuTogglesTheWindowAndItsCheckMark)
+{
+    const std::string first = m_files.write("a.bmp", Bmp(40, 20));
+    const std::string second = m_files.write("b.bmp", Bmp(20, 40));
+    TForm1 form({ first, second });
+    const HMENU view = GetSubMenu(form.MainMenu1, 2);
+    auto checked = [&] {
+        SendMessageW(form.handle(), WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(view), 2);
+        return (GetMenuState(form.MainMenu1, IDM_K4, MF_BYCOMMAND) & MF_CHECKED) != 0;
+    };
+    EXPECT_FALSE(GetMenuState(form.MainMenu1, IDM_K4, MF_BYCOMMAND) & MF_GRAYED);
+    EXPECT_FALSE(checked());
+
+    SendMessageW(form.handle(), WM_COMMAND, IDM_K4, 0);
+    settle();
+    EXPECT_TRUE(IsWindowVisible(m_preview.handle()));
+    EXPECT_TRUE(checked());
+    EXPECT_EQ(Caption(m_preview.handle()), Wide(first));
+    EXPECT_EQ(m_preview.aspect(), 20000);
+
+    // Hidden, the window is left alone by row changes; shown again, it
+    // catches up with the current row.
+    SendMessageW(form.handle(), WM_COMMAND, IDM_K4, 0);
+    EXPECT_FALSE(IsWindowVisible(m_preview.handle()));
+    EXPECT_FALSE(checked());
+    SendMessageW(form.SG1, WM_KEYDOWN, VK_DOWN, 0);
+    settle();
+    EXPECT_EQ(Caption(m_preview.handle()), Wide(first));
+    SendMessageW(form.handle(), WM_COMMAND, IDM_K4, 0);
+    settle();
+    EXPECT_EQ(Caption(m_preview.handle()), Wide(second));
+    EXPECT_EQ(m_preview.aspect(), 5000);
+
+    // The close box hides the window.
+    SendMessageW(m_preview.handle(), WM_CLOSE, 0, 0);
+    EXPECT_FALSE(IsWindowVisible(m_preview.handle()));
+    EXPECT_FALSE(checked());
+}
+
+} // namespace
