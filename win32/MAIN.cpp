@@ -1,6 +1,7 @@
 #include "win32/MAIN.h"
 
 #include "app/ProgramLayout.h"
+#include "core/DarkSideMove.h"
 #include "core/Errors.h"
 #include "core/JournalRestore.h"
 #include "core/Loading.h"
@@ -11,6 +12,7 @@
 #include "core/Undo.h"
 #include "platform/ShootingTimes.h"
 #include "platform/win32/WideText.h"
+#include "shell/DarkSideKeys.h"
 #include "shell/MenuRules.h"
 #include "ui/AppTitle.h"
 #include "ui/ErrorGuard.h"
@@ -18,6 +20,7 @@
 #include "win32/FormClass.h"
 #include "win32/FormSettings.h"
 #include "win32/Resources.h"
+#include "win32/SETDIR.h"
 
 #include <commctrl.h>
 #include <shellapi.h>
@@ -107,6 +110,11 @@ bool MainHooks::stemsShareNumbers() const
     return GetMenuState(m_form.MainMenu1, IDM_SAMENUMBER1, MF_BYCOMMAND) & MF_CHECKED;
 }
 
+bool MainHooks::darkSideOn() const
+{
+    return m_form.darkSide().shown();
+}
+
 void MainHooks::currentRowSelected()
 {
     m_form.showCurrentRow();
@@ -133,6 +141,31 @@ std::string EditSidePanel::digitCount() const
     return WindowText(m_form.Edit3);
 }
 
+// What leaving and entering DarkSide does to the main window.
+class TForm1::DarkSideLink : public DarkSideHost {
+public:
+    explicit DarkSideLink(TForm1& form)
+        : m_form(form)
+    {
+    }
+    void setResultHeader(const std::string& text) override
+    {
+        m_form.m_table.setCell(core::FileTable::Result, 0, text);
+        m_form.refreshGrid();
+    }
+    void emptyTable() override
+    {
+        core::EmptyTable(m_form.m_table);
+        m_form.refreshGrid();
+    }
+    // The preview's no-picture state: this face has no preview window yet.
+    void resetPreview() override { }
+    void refreshStatus() override { core::RefreshStatus(m_form.m_table, m_form.m_state, m_form.m_hooks); }
+
+private:
+    TForm1& m_form;
+};
+
 // ---- The window ----
 
 void TForm1::RegisterWindowClass(HINSTANCE instance)
@@ -158,15 +191,17 @@ TForm1::TForm1(const std::vector<std::string>& arguments)
         throw core::UserError("ウィンドウを作れません");
     m_dialogs.setOwner(m_window);
     createComponents();
-    // The preview and DarkSide windows are not part of this face yet.
+    // The preview window is not part of this face yet.
     EnableMenuItem(MainMenu1, IDM_K4, MF_BYCOMMAND | MF_GRAYED);
-    EnableMenuItem(MainMenu1, IDM_DARKSIDE1, MF_BYCOMMAND | MF_GRAYED);
+    m_darkSideLink = std::make_unique<DarkSideLink>(*this);
+    m_darkSide = std::make_unique<TForm4>(*m_darkSideLink, m_window, m_fonts.controls());
     setClientSize(DesignClientWidth, DesignClientHeight);
     Guard([&] { FormCreate(arguments); });
 }
 
 TForm1::~TForm1()
 {
+    m_darkSide.reset();
     if (m_window) {
         SetWindowLongPtrW(m_window, GWLP_USERDATA, 0);
         DestroyWindow(m_window);
@@ -419,6 +454,11 @@ LRESULT CALLBACK TForm1::GridProc(
         if (form.SG1KeyDown(wParam))
             return 0;
         break;
+    case WM_CHAR:
+        // In DarkSide the digits and "-" move files; they do not search the list.
+        if (form.SG1KeyPress(static_cast<wchar_t>(wParam)))
+            return 0;
+        break;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
     case WM_RBUTTONDOWN:
@@ -499,6 +539,8 @@ void TForm1::FormResize()
 
 void TForm1::FormClose()
 {
+    if (m_darkSide->shown())
+        keepDarkSidePlace();
     win32face::SaveFormSettings(*this);
 }
 
@@ -644,6 +686,34 @@ void TForm1::endRowDrag(POINT point)
         SG1RowMoved(from, to);
 }
 
+void TForm1::keepDarkSidePlace()
+{
+    RECT outer;
+    GetWindowRect(m_darkSide->handle(), &outer);
+    m_kept.darkSideLeft = outer.left;
+    m_kept.darkSideTop = outer.top;
+    m_kept.darkSideWidth = outer.right - outer.left;
+}
+
+void TForm1::DarkSide1Click()
+{
+    Guard([&] {
+        if (m_darkSide->shown()) {
+            keepDarkSidePlace();
+            m_darkSide->Close();
+        } else
+            m_darkSide->Show(m_kept.darkSideLeft, m_kept.darkSideTop, m_kept.darkSideWidth);
+    });
+}
+
+bool TForm1::SG1KeyPress(wchar_t key)
+{
+    if (key > 0x7f || !shell::IsDarkSideKey(static_cast<char>(key)) || !m_darkSide->shown())
+        return false;
+    Guard([&] { core::MoveByKey(list(), *m_darkSide, static_cast<char>(key)); });
+    return true;
+}
+
 void TForm1::SG1Click()
 {
     // The preview that follows the current row is not part of this face yet.
@@ -653,15 +723,7 @@ void TForm1::SG1Click()
 
 LRESULT CALLBACK TForm1::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == WM_NCCREATE) {
-        auto* form = static_cast<TForm1*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-        form->m_window = window;
-        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
-    }
-    auto* form = reinterpret_cast<TForm1*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-    if (!form)
-        return DefWindowProcW(window, message, wParam, lParam);
-    return form->handleMessage(message, wParam, lParam);
+    return win32face::DispatchToForm(window, message, wParam, lParam, &TForm1::m_window, &TForm1::handleMessage);
 }
 
 LRESULT TForm1::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
@@ -685,6 +747,11 @@ LRESULT TForm1::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         if (reinterpret_cast<HMENU>(wParam) == GetSubMenu(MainMenu1, 1)
             || reinterpret_cast<HMENU>(wParam) == GetSubMenu(PM1, 0))
             KE1Click();
+        else if (reinterpret_cast<HMENU>(wParam) == GetSubMenu(MainMenu1, 2))
+            Guard([&] {
+                const bool checked = shell::MenuStateFor(m_table, m_hooks).darkSideChecked;
+                CheckMenuItem(MainMenu1, IDM_DARKSIDE1, MF_BYCOMMAND | (checked ? MF_CHECKED : MF_UNCHECKED));
+            });
         return 0;
     case WM_DRAWITEM: {
         const auto& item = *reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
@@ -780,6 +847,9 @@ void TForm1::handleCommand(int id)
         break;
     case IDM_KA1:
         KA1Click();
+        break;
+    case IDM_DARKSIDE1:
+        DarkSide1Click();
         break;
     default:
         break;
