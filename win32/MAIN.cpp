@@ -318,10 +318,12 @@ bool TForm1::translateKey(MSG& message)
         SendMessageW(message.hwnd, BM_CLICK, 0, 0);
         return true;
     }
-    // In an edit field Delete and Ctrl+Z edit the field.
+    // In an edit field Delete and Ctrl+Z edit the field; in the DarkSide
+    // window they do not touch the file table.
     wchar_t target[16] = {};
     GetClassNameW(message.hwnd, target, 16);
-    return _wcsicmp(target, L"Edit") != 0 && TranslateAcceleratorW(m_window, m_gridKeys, &message);
+    return _wcsicmp(target, L"Edit") != 0 && (message.hwnd == m_window || IsChild(m_window, message.hwnd))
+        && TranslateAcceleratorW(m_window, m_gridKeys, &message);
 }
 
 core::ListContext TForm1::list()
