@@ -20,3 +20,19 @@ public:
     // Recompute and show the status, then refresh the preview.
     virtual void refreshStatus() = 0;
 };
+
+// Entering DarkSide relabels column 2 of the file table.
+inline void EnterDarkSide(DarkSideHost& host)
+{
+    host.setResultHeader("移動先");
+}
+
+// Leaving DarkSide empties the file table; each moved file stays where its
+// move put it.
+inline void LeaveDarkSide(DarkSideHost& host)
+{
+    host.emptyTable();
+    host.resetPreview();
+    host.setResultHeader("変換後");
+    host.refreshStatus();
+}

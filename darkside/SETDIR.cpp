@@ -106,15 +106,12 @@ void TForm4::FormResize()
 
 void TForm4::FormShow()
 {
-    m_host.setResultHeader("移動先");
+    EnterDarkSide(m_host);
 }
 
 void TForm4::FormClose()
 {
-    m_host.emptyTable();
-    m_host.resetPreview();
-    m_host.setResultHeader("変換後");
-    m_host.refreshStatus();
+    LeaveDarkSide(m_host);
 }
 
 void TForm4::resizeEvent(QResizeEvent* event)

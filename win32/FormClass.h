@@ -32,4 +32,19 @@ template <class Form> Form* FormOf(HWND window, UINT message, LPARAM lParam)
     return reinterpret_cast<Form*>(GetWindowLongPtrW(window, GWLP_USERDATA));
 }
 
+// Hands a message of a form's window to the form (see FormOf). The form
+// learns its window from the first message, before CreateWindowExW returns;
+// before that, and once the form has let go of its window, the default
+// handling applies.
+template <class Form>
+LRESULT DispatchToForm(HWND window, UINT message, WPARAM wParam, LPARAM lParam, HWND Form::*handle,
+    LRESULT (Form::*handler)(UINT, WPARAM, LPARAM))
+{
+    Form* form = FormOf<Form>(window, message, lParam);
+    if (!form)
+        return DefWindowProcW(window, message, wParam, lParam);
+    form->*handle = window;
+    return (form->*handler)(message, wParam, lParam);
+}
+
 } // namespace win32face

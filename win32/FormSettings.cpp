@@ -7,6 +7,7 @@
 #include "shell/Settings.h"
 #include "win32/MAIN.h"
 #include "win32/Resources.h"
+#include "win32/SETDIR.h"
 
 namespace win32face {
 
@@ -89,11 +90,14 @@ namespace {
 
         void setDestination(int row, const std::string& directory, const std::string& description) override
         {
-            m_kept.directories[row] = directory;
-            m_kept.descriptions[row] = description;
+            m_form.darkSide().setDirectory(row, directory);
+            m_form.darkSide().setDescription(row, description);
         }
-        std::string destinationDirectory(int row) const override { return m_kept.directories[row]; }
-        std::string destinationDescription(int row) const override { return m_kept.descriptions[row]; }
+        std::string destinationDirectory(int row) const override { return m_form.darkSide().directory(row); }
+        std::string destinationDescription(int row) const override
+        {
+            return m_form.darkSide().description(row);
+        }
 
         void setChooserFolder(const std::string& folder) override
         {

@@ -1,6 +1,7 @@
 #include "win32/MAIN.h"
 
 #include "app/ProgramLayout.h"
+#include "core/DarkSideMove.h"
 #include "core/Errors.h"
 #include "core/JournalRestore.h"
 #include "core/Loading.h"
@@ -11,6 +12,7 @@
 #include "core/Undo.h"
 #include "platform/ShootingTimes.h"
 #include "platform/win32/WideText.h"
+#include "shell/DarkSideKeys.h"
 #include "shell/MenuRules.h"
 #include "ui/AppTitle.h"
 #include "ui/ErrorGuard.h"
@@ -19,6 +21,7 @@
 #include "win32/FormSettings.h"
 #include "win32/IMG.h"
 #include "win32/Resources.h"
+#include "win32/SETDIR.h"
 
 #include <commctrl.h>
 #include <shellapi.h>
@@ -108,6 +111,11 @@ bool MainHooks::stemsShareNumbers() const
     return GetMenuState(m_form.MainMenu1, IDM_SAMENUMBER1, MF_BYCOMMAND) & MF_CHECKED;
 }
 
+bool MainHooks::darkSideOn() const
+{
+    return m_form.darkSide().shown();
+}
+
 void MainHooks::currentRowSelected()
 {
     m_form.showCurrentRow();
@@ -152,6 +160,31 @@ std::string EditSidePanel::digitCount() const
     return WindowText(m_form.Edit3);
 }
 
+// What leaving and entering DarkSide does to the main window.
+class TForm1::DarkSideLink : public DarkSideHost {
+public:
+    explicit DarkSideLink(TForm1& form)
+        : m_form(form)
+    {
+    }
+    void setResultHeader(const std::string& text) override
+    {
+        m_form.m_table.setCell(core::FileTable::Result, 0, text);
+        m_form.refreshGrid();
+    }
+    void emptyTable() override
+    {
+        core::EmptyTable(m_form.m_table);
+        m_form.refreshGrid();
+    }
+    // The preview's no-picture state: this face has no preview window yet.
+    void resetPreview() override { }
+    void refreshStatus() override { core::RefreshStatus(m_form.m_table, m_form.m_state, m_form.m_hooks); }
+
+private:
+    TForm1& m_form;
+};
+
 // ---- The window ----
 
 void TForm1::RegisterWindowClass(HINSTANCE instance)
@@ -177,14 +210,15 @@ TForm1::TForm1(const std::vector<std::string>& arguments)
         throw core::UserError("ウィンドウを作れません");
     m_dialogs.setOwner(m_window);
     createComponents();
-    // The DarkSide window is not part of this face yet.
-    EnableMenuItem(MainMenu1, IDM_DARKSIDE1, MF_BYCOMMAND | MF_GRAYED);
+    m_darkSideLink = std::make_unique<DarkSideLink>(*this);
+    m_darkSide = std::make_unique<TForm4>(*m_darkSideLink, m_window, m_fonts.controls());
     setClientSize(DesignClientWidth, DesignClientHeight);
     Guard([&] { FormCreate(arguments); });
 }
 
 TForm1::~TForm1()
 {
+    m_darkSide.reset();
     if (m_window) {
         SetWindowLongPtrW(m_window, GWLP_USERDATA, 0);
         DestroyWindow(m_window);
@@ -301,10 +335,12 @@ bool TForm1::translateKey(MSG& message)
         SendMessageW(message.hwnd, BM_CLICK, 0, 0);
         return true;
     }
-    // In an edit field Delete and Ctrl+Z edit the field.
+    // In an edit field Delete and Ctrl+Z edit the field; in the DarkSide
+    // window they do not touch the file table.
     wchar_t target[16] = {};
     GetClassNameW(message.hwnd, target, 16);
-    return _wcsicmp(target, L"Edit") != 0 && TranslateAcceleratorW(m_window, m_gridKeys, &message);
+    return _wcsicmp(target, L"Edit") != 0 && (message.hwnd == m_window || IsChild(m_window, message.hwnd))
+        && TranslateAcceleratorW(m_window, m_gridKeys, &message);
 }
 
 core::ListContext TForm1::list()
@@ -437,6 +473,11 @@ LRESULT CALLBACK TForm1::GridProc(
         if (form.SG1KeyDown(wParam))
             return 0;
         break;
+    case WM_CHAR:
+        // In DarkSide the digits and "-" move files; they do not search the list.
+        if (form.SG1KeyPress(static_cast<wchar_t>(wParam)))
+            return 0;
+        break;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
     case WM_RBUTTONDOWN:
@@ -540,6 +581,8 @@ void TForm1::FormClose()
         m_kept.previewTop = outer.top;
         m_kept.previewWidth = outer.right - outer.left;
     }
+    if (m_darkSide->shown())
+        keepDarkSidePlace();
     win32face::SaveFormSettings(*this);
 }
 
@@ -685,6 +728,34 @@ void TForm1::endRowDrag(POINT point)
         SG1RowMoved(from, to);
 }
 
+void TForm1::keepDarkSidePlace()
+{
+    RECT outer;
+    GetWindowRect(m_darkSide->handle(), &outer);
+    m_kept.darkSideLeft = outer.left;
+    m_kept.darkSideTop = outer.top;
+    m_kept.darkSideWidth = outer.right - outer.left;
+}
+
+void TForm1::DarkSide1Click()
+{
+    Guard([&] {
+        if (m_darkSide->shown()) {
+            keepDarkSidePlace();
+            m_darkSide->Close();
+        } else
+            m_darkSide->Show(m_kept.darkSideLeft, m_kept.darkSideTop, m_kept.darkSideWidth);
+    });
+}
+
+bool TForm1::SG1KeyPress(wchar_t key)
+{
+    if (key > 0x7f || !shell::IsDarkSideKey(static_cast<char>(key)) || !m_darkSide->shown())
+        return false;
+    Guard([&] { core::MoveByKey(list(), *m_darkSide, static_cast<char>(key)); });
+    return true;
+}
+
 void TForm1::SG1Click()
 {
     ShowSelectedImage();
@@ -714,6 +785,8 @@ void TForm1::KV1Click()
     Guard([&] {
         const shell::MenuState menus = shell::MenuStateFor(m_table, m_hooks);
         CheckMenuItem(MainMenu1, IDM_K4, MF_BYCOMMAND | (menus.previewChecked ? MF_CHECKED : MF_UNCHECKED));
+        CheckMenuItem(
+            MainMenu1, IDM_DARKSIDE1, MF_BYCOMMAND | (menus.darkSideChecked ? MF_CHECKED : MF_UNCHECKED));
     });
 }
 
@@ -721,12 +794,7 @@ void TForm1::KV1Click()
 
 LRESULT CALLBACK TForm1::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    TForm1* form = win32face::FormOf<TForm1>(window, message, lParam);
-    if (!form)
-        return DefWindowProcW(window, message, wParam, lParam);
-    if (message == WM_NCCREATE)
-        form->m_window = window;
-    return form->handleMessage(message, wParam, lParam);
+    return win32face::DispatchToForm(window, message, wParam, lParam, &TForm1::m_window, &TForm1::handleMessage);
 }
 
 LRESULT TForm1::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
@@ -850,6 +918,9 @@ void TForm1::handleCommand(int id)
         break;
     case IDM_KA1:
         KA1Click();
+        break;
+    case IDM_DARKSIDE1:
+        DarkSide1Click();
         break;
     default:
         break;

@@ -22,6 +22,7 @@
 #include <vector>
 
 class TForm1;
+class TForm4;
 
 namespace platform {
 class ShootingTimes;
@@ -30,8 +31,7 @@ class ShootingTimes;
 // What the main window adds to the commands on the file table: the grid and
 // the status line follow the table, and the Edit menu's check mark answers
 // whether the files of one shot share a number. The preview follows the
-// current row; the DarkSide window does not exist in this face yet and reads
-// as hidden.
+// current row; DarkSide is on while the DarkSide window is shown.
 class MainHooks : public core::ListView, public core::ListModes {
 public:
     explicit MainHooks(TForm1& form)
@@ -48,6 +48,7 @@ public:
     bool previewOn() const override;
     // The Edit menu's "拡張子違いは同番号" check mark.
     bool stemsShareNumbers() const override;
+    bool darkSideOn() const override;
 
 private:
     TForm1& m_form;
@@ -134,14 +135,12 @@ public:
     void setStatusPanelText(int panel, const std::string& text);
 
     // The places the settings file keeps for the preview (applied when the
-    // window is first shown, taken back at close) and for the window this
-    // face does not show yet, kept so that a save gives back what a load took.
+    // window is first shown, taken back at close) and for the DarkSide window
+    // while it is hidden, kept so that a save gives back what a load took.
     struct KeptSettings {
         bool previewShown = false;
         int previewLeft = 100, previewTop = 100, previewWidth = 0;
         int darkSideLeft = 300, darkSideTop = 300, darkSideWidth = 0;
-        std::string directories[10];
-        std::string descriptions[10];
     };
     KeptSettings& keptSettings() { return m_kept; }
 
@@ -163,12 +162,17 @@ public:
     void KM1Click();
     void KA1Click();
     void SUSIEPlugin1Click();
+    void DarkSide1Click();
     void SG1Click();
     // The preview (TForm3) shows the current row's picture.
     void ShowSelectedImage();
     void K4Click();
-    // The View menu opening: the check mark of "イメージ表示".
+    // The View menu opening: the check marks of "イメージ表示" and "DarkSide".
     void KV1Click();
+    // A character typed into the grid; true when DarkSide took it.
+    bool SG1KeyPress(wchar_t key);
+    // The DarkSide window, hidden while DarkSide is off.
+    TForm4& darkSide() { return *m_darkSide; }
     // A row dragged by its handle (column 0) and let go on another row.
     void SG1RowMoved(int from, int to);
 
@@ -193,6 +197,8 @@ private:
     // Makes a row (clamped to the data rows) current and raises the grid's click.
     void moveCurrentRow(int row);
     void endRowDrag(POINT point);
+    // The DarkSide window's place as the settings keep it.
+    void keepDarkSidePlace();
 
     void createComponents();
     void createHints();
@@ -219,6 +225,9 @@ private:
     win32face::DesignFonts m_fonts;
     KeptSettings m_kept;
     std::unique_ptr<core::Journal> m_journal;
+    class DarkSideLink;
+    std::unique_ptr<DarkSideLink> m_darkSideLink;
+    std::unique_ptr<TForm4> m_darkSide;
     // The shooting times read so far this session.
     std::unique_ptr<platform::ShootingTimes> m_shootingTimes;
     bool m_shown = false;

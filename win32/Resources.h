@@ -22,6 +22,10 @@
 #define IDC_FORM2_LABEL1 120
 #define IDC_FORM2_LABEL3 121
 
+// The DarkSide window TForm4: its destination table and the cell editor.
+#define IDC_SG2 130
+#define IDC_SG2EDIT 131
+
 // The program's icon.
 #define IDI_RENUMBRA 1
 

@@ -6,6 +6,7 @@
 #include "win32/Fonts.h"
 #include "win32/MAIN.h"
 #include "win32/Resources.h"
+#include "win32/SETDIR.h"
 
 #include <commctrl.h>
 #include <gtest/gtest.h>
@@ -173,6 +174,46 @@ TEST_F(InProcessWindow, RowItemsOfBothMenusAreOnOnlyForALoadedUnconvertedList)
         for (UINT item : { IDM_KD1, IDM_K3, IDM_K5, IDM_SHOOTINGSORT2 })
             EXPECT_EQ(!(GetMenuState(form.PM1, item, MF_BYCOMMAND) & MF_GRAYED), c.withFile) << item;
     }
+}
+
+TEST_F(InProcessWindow, DarkSideMenuItemShowsAndClosesTheWindowWithItsCheckMarkAndHeader)
+{
+    TempDir folder;
+    TForm1 form({ folder.write("a.jpg") });
+    TForm4& darkSide = form.darkSide();
+    const auto viewMenuChecked = [&] {
+        SendMessageW(form.handle(), WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(GetSubMenu(form.MainMenu1, 2)), 2);
+        return (GetMenuState(form.MainMenu1, IDM_DARKSIDE1, MF_BYCOMMAND) & MF_CHECKED) != 0;
+    };
+    EXPECT_FALSE(GetMenuState(form.MainMenu1, IDM_DARKSIDE1, MF_BYCOMMAND) & MF_GRAYED);
+    EXPECT_FALSE(viewMenuChecked());
+
+    SendMessageW(form.handle(), WM_COMMAND, IDM_DARKSIDE1, 0);
+    EXPECT_TRUE(darkSide.shown());
+    EXPECT_TRUE(viewMenuChecked());
+    EXPECT_EQ(form.table().cell(core::FileTable::Result, 0), "移動先");
+    EXPECT_EQ(form.table().cell(core::FileTable::Name, 1), "a.jpg"); // the rows stay
+    // The designed window: outer 328 by 206, the two text columns sharing
+    // the client width less 26.
+    RECT outer, client;
+    GetWindowRect(darkSide.handle(), &outer);
+    GetClientRect(darkSide.handle(), &client);
+    EXPECT_EQ(outer.right - outer.left, TForm4::DesignOuterWidth);
+    EXPECT_EQ(outer.bottom - outer.top, TForm4::DesignOuterHeight);
+    EXPECT_EQ(ListView_GetColumnWidth(darkSide.SG2, 1), (client.right - 26) / 2);
+    EXPECT_EQ(ListView_GetColumnWidth(darkSide.SG2, 0), 20);
+    // Delete in the destination table is not the main table's row deletion.
+    MSG key { darkSide.SG2, WM_KEYDOWN, VK_DELETE, 1, 0, {} };
+    EXPECT_FALSE(form.translateKey(key));
+    key.hwnd = form.SG1;
+    EXPECT_TRUE(form.translateKey(key));
+    EXPECT_EQ(form.table().cell(core::FileTable::Name, 1), "");
+    EXPECT_EQ(form.table().cell(core::FileTable::Result, 0), "移動先");
+
+    SendMessageW(form.handle(), WM_COMMAND, IDM_DARKSIDE1, 0);
+    EXPECT_FALSE(darkSide.shown());
+    EXPECT_FALSE(viewMenuChecked());
+    EXPECT_EQ(form.table().cell(core::FileTable::Result, 0), "変換後");
 }
 
 TEST(ProgramResources, TheExecutableCarriesItsIconAndVersion1_5a)

@@ -729,3 +729,124 @@ TEST_F(MainWindow, PreviewShowsTheFirstFileThroughWicBesideTheProgram)
 }
 
 } // namespace
+
+// The DarkSide window of a running program: its destination table SG2 and
+// the cell editor over it.
+class DarkSideTable {
+public:
+    explicit DarkSideTable(const RunningProgram& program)
+        : m_program(program)
+        , m_window(program.waitForWindow(L"TForm4"))
+        , m_grid(GetDlgItem(m_window, IDC_SG2))
+    {
+    }
+    bool found() const { return m_window && m_grid; }
+
+    // Types a directory into the cell of a digit's row, as a double click,
+    // the text and Enter do.
+    void setDirectory(int digit, const std::string& directory) const
+    {
+        RECT header;
+        GetWindowRect(reinterpret_cast<HWND>(SendMessageW(m_grid, LVM_GETHEADER, 0, 0)), &header);
+        const int y = static_cast<int>(header.bottom - header.top) + (digit - 1) * 16 + 8;
+        SendMessageW(m_grid, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(30, y));
+        const HWND editor = GetDlgItem(m_window, IDC_SG2EDIT);
+        const std::wstring text = Wide(directory);
+        SendMessageW(editor, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+        SendMessageW(editor, WM_KEYDOWN, VK_RETURN, 1);
+    }
+    std::string cell(int column, int digit) const { return m_program.listCell(m_grid, column, digit - 1); }
+
+private:
+    const RunningProgram& m_program;
+    HWND m_window;
+    HWND m_grid;
+};
+
+TEST_F(MainWindow, DarkSideKeysMoveFilesPutThemBackAndFailWithoutLosingThem)
+{
+    const std::string source = folder / "src";
+    const std::string first = folder / "一番";
+    const std::string second = folder / "two";
+    for (const std::string& made : { source, first, second })
+        ASSERT_TRUE(CreateDirectoryW(Wide(made).c_str(), nullptr));
+    std::vector<std::string> files;
+    for (const char* name : { "a.jpg", "b.jpg", "c.jpg", "d.jpg" }) {
+        files.push_back(source + "\\" + name);
+        writeFile(files.back(), name);
+    }
+    auto program = start(files);
+    program->choose(IDM_DARKSIDE1);
+    DarkSideTable destinations(*program);
+    ASSERT_TRUE(destinations.found());
+    destinations.setDirectory(1, first + "\\");
+    destinations.setDirectory(2, second + "\\");
+    // A folder that does not exist.
+    destinations.setDirectory(3, folder / "nowhere\\");
+    EXPECT_EQ(destinations.cell(1, 1), first + "\\");
+    EXPECT_EQ(destinations.cell(1, 2), second + "\\");
+
+    const HWND grid = program->control(IDC_SG1);
+    const auto press = [&](wchar_t key, int row, const std::string& expected) {
+        PostMessageW(grid, WM_CHAR, key, 1);
+        EXPECT_TRUE(WaitFor([&] { return program->gridCell(2, row) == expected; }))
+            << static_cast<char>(key) << " on row " << row << ": " << program->gridCell(2, row);
+    };
+    // Each key moves the current row's file and steps on to the next row.
+    press(L'1', 1, first + "\\a.jpg");
+    press(L'2', 2, second + "\\b.jpg");
+    press(L'3', 3, "移動エラー");
+    EXPECT_EQ(NamesIn(first), std::vector<std::string> { "a.jpg" });
+    EXPECT_EQ(NamesIn(second), std::vector<std::string> { "b.jpg" });
+    EXPECT_EQ(NamesIn(source), (std::vector<std::string> { "c.jpg", "d.jpg" }));
+    // "-" on a file that never moved: the move back fails, the cell stays blank.
+    press(L'-', 4, "");
+    EXPECT_TRUE(exists(source + "\\d.jpg"));
+
+    // "-" on a moved file brings it back; a digit without a directory does
+    // nothing and keeps the current row.
+    PostMessageW(grid, WM_KEYDOWN, VK_HOME, 1);
+    press(L'-', 1, "");
+    PostMessageW(grid, WM_CHAR, L'9', 1);
+    press(L'-', 2, "");
+    EXPECT_EQ(NamesIn(source), (std::vector<std::string> { "a.jpg", "b.jpg", "c.jpg", "d.jpg" }));
+    EXPECT_TRUE(NamesIn(first).empty());
+
+    // Leaving DarkSide empties the table and leaves the files where they are.
+    // A row marked by a failed move has no known place for its file.
+    press(L'1', 3, "移動エラー");
+    PostMessageW(grid, WM_KEYDOWN, VK_END, 1);
+    press(L'1', 4, first + "\\d.jpg");
+    program->choose(IDM_DARKSIDE1);
+    EXPECT_TRUE(WaitFor([&] { return program->gridCell(1, 1).empty(); }));
+    EXPECT_EQ(program->gridRows(), 1);
+    EXPECT_EQ(program->statusPanel(1), "0ﾌｧｲﾙ");
+    EXPECT_EQ(NamesIn(first), std::vector<std::string> { "d.jpg" });
+    EXPECT_EQ(program->close(), 0u);
+    EXPECT_NE(settings().find("1=" + Cp932FromUtf8(first + "\\") + ","), std::string::npos) << settings();
+
+    // The destinations come back at the next start and move at once.
+    program = start({ source + "\\a.jpg" });
+    program->choose(IDM_DARKSIDE1);
+    DarkSideTable again(*program);
+    ASSERT_TRUE(again.found());
+    EXPECT_EQ(again.cell(1, 1), first + "\\");
+    EXPECT_EQ(again.cell(1, 2), second + "\\");
+    PostMessageW(program->control(IDC_SG1), WM_CHAR, L'1', 1);
+    EXPECT_TRUE(WaitFor([&] { return program->gridCell(2, 1) == first + "\\a.jpg"; }));
+    EXPECT_TRUE(exists(first + "\\a.jpg"));
+    EXPECT_EQ(program->close(), 0u);
+}
+
+TEST_F(MainWindow, DigitKeysMoveNothingWithoutDarkSide)
+{
+    const std::string target = folder / "t";
+    ASSERT_TRUE(CreateDirectoryW(Wide(target).c_str(), nullptr));
+    writeFile(folder / "Renumbra.ini", "[DIR]\r\n1=" + Cp932FromUtf8(target + "\\") + ",\r\n");
+    const std::string file = folder.write("a.jpg");
+    auto program = start({ file });
+    // Sent, not posted: handled when the call returns.
+    SendMessageW(program->control(IDC_SG1), WM_CHAR, L'1', 1);
+    EXPECT_EQ(program->gridCell(2, 1), "");
+    EXPECT_TRUE(exists(file));
+}

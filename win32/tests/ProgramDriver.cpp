@@ -210,7 +210,12 @@ int RunningProgram::gridRows() const
 
 std::string RunningProgram::gridCell(int column, int row) const
 {
-    return Narrow(remoteText(control(IDC_SG1), LVM_GETITEMTEXTW, static_cast<WPARAM>(row - 1), true, column));
+    return listCell(control(IDC_SG1), column, row - 1);
+}
+
+std::string RunningProgram::listCell(HWND list, int column, int item) const
+{
+    return Narrow(remoteText(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(item), true, column));
 }
 
 std::string RunningProgram::statusPanel(int panel) const

@@ -65,6 +65,8 @@ public:
     int gridRows() const;
     std::string gridCell(int column, int row) const;
     std::string statusPanel(int panel) const;
+    // A cell of another list view of the program (item and column from 0).
+    std::string listCell(HWND list, int column, int item) const;
     // A text the window writes into a buffer whose length and address are
     // the message's two arguments (CDM_GETFOLDERPATH and the like).
     std::string bufferText(HWND window, UINT message) const;
