@@ -139,19 +139,6 @@ size_t ReadStarts(const std::vector<std::string>& paths)
     return total;
 }
 
-// One pair of timings, the baseline first in every other pair so that
-// neither side always runs on a warmer cache.
-template <typename Timed, typename Baseline> void AddInTurn(bench::Pairs& pairs, int k, Timed timed, Baseline baseline)
-{
-    if (k % 2 == 0) {
-        const double baselineMs = baseline();
-        pairs.add(timed(), baselineMs);
-    } else {
-        const double ms = timed();
-        pairs.add(ms, baseline());
-    }
-}
-
 bool BenchShootingSort(const std::vector<std::string>& paths)
 {
     core::FileTable loaded;
@@ -168,13 +155,10 @@ bool BenchShootingSort(const std::vector<std::string>& paths)
         core::ListState state;
         bench::AnswerYes dialogs;
         platform::ShootingTimes times; // new each run: every file is read
-        const auto sort = [&] {
-            return bench::TimeMs([&] {
-                core::SortByShootingTime({ table, state, view, modes, dialogs, progress, journal }, times);
-            });
-        };
-        const auto baseline = [&] { return bench::TimeMs([&] { ReadStarts(paths); }); };
-        AddInTurn(pairs, k, sort, baseline);
+        bench::AddPair(
+            pairs, k,
+            [&] { core::SortByShootingTime({ table, state, view, modes, dialogs, progress, journal }, times); },
+            [&] { ReadStarts(paths); });
         Require(times.filesRead() == paths.size(), "not every file was read");
         for (int r = 2; r < table.rowCount(); ++r)
             Require(table.cell(core::FileTable::Name, r - 1) < table.cell(core::FileTable::Name, r),
@@ -208,14 +192,13 @@ bool BenchWindowSort(const std::vector<std::string>& paths, const std::string& s
         form.show();
         form.WMDropFiles(bench::PlatformDrop(uriList));
         QApplication::processEvents();
-        const auto sort = [&] {
-            return bench::TimeMs([&] {
+        bench::AddPair(
+            pairs, k,
+            [&] {
                 form.ShootingSort1->trigger();
                 QApplication::processEvents(); // the table's repaint
-            });
-        };
-        const auto baseline = [&] { return bench::TimeMs([&] { ReadStarts(paths); }); };
-        AddInTurn(pairs, k, sort, baseline);
+            },
+            [&] { ReadStarts(paths); });
         Require(form.table().rowCount() == int(paths.size()) + 1 && InShotOrder(form) && dialogs.notices == 0,
             "the window's sort gave another order than the shots'");
     }

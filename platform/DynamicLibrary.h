@@ -5,7 +5,7 @@
 namespace platform {
 
 // A shared library loaded with dlopen (symbols bound at once, kept local to
-// the library), unloaded when this object goes.
+// the library; LoadLibraryExW on Windows), unloaded when this object goes.
 class DynamicLibrary {
 public:
     DynamicLibrary() = default;
