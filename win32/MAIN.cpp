@@ -210,6 +210,13 @@ TForm1::TForm1(const std::vector<std::string>& arguments)
         throw core::UserError("ウィンドウを作れません");
     m_dialogs.setOwner(m_window);
     createComponents();
+    m_runner.setWindow(m_window, m_fonts.controls());
+    m_runner.tableLent = [this](bool lent) {
+        if (lent)
+            m_gridRows.keep(ListView_GetTopIndex(SG1) + 1, ListView_GetCountPerPage(SG1) + 2);
+        else
+            m_gridRows.release();
+    };
     m_darkSideLink = std::make_unique<DarkSideLink>(*this);
     m_darkSide = std::make_unique<TForm4>(*m_darkSideLink, m_window, m_fonts.controls());
     setClientSize(DesignClientWidth, DesignClientHeight);
@@ -345,7 +352,12 @@ bool TForm1::translateKey(MSG& message)
 
 core::ListContext TForm1::list()
 {
-    return { m_table, m_state, m_hooks, m_hooks, m_dialogs, m_progress, journal() };
+    return { m_table, m_state, m_hooks, m_hooks, m_dialogs, m_runner, journal() };
+}
+
+core::ListContext TForm1::workerList()
+{
+    return { m_table, m_state, m_workerWindows, m_workerWindows, m_workerWindows, m_runner, journal() };
 }
 
 int TForm1::clientWidth() const
@@ -468,6 +480,11 @@ LRESULT CALLBACK TForm1::GridProc(
     HWND grid, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR formAddress)
 {
     auto& form = *reinterpret_cast<TForm1*>(formAddress);
+    // Keys and the mouse wait while a long command runs (the window shows
+    // the rows it showed when the command began).
+    if (form.m_runner.busy()
+        && ((message >= WM_KEYFIRST && message <= WM_KEYLAST) || (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST)))
+        return 0;
     switch (message) {
     case WM_KEYDOWN:
         if (form.SG1KeyDown(wParam))
@@ -523,7 +540,7 @@ void TForm1::FormCreate(const std::vector<std::string>& arguments)
     m_table.setCell(core::FileTable::Result, 0, "変換後");
     m_table.setRowCount(2);
     m_table.blankRow(1);
-    core::LoadCommandLine(m_table, m_hooks, m_progress, arguments);
+    m_runner.run("読み込み中", [&] { core::LoadCommandLine(m_table, m_workerWindows, m_runner, arguments); });
     refreshGrid();
 }
 
@@ -538,7 +555,9 @@ void TForm1::FormShow(int showCommand)
     Guard([&] { placePreview(); });
     if (!unread.empty())
         app::ShowErrorBox(unread);
-    core::OfferToRestore(list(), journal());
+    core::Journal& records = journal();
+    const core::ListContext work = workerList();
+    m_runner.run("元に戻しています", [&] { core::OfferToRestore(work, records); });
     core::RefreshStatus(m_table, m_state, m_hooks);
 }
 
@@ -592,7 +611,8 @@ void TForm1::WMDropFiles(HDROP drop)
     for (const std::wstring& path : DroppedFiles(drop))
         paths.push_back(Narrow(path));
     DragFinish(drop);
-    core::LoadDroppedPaths(list(), std::move(paths));
+    const core::ListContext work = workerList();
+    m_runner.run("読み込み中", [&] { core::LoadDroppedPaths(work, std::move(paths)); });
 }
 
 core::Journal& TForm1::journal()
@@ -608,7 +628,10 @@ core::Journal& TForm1::journal()
 
 void TForm1::Button1Click()
 {
-    Guard([&] { core::LoadFromOpenDialog(list()); });
+    Guard([&] {
+        const core::ListContext work = workerList();
+        m_runner.run("読み込み中", [&] { core::LoadFromOpenDialog(work); });
+    });
 }
 
 void TForm1::KO1Click()
@@ -619,14 +642,19 @@ void TForm1::KO1Click()
 void TForm1::Button2Click()
 {
     Guard([&] {
-        EditSidePanel panel(*this);
-        core::Convert(list(), panel);
+        EditSidePanel fields(*this);
+        win32face::WorkerSidePanel panel(m_runner, fields);
+        const core::ListContext work = workerList();
+        m_runner.run("変換中", [&] { core::Convert(work, panel); });
     });
 }
 
 void TForm1::KU1Click()
 {
-    Guard([&] { core::UndoAll(list()); });
+    Guard([&] {
+        const core::ListContext work = workerList();
+        m_runner.run("元に戻しています", [&] { core::UndoAll(work); });
+    });
 }
 
 void TForm1::KD1Click()
@@ -752,7 +780,13 @@ bool TForm1::SG1KeyPress(wchar_t key)
 {
     if (key > 0x7f || !shell::IsDarkSideKey(static_cast<char>(key)) || !m_darkSide->shown())
         return false;
-    Guard([&] { core::MoveByKey(list(), *m_darkSide, static_cast<char>(key)); });
+    Guard([&] {
+        // A move across devices copies the file and can take a while.
+        const win32face::WorkerDestinations destinations(m_runner, *m_darkSide);
+        const core::ListContext work = workerList();
+        m_runner.run("移動中", win32face::ProgressRunner::Unit::Bytes,
+            [&] { core::MoveByKey(work, destinations, static_cast<char>(key)); });
+    });
     return true;
 }
 
@@ -799,6 +833,24 @@ LRESULT CALLBACK TForm1::WindowProc(HWND window, UINT message, WPARAM wParam, LP
 
 LRESULT TForm1::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    // While a long command runs, the window paints and answers, but takes
+    // no other command, and the program does not end half way.
+    if (m_runner.busy()) {
+        switch (message) {
+        case WM_COMMAND:
+        case WM_INITMENUPOPUP:
+        case WM_LBUTTONUP:
+        case WM_CLOSE:
+            return 0;
+        case WM_DROPFILES:
+            DragFinish(reinterpret_cast<HDROP>(wParam));
+            return 0;
+        case WM_QUERYENDSESSION:
+            return FALSE;
+        default:
+            break;
+        }
+    }
     switch (message) {
     case WM_SIZE:
         // Before the controls exist there is nothing to lay out.
@@ -935,11 +987,11 @@ LRESULT TForm1::handleNotify(const NMHDR& header)
     case LVN_GETDISPINFOW: {
         auto& info = const_cast<NMLVDISPINFOW&>(reinterpret_cast<const NMLVDISPINFOW&>(header));
         const int row = info.item.iItem + 1;
-        if ((info.item.mask & LVIF_TEXT) && row < m_table.rowCount()) {
+        if ((info.item.mask & LVIF_TEXT) && row < m_gridRows.rowCount()) {
             // A box shown from inside the painting would be painted over
             // and over: a cell that cannot be had (no memory) stays blank.
             try {
-                m_cellText = Wide(m_table.cell(info.item.iSubItem, row));
+                m_cellText = Wide(m_gridRows.cell(info.item.iSubItem, row));
             } catch (const std::exception&) {
                 m_cellText.clear();
             }
@@ -952,7 +1004,7 @@ LRESULT TForm1::handleNotify(const NMHDR& header)
         if (draw.nmcd.dwDrawStage == CDDS_PREPAINT)
             return CDRF_NOTIFYITEMDRAW;
         if (draw.nmcd.dwDrawStage == CDDS_ITEMPREPAINT
-            && static_cast<int>(draw.nmcd.dwItemSpec) + 1 == m_table.currentRow()) {
+            && static_cast<int>(draw.nmcd.dwItemSpec) + 1 == m_gridRows.currentRow()) {
             draw.clrText = GetSysColor(COLOR_HIGHLIGHTTEXT);
             draw.clrTextBk = GetSysColor(COLOR_HIGHLIGHT);
             // Nor the list view's own highlight or focus frame over it.

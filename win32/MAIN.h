@@ -11,6 +11,9 @@
 #include "shell/WindowPlaces.h"
 #include "win32/Fonts.h"
 #include "win32/MessageBoxes.h"
+#include "win32/ProgressRunner.h"
+#include "win32/ShownRows.h"
+#include "win32/WorkerCalls.h"
 
 #include <windows.h>
 
@@ -74,7 +77,9 @@ private:
 // class "TForm1": the side panel, the file grid SG1 (an owner-data ListView
 // over the file table, the current row kept by the table), the status line
 // SB1 and the menus of the resource file. Every handler runs inside the one
-// error guard and forwards to the core.
+// error guard and forwards to the core; the long commands (loading,
+// conversion, undo, the restore at start, DarkSide moves) run on the
+// progress runner's worker, and while one runs the window refuses others.
 class TForm1 {
 public:
     static constexpr int DesignClientWidth = shell::MainDesignClient.width;
@@ -121,6 +126,8 @@ public:
     core::FileTable& table() { return m_table; }
     core::ListState& listState() { return m_state; }
     win32face::MessageBoxes& dialogs() { return m_dialogs; }
+    // Where the long commands run and show their progress.
+    win32face::ProgressRunner& progressRunner() { return m_runner; }
 
     // The client area, menu bar excluded.
     int clientWidth() const;
@@ -214,14 +221,19 @@ private:
     void WMDropFiles(HDROP drop);
 
     core::ListContext list();
+    // The same for a command on the runner's worker.
+    core::ListContext workerList();
 
     HWND m_window = nullptr;
     core::FileTable m_table;
     core::ListState m_state;
     MainHooks m_hooks;
-    // Long commands run on the window's thread and show no progress yet.
-    core::Progress m_progress;
+    win32face::ProgressRunner m_runner;
     win32face::MessageBoxes m_dialogs;
+    // The windows as the runner's worker reaches them.
+    win32face::WorkerWindows m_workerWindows { m_runner, m_hooks, m_hooks, m_dialogs };
+    // What the grid draws: the table, or its shown rows while the worker has it.
+    win32face::ShownRows m_gridRows { m_table };
     win32face::DesignFonts m_fonts;
     KeptSettings m_kept;
     std::unique_ptr<core::Journal> m_journal;

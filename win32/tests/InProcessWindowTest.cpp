@@ -1,6 +1,8 @@
 // The main window in the test's own process: files dropped from the shell
-// (the HGLOBAL block of names the shell hands over), the fonts, the hints.
+// (the HGLOBAL block of names the shell hands over), the fonts, the hints,
+// and the long commands on their worker with the progress window.
 
+#include "core/Errors.h"
 #include "platform/win32/WideText.h"
 #include "tests/support/TempDir.h"
 #include "win32/Fonts.h"
@@ -12,9 +14,15 @@
 #include <gtest/gtest.h>
 #include <shlobj.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <cstring>
+#include <stdexcept>
+#include <thread>
 
 using platform::win32::Wide;
+using testsupport::NamesIn;
 using testsupport::TempDir;
 
 namespace {
@@ -214,6 +222,274 @@ TEST_F(InProcessWindow, DarkSideMenuItemShowsAndClosesTheWindowWithItsCheckMarkA
     EXPECT_FALSE(darkSide.shown());
     EXPECT_FALSE(viewMenuChecked());
     EXPECT_EQ(form.table().cell(core::FileTable::Result, 0), "変換後");
+}
+
+// ---- Long commands ----
+
+std::wstring TextOf(HWND window)
+{
+    wchar_t text[512] = {};
+    GetWindowTextW(window, text, 512);
+    return text;
+}
+
+std::wstring ClassOf(HWND window)
+{
+    wchar_t name[64] = {};
+    GetClassNameW(window, name, 64);
+    return name;
+}
+
+struct WindowSearch {
+    const wchar_t* windowClass;
+    HWND found;
+};
+
+BOOL CALLBACK NoteWindowOfClass(HWND window, LPARAM data)
+{
+    auto& search = *reinterpret_cast<WindowSearch*>(data);
+    if (!IsWindowVisible(window) || ClassOf(window) != search.windowClass)
+        return TRUE;
+    search.found = window;
+    return FALSE;
+}
+
+// A visible top-level window of the thread of that class, within 10 s;
+// null when none came. Called from another thread than the window's.
+HWND WaitForWindowOf(DWORD thread, const wchar_t* windowClass)
+{
+    WindowSearch search { windowClass, nullptr };
+    for (int i = 0; i < 1000 && !search.found; ++i) {
+        EnumThreadWindows(thread, NoteWindowOfClass, reinterpret_cast<LPARAM>(&search));
+        if (!search.found)
+            Sleep(10);
+    }
+    return search.found;
+}
+
+// Files f0000.jpg, f0001.jpg, ... in the folder.
+std::vector<std::string> ManyFiles(const TempDir& folder, int count)
+{
+    std::vector<std::string> paths;
+    for (int i = 0; i < count; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "f%04d.jpg", i);
+        paths.push_back(folder.write(name));
+    }
+    return paths;
+}
+
+std::wstring GridCell(const TForm1& form, int column, int row)
+{
+    wchar_t text[256] = {};
+    ListView_GetItemText(form.SG1, row - 1, column, text, 256);
+    return text;
+}
+
+class LongCommand : public InProcessWindow { };
+
+// The conversion runs on its worker while a second thread answers the
+// question, finds the progress window, is answered by the main window and
+// presses キャンセル: the files done keep their new names, the others are
+// left alone, the grid shows both; one undo puts every file back.
+TEST_F(LongCommand, CancelStopsTheConversionWithTheFilesDoneRenamedAndTheRestUntouched)
+{
+    TempDir folder;
+    constexpr int Count = 3000;
+    const std::vector<std::string> paths = ManyFiles(folder, Count);
+    TForm1 form(paths);
+    ShowWindow(form.handle(), SW_SHOWNOACTIVATE);
+    SetWindowTextW(form.Edit1, L"P");
+    SetWindowTextW(form.Edit3, L"4");
+    win32face::ProgressRunner& runner = form.progressRunner();
+    runner.setDelay(std::chrono::milliseconds(1));
+    std::vector<bool> running;
+    runner.runningChanged = [&](bool on) { running.push_back(on); };
+
+    const DWORD thread = GetCurrentThreadId();
+    struct Seen {
+        bool asked = false, answered = false, mainEnabled = true, cancelled = false;
+        std::wstring caption, label, button;
+    } seen;
+    std::thread driver([&] {
+        const HWND box = WaitForWindowOf(thread, L"#32770");
+        seen.asked = box != nullptr;
+        if (!box)
+            return;
+        PostMessageW(GetDlgItem(box, IDYES), BM_CLICK, 0, 0);
+        const HWND dialog = WaitForWindowOf(thread, win32face::ProgressRunner::DialogClassName);
+        if (!dialog)
+            return;
+        // The window's thread answers while the worker renames.
+        DWORD_PTR answer = 0;
+        seen.answered
+            = SendMessageTimeoutW(form.handle(), WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &answer) != 0;
+        seen.mainEnabled = IsWindowEnabled(form.handle());
+        seen.caption = TextOf(dialog);
+        seen.button = TextOf(GetDlgItem(dialog, IDCANCEL));
+        for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+            if (_wcsicmp(ClassOf(child).c_str(), L"Static") == 0)
+                seen.label = TextOf(child);
+        seen.cancelled = PostMessageW(GetDlgItem(dialog, IDCANCEL), BM_CLICK, 0, 0);
+    });
+    SendMessageW(form.Button2, BM_CLICK, 0, 0);
+    driver.join();
+
+    ASSERT_TRUE(seen.asked);
+    ASSERT_TRUE(seen.cancelled);
+    EXPECT_TRUE(seen.answered);
+    EXPECT_FALSE(seen.mainEnabled);
+    EXPECT_EQ(seen.caption, L"ファイル名一括変更ツール Renumbra");
+    EXPECT_EQ(seen.button, L"キャンセル");
+    EXPECT_EQ(seen.label.rfind(L"変換中 ", 0), 0u) << platform::win32::Narrow(seen.label);
+    EXPECT_EQ(running, (std::vector<bool> { true, false }));
+    EXPECT_FALSE(runner.busy());
+    EXPECT_EQ(runner.dialog(), nullptr);
+    EXPECT_TRUE(IsWindowEnabled(form.handle()));
+
+    // The rows done first, then the rest, on disk and in the grid.
+    int done = 0;
+    while (done < Count && !form.table().cell(core::FileTable::Result, done + 1).empty())
+        ++done;
+    ASSERT_GT(done, 0);
+    ASSERT_LT(done, Count);
+    char name[16];
+    std::snprintf(name, sizeof name, "P%04d.jpg", done);
+    EXPECT_EQ(form.table().cell(core::FileTable::Result, done), name);
+    EXPECT_EQ(GridCell(form, core::FileTable::Result, done), Wide(name));
+    EXPECT_EQ(GridCell(form, core::FileTable::Result, done + 1), L"");
+    for (int r = done + 1; r <= Count; ++r)
+        ASSERT_EQ(form.table().cell(core::FileTable::Result, r), "") << r;
+    const std::vector<std::string> names = NamesIn(folder.path());
+    ASSERT_EQ(names.size(), size_t(Count));
+    EXPECT_EQ(std::count_if(names.begin(), names.end(), [](const std::string& n) { return n[0] == 'P'; }), done);
+    EXPECT_TRUE(testsupport::exists(folder / "f2999.jpg"));
+
+    // The undo, a command of its own, runs to its end.
+    runner.setDelay(win32face::ProgressRunner::DefaultDelay);
+    std::thread yes([&] {
+        if (const HWND box = WaitForWindowOf(thread, L"#32770"))
+            PostMessageW(GetDlgItem(box, IDYES), BM_CLICK, 0, 0);
+    });
+    SendMessageW(form.handle(), WM_COMMAND, IDM_KU1, 0);
+    yes.join();
+    std::vector<std::string> original;
+    for (const std::string& path : paths)
+        original.push_back(path.substr(folder.path().size() + 1));
+    EXPECT_EQ(NamesIn(folder.path()), original);
+    EXPECT_EQ(form.table().cell(core::FileTable::Result, 1), "");
+}
+
+// A long load shows the progress window at once (no delay here) over the
+// disabled window; キャンセル stops it before its first file, a close in
+// between is refused, and the next load runs to its end again.
+TEST_F(LongCommand, CancelledLoadKeepsTheRowsLoadedAndTheWindowRefusesToClose)
+{
+    TempDir folder;
+    TForm1 form({ folder.write("old.jpg") });
+    ShowWindow(form.handle(), SW_SHOWNOACTIVATE);
+    win32face::ProgressRunner& runner = form.progressRunner();
+    runner.setDelay(std::chrono::milliseconds(0));
+    std::vector<std::string> paths;
+    for (int i = 0; i < 3000; ++i)
+        paths.push_back(folder / ("f" + std::to_string(i) + ".jpg"));
+    bool disabled = false, stillThere = false;
+    std::wstring label;
+    int shown = 0;
+    runner.dialogShown = [&](HWND dialog) {
+        ++shown;
+        disabled = !IsWindowEnabled(form.handle());
+        label = TextOf(GetWindow(dialog, GW_CHILD));
+        SendMessageW(form.handle(), WM_CLOSE, 0, 0);
+        stillThere = IsWindow(form.handle()) && runner.busy();
+        SendMessageW(GetDlgItem(dialog, IDCANCEL), BM_CLICK, 0, 0);
+    };
+    SendMessageW(form.handle(), WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop(paths)), 0);
+
+    EXPECT_EQ(shown, 1);
+    EXPECT_TRUE(disabled);
+    EXPECT_TRUE(stillThere);
+    EXPECT_EQ(label, L"読み込み中 0 / 3000");
+    EXPECT_TRUE(form.table().isEmpty()); // stopped before the first file
+    EXPECT_EQ(StatusPanel(form, 1), L"0ﾌｧｲﾙ");
+    EXPECT_EQ(SendMessageW(form.SG1, LVM_GETITEMCOUNT, 0, 0), 1);
+    EXPECT_EQ(runner.dialog(), nullptr);
+    EXPECT_TRUE(IsWindowEnabled(form.handle()));
+
+    runner.setDelay(win32face::ProgressRunner::DefaultDelay);
+    SendMessageW(form.handle(), WM_DROPFILES,
+        reinterpret_cast<WPARAM>(MakeDrop({ folder.write("a.jpg"), folder.write("b.jpg") })), 0);
+    EXPECT_EQ(form.table().rowCount(), 3);
+    EXPECT_EQ(shown, 1);
+}
+
+// Work that ends before the delay shows nothing: a conversion and an undo
+// of three files.
+TEST_F(LongCommand, ShortCommandsShowNoProgressWindow)
+{
+    TempDir folder;
+    TForm1 form({ folder.write("a.jpg"), folder.write("b.jpg"), folder.write("c.jpg") });
+    win32face::ProgressRunner& runner = form.progressRunner();
+    int shown = 0;
+    runner.dialogShown = [&](HWND) { ++shown; };
+    const DWORD thread = GetCurrentThreadId();
+    for (const UINT command : { UINT(IDC_BUTTON2), UINT(IDM_KU1) }) {
+        std::thread yes([&] {
+            if (const HWND box = WaitForWindowOf(thread, L"#32770"))
+                PostMessageW(GetDlgItem(box, IDYES), BM_CLICK, 0, 0);
+        });
+        if (command == IDC_BUTTON2)
+            SendMessageW(form.Button2, BM_CLICK, 0, 0);
+        else
+            SendMessageW(form.handle(), WM_COMMAND, command, 0);
+        yes.join();
+    }
+    EXPECT_EQ(NamesIn(folder.path()), (std::vector<std::string> { "a.jpg", "b.jpg", "c.jpg" }));
+    EXPECT_EQ(form.table().cell(core::FileTable::Result, 1), ""); // converted, then undone
+    EXPECT_EQ(shown, 0);
+    EXPECT_EQ(runner.dialog(), nullptr);
+}
+
+// What the worker asks of the windows is done on the window's thread; an
+// exception there comes out on the worker, and one the work lets out comes
+// out of run() on the window's thread, the window given back whole.
+TEST_F(LongCommand, ErrorsCrossBackToTheThreadThatAskedAndTheWindowIsFreedAgain)
+{
+    TForm1 form({});
+    ShowWindow(form.handle(), SW_SHOWNOACTIVATE);
+    win32face::ProgressRunner& runner = form.progressRunner();
+    std::vector<bool> running;
+    runner.runningChanged = [&](bool on) { running.push_back(on); };
+    const DWORD windowThread = GetCurrentThreadId();
+    DWORD workedOn = 0, calledOn = 0;
+    bool carried = false, heldDuring = false;
+    EXPECT_THROW(runner.run("試験",
+                     [&] {
+                         workedOn = GetCurrentThreadId();
+                         runner.step(0, 2);
+                         try {
+                             runner.onWindowThread([&] {
+                                 calledOn = GetCurrentThreadId();
+                                 heldDuring = !IsWindowEnabled(form.handle());
+                                 throw std::runtime_error("on the window's thread");
+                             });
+                         } catch (const std::runtime_error&) {
+                             carried = true;
+                         }
+                         throw core::UserError("on the worker"); // before finish()
+                     }),
+        core::UserError);
+    EXPECT_NE(workedOn, windowThread);
+    EXPECT_EQ(calledOn, windowThread);
+    EXPECT_TRUE(carried);
+    EXPECT_TRUE(heldDuring);
+    EXPECT_EQ(running, (std::vector<bool> { true, false }));
+    EXPECT_FALSE(runner.busy());
+    EXPECT_FALSE(runner.isRunning());
+    EXPECT_TRUE(IsWindowEnabled(form.handle()));
+    // Outside run() the runner's steps change nothing.
+    EXPECT_TRUE(runner.step(0, 1));
+    EXPECT_FALSE(runner.isRunning());
 }
 
 TEST(ProgramResources, TheExecutableCarriesItsIconAndVersion1_5a)

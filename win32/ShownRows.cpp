@@ -1,0 +1,42 @@
+#include "win32/ShownRows.h"
+
+#include <algorithm>
+
+namespace win32face {
+
+void ShownRows::keep(int first, int count)
+{
+    // Kept first: should the copy fail, the grid draws blank cells rather
+    // than read a table another thread changes.
+    m_kept = true;
+    m_cells.clear();
+    m_rowCount = m_table.rowCount();
+    m_currentRow = m_table.currentRow();
+    m_first = std::max(first, 0);
+    const int last = std::min(m_first + std::max(count, 0), m_rowCount);
+    std::vector<std::string> cells;
+    cells.reserve(static_cast<size_t>(std::max(last - m_first, 0)) * core::FileTable::ColumnCount);
+    for (int row = m_first; row < last; ++row)
+        for (int column = 0; column < core::FileTable::ColumnCount; ++column)
+            cells.push_back(m_table.cell(column, row));
+    m_cells = std::move(cells);
+}
+
+void ShownRows::release()
+{
+    m_kept = false;
+    m_cells = std::vector<std::string>();
+}
+
+const std::string& ShownRows::cell(int column, int row) const
+{
+    if (!m_kept)
+        return m_table.cell(column, row);
+    const size_t index = static_cast<size_t>(row - m_first) * core::FileTable::ColumnCount
+        + static_cast<size_t>(column);
+    if (row < m_first || column < 0 || column >= core::FileTable::ColumnCount || index >= m_cells.size())
+        return m_blank;
+    return m_cells[index];
+}
+
+} // namespace win32face
