@@ -18,6 +18,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <stdexcept>
 #include <thread>
 
@@ -421,6 +422,48 @@ TEST_F(LongCommand, CancelledLoadKeepsTheRowsLoadedAndTheWindowRefusesToClose)
         reinterpret_cast<WPARAM>(MakeDrop({ folder.write("a.jpg"), folder.write("b.jpg") })), 0);
     EXPECT_EQ(form.table().rowCount(), 3);
     EXPECT_EQ(shown, 1);
+}
+
+// A DarkSide move to another disk copies the file and counts in MB; キャンセル
+// leaves the file whole where it was and the row as it stood, and the next
+// key moves it.
+TEST_F(LongCommand, CancelledMoveToAnotherDiskLeavesTheFileWhereItWas)
+{
+    TempDir folder;
+    TempDir other(testsupport::AnotherDisk());
+    const std::string big = folder / "big.jpg";
+    {
+        std::ofstream out(Wide(big).c_str(), std::ios::binary);
+        const std::string block(1 << 20, 'b');
+        for (int i = 0; i < 32; ++i)
+            out << block;
+    }
+    TForm1 form({ big, folder.write("next.jpg") });
+    ShowWindow(form.handle(), SW_SHOWNOACTIVATE);
+    SendMessageW(form.handle(), WM_COMMAND, IDM_DARKSIDE1, 0);
+    ASSERT_TRUE(form.darkSide().shown());
+    form.darkSide().setDirectory(1, other.path() + "\\");
+    win32face::ProgressRunner& runner = form.progressRunner();
+    runner.setDelay(std::chrono::milliseconds(0));
+    std::wstring label;
+    runner.dialogShown = [&](HWND dialog) {
+        label = TextOf(GetWindow(dialog, GW_CHILD));
+        SendMessageW(GetDlgItem(dialog, IDCANCEL), BM_CLICK, 0, 0);
+    };
+    SendMessageW(form.SG1, WM_CHAR, L'1', 1);
+    EXPECT_EQ(label, L"移動中 0 / 32 MB");
+    EXPECT_TRUE(testsupport::IsRegularFile(big));
+    EXPECT_TRUE(NamesIn(other.path()).empty());
+    EXPECT_EQ(form.table().cell(core::FileTable::Result, 1), "");
+    EXPECT_EQ(form.table().currentRow(), 1);
+
+    runner.dialogShown = nullptr;
+    runner.setDelay(win32face::ProgressRunner::DefaultDelay);
+    SendMessageW(form.SG1, WM_CHAR, L'1', 1);
+    EXPECT_EQ(form.table().cell(core::FileTable::Result, 1), other.path() + "\\big.jpg");
+    EXPECT_EQ(testsupport::readFile(other.path() + "\\big.jpg").size(), size_t(32) << 20);
+    EXPECT_FALSE(testsupport::exists(big));
+    EXPECT_EQ(form.table().currentRow(), 2);
 }
 
 // Work that ends before the delay shows nothing: a conversion and an undo

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 
 using platform::win32::Cp932FromUtf8;
@@ -130,6 +131,56 @@ TEST_F(MainWindow, CommandLineFilesConvertAfterYesAndComeBackByUndo)
     EXPECT_NE(ini.find("SCALE=2"), std::string::npos) << ini;
     EXPECT_NE(ini.find("MAINW=410"), std::string::npos) << ini;
     EXPECT_NE(ini.find("DIR=" + Cp932FromUtf8(photos + "\\")), std::string::npos) << ini;
+}
+
+// A conversion as long as a command line gives (short names, relative to
+// the working folder): after half a second the progress window shows over
+// the window, which still answers; its キャンセル stops the conversion with
+// the files done renamed, the others untouched and the grid showing both.
+TEST_F(MainWindow, LongConversionShowsTheProgressWindowWhoseCancelStopsIt)
+{
+    constexpr int Count = 4000;
+    std::vector<std::string> names;
+    for (int i = 0; i < Count; ++i) {
+        char name[8];
+        std::snprintf(name, sizeof name, "%04d", i);
+        folder.write(name);
+        names.push_back(name);
+    }
+    auto program = start(names);
+    ASSERT_EQ(program->gridRows(), Count);
+    program->setText(IDC_EDIT1, "P");
+    program->setText(IDC_EDIT3, "4");
+    program->click(IDC_BUTTON2);
+    AnswerBox(*program, "最終確認", "P0001 の様に変換します。\nよろしいですか？", IDYES);
+
+    const HWND dialog = program->waitForWindow(L"TProgressForm");
+    ASSERT_TRUE(dialog);
+    DWORD_PTR answer = 0;
+    EXPECT_NE(SendMessageTimeoutW(program->window(), WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &answer), 0u);
+    EXPECT_FALSE(IsWindowEnabled(program->window()));
+    EXPECT_EQ(program->text(dialog), Title + " Renumbra");
+    EXPECT_EQ(program->text(GetDlgItem(dialog, IDCANCEL)), "キャンセル");
+    // The grid draws the rows as they stood while the worker renames.
+    EXPECT_EQ(program->gridCell(1, 1), "0000");
+    PostMessageW(GetDlgItem(dialog, IDCANCEL), BM_CLICK, 0, 0);
+    ASSERT_TRUE(WaitFor([&] { return !IsWindow(dialog); }));
+    ASSERT_TRUE(WaitFor([&] { return IsWindowEnabled(program->window()) != FALSE; }));
+
+    int renamed = 0, left = 0;
+    for (const std::string& name : NamesIn(folder.path()))
+        if (name.size() == 5 && name[0] == 'P')
+            ++renamed;
+        else if (name.size() == 4)
+            ++left;
+    ASSERT_GT(renamed, 0);
+    ASSERT_LT(renamed, Count);
+    EXPECT_EQ(renamed + left, Count);
+    char last[8];
+    std::snprintf(last, sizeof last, "P%04d", renamed);
+    EXPECT_EQ(program->gridCell(2, renamed), last);
+    EXPECT_EQ(program->gridCell(2, renamed + 1), "");
+    EXPECT_TRUE(exists(folder / names.back()));
 }
 
 TEST_F(MainWindow, NamesCodePage932CannotHoldAreShownRenamedAndRestoredWhole)
