@@ -213,7 +213,8 @@ TForm1::TForm1(const std::vector<std::string>& arguments)
     m_runner.setWindow(m_window, m_fonts.controls());
     m_runner.tableLent = [this](bool lent) {
         if (lent)
-            m_gridRows.keep(ListView_GetTopIndex(SG1) + 1, ListView_GetCountPerPage(SG1) + 2);
+            m_gridRows.keep(ListView_GetTopIndex(SG1) + 1, ListView_GetCountPerPage(SG1) + 2,
+                [this](int column, int row) { return gridText(column, row); });
         else
             m_gridRows.release();
     };
@@ -395,6 +396,11 @@ void TForm1::refreshGrid()
     ListView_SetItemCountEx(SG1, m_table.rowCount() - 1, LVSICF_NOSCROLL);
     InvalidateRect(SG1, nullptr, FALSE);
     showCurrentRow();
+}
+
+std::string TForm1::gridText(int column, int row) const
+{
+    return m_table.cell(column, row);
 }
 
 void TForm1::refreshGridRow(int row)
@@ -991,7 +997,8 @@ LRESULT TForm1::handleNotify(const NMHDR& header)
             // A box shown from inside the painting would be painted over
             // and over: a cell that cannot be had (no memory) stays blank.
             try {
-                m_cellText = Wide(m_gridRows.cell(info.item.iSubItem, row));
+                m_cellText = Wide(m_gridRows.kept() ? m_gridRows.cell(info.item.iSubItem, row)
+                                                    : gridText(info.item.iSubItem, row));
             } catch (const std::exception&) {
                 m_cellText.clear();
             }

@@ -137,6 +137,8 @@ public:
     // The grid follows the table: item count, the rows' texts, the current row.
     void refreshGrid();
     void refreshGridRow(int row);
+    // The text the grid shows in a cell of the table.
+    std::string gridText(int column, int row) const;
     // Draws the table's current row as the selected one and scrolls it into view.
     void showCurrentRow();
     void setStatusPanelText(int panel, const std::string& text);
@@ -232,7 +234,7 @@ private:
     win32face::MessageBoxes m_dialogs;
     // The windows as the runner's worker reaches them.
     win32face::WorkerWindows m_workerWindows { m_runner, m_hooks, m_hooks, m_dialogs };
-    // What the grid draws: the table, or its shown rows while the worker has it.
+    // What the grid draws while the worker has the table.
     win32face::ShownRows m_gridRows { m_table };
     win32face::DesignFonts m_fonts;
     KeptSettings m_kept;

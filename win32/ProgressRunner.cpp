@@ -33,9 +33,14 @@ namespace {
 
     BOOL CALLBACK NoteHeld(HWND window, LPARAM list)
     {
-        if (IsWindowVisible(window) && IsWindowEnabled(window))
+        if (!IsWindowVisible(window) || !IsWindowEnabled(window))
+            return TRUE;
+        try {
             reinterpret_cast<std::vector<HWND>*>(list)->push_back(window);
-        return TRUE;
+            return TRUE;
+        } catch (...) {
+            return FALSE; // no memory: the windows found so far are held
+        }
     }
 
 } // namespace
@@ -89,10 +94,10 @@ void ProgressRunner::run(const std::string& label, Unit unit, const std::functio
     m_cancelRequested = false;
     const HWND focus = GetFocus();
     m_busy = true;
-    holdInput();
-    lend(true);
     std::exception_ptr error;
     try {
+        holdInput();
+        lend(true);
         std::thread worker([&] {
             m_workerThread = GetCurrentThreadId();
             try {
@@ -106,7 +111,7 @@ void ProgressRunner::run(const std::string& label, Unit unit, const std::functio
         pump(done);
         worker.join();
     } catch (...) {
-        // No worker could be started.
+        // No worker could be started: nothing of the work was done.
         error = std::current_exception();
     }
     CloseHandle(done);

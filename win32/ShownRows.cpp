@@ -4,7 +4,7 @@
 
 namespace win32face {
 
-void ShownRows::keep(int first, int count)
+void ShownRows::keep(int first, int count, const CellText& text)
 {
     // Kept first: should the copy fail, the grid draws blank cells rather
     // than read a table another thread changes.
@@ -18,7 +18,7 @@ void ShownRows::keep(int first, int count)
     cells.reserve(static_cast<size_t>(std::max(last - m_first, 0)) * core::FileTable::ColumnCount);
     for (int row = m_first; row < last; ++row)
         for (int column = 0; column < core::FileTable::ColumnCount; ++column)
-            cells.push_back(m_table.cell(column, row));
+            cells.push_back(text(column, row));
     m_cells = std::move(cells);
 }
 
@@ -30,8 +30,6 @@ void ShownRows::release()
 
 const std::string& ShownRows::cell(int column, int row) const
 {
-    if (!m_kept)
-        return m_table.cell(column, row);
     const size_t index = static_cast<size_t>(row - m_first) * core::FileTable::ColumnCount
         + static_cast<size_t>(column);
     if (row < m_first || column < 0 || column >= core::FileTable::ColumnCount || index >= m_cells.size())

@@ -2,30 +2,35 @@
 
 #include "core/FileTable.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace win32face {
 
-// The cells the grid draws: the table's own, or, while a command's worker
-// holds the table, a copy of the rows the grid showed when the worker took
-// it. The window takes no input meanwhile, so the grid scrolls nowhere else.
+// What the grid draws while a command's worker holds the table: a copy of
+// the texts of the rows it showed when the worker took the table, the row
+// count and the current row. The window takes no input meanwhile, so the
+// grid scrolls nowhere else. Released, it is the table's own again.
 class ShownRows {
 public:
+    // A cell's text as the grid shows it (table column and row).
+    using CellText = std::function<std::string(int column, int row)>;
+
     explicit ShownRows(const core::FileTable& table)
         : m_table(table)
     {
     }
 
-    // Keeps `count` table rows from `first` on (those the table has) and the
-    // current row; the grid draws them until release().
-    void keep(int first, int count);
+    // Keeps the texts of `count` table rows from `first` on (those the
+    // table has) and the current row; the grid draws them until release().
+    void keep(int first, int count, const CellText& text);
     void release();
     bool kept() const { return m_kept; }
 
     int rowCount() const { return m_kept ? m_rowCount : m_table.rowCount(); }
     int currentRow() const { return m_kept ? m_currentRow : m_table.currentRow(); }
-    // A cell; blank for a row that was not kept.
+    // A kept cell; blank for a row that was not kept.
     const std::string& cell(int column, int row) const;
 
 private:
