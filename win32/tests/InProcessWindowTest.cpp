@@ -6,6 +6,7 @@
 #include "win32/Fonts.h"
 #include "win32/MAIN.h"
 #include "win32/Resources.h"
+#include "win32/tests/InProcessForms.h"
 #include "win32/SETDIR.h"
 
 #include <commctrl.h>
@@ -23,10 +24,7 @@ class InProcessWindow : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        INITCOMMONCONTROLSEX controls { sizeof controls,
-            ICC_LISTVIEW_CLASSES | ICC_BAR_CLASSES | ICC_UPDOWN_CLASS };
-        InitCommonControlsEx(&controls);
-        TForm1::RegisterWindowClass(GetModuleHandleW(nullptr));
+        wintest::RegisterForms();
     }
 };
 

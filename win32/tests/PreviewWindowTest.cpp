@@ -7,6 +7,7 @@
 #include "win32/IMG.h"
 #include "win32/MAIN.h"
 #include "win32/Resources.h"
+#include "win32/tests/InProcessForms.h"
 
 #include <commctrl.h>
 #include <gtest/gtest.h>
@@ -114,11 +115,7 @@ class PreviewWindow : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        INITCOMMONCONTROLSEX controls { sizeof controls,
-            ICC_LISTVIEW_CLASSES | ICC_BAR_CLASSES | ICC_UPDOWN_CLASS };
-        InitCommonControlsEx(&controls);
-        TForm1::RegisterWindowClass(GetModuleHandleW(nullptr));
-        TForm3::RegisterWindowClass(GetModuleHandleW(nullptr));
+        wintest::RegisterForms();
     }
 
     void SetUp() override
