@@ -220,7 +220,8 @@ TForm1::TForm1(const std::vector<std::string>& arguments)
     createComponents();
     m_darkSideLink = std::make_unique<DarkSideLink>(*this);
     m_darkSide = std::make_unique<TForm4>(*m_darkSideLink, m_window, m_fonts.controls());
-    m_planned = std::make_unique<win32face::PlannedNames>(m_table, SG1, [this] { return m_hooks.darkSideOn(); });
+    m_planned
+        = std::make_unique<win32face::PlannedNames>(m_table, SG1, [this] { return m_hooks.darkSideOn(); });
     // The planned names number as the conversion will.
     m_planned->setNumbering([this] { return core::NumberingSteps(m_table, m_hooks.stemsShareNumbers()); });
     setClientSize(DesignClientWidth, DesignClientHeight);
@@ -830,7 +831,8 @@ void TForm1::fieldChanged()
 
 LRESULT CALLBACK TForm1::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    return win32face::DispatchToForm(window, message, wParam, lParam, &TForm1::m_window, &TForm1::handleMessage);
+    return win32face::DispatchToForm(
+        window, message, wParam, lParam, &TForm1::m_window, &TForm1::handleMessage);
 }
 
 LRESULT TForm1::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)

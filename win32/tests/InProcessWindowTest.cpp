@@ -1,6 +1,7 @@
 // The main window in the test's own process: files dropped from the shell
 // (the HGLOBAL block of names the shell hands over), the fonts, the hints.
 
+#include "core/Marks.h"
 #include "platform/win32/WideText.h"
 #include "tests/support/TempDir.h"
 #include "win32/Fonts.h"
@@ -182,7 +183,8 @@ TEST_F(InProcessWindow, DarkSideMenuItemShowsAndClosesTheWindowWithItsCheckMarkA
     TForm1 form({ folder.write("a.jpg") });
     TForm4& darkSide = form.darkSide();
     const auto viewMenuChecked = [&] {
-        SendMessageW(form.handle(), WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(GetSubMenu(form.MainMenu1, 2)), 2);
+        SendMessageW(
+            form.handle(), WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(GetSubMenu(form.MainMenu1, 2)), 2);
         return (GetMenuState(form.MainMenu1, IDM_DARKSIDE1, MF_BYCOMMAND) & MF_CHECKED) != 0;
     };
     EXPECT_FALSE(GetMenuState(form.MainMenu1, IDM_DARKSIDE1, MF_BYCOMMAND) & MF_GRAYED);
@@ -346,8 +348,8 @@ TEST_F(InProcessWindow, PlanViewShowsThePlannedNamesAndTheRenamesThatWillFail)
             // The current row is drawn as the selected one.
             EXPECT_EQ(drawn.text,
                 row == form.table().currentRow() ? GetSysColor(COLOR_HIGHLIGHTTEXT)
-                    : *c.reasons[i]                 ? red
-                                                    : muted);
+                    : *c.reasons[i]              ? red
+                                                 : muted);
         }
         EXPECT_FALSE(form.table().isConverted());
     }
@@ -405,6 +407,27 @@ TEST_F(InProcessWindow, PlanViewFollowsTheFieldsTheNumberingAndTheTableAndGivesW
     ASSERT_TRUE(form.darkSide().shown());
     EXPECT_EQ(column(), (Texts { L"", L"", L"" }));
     EXPECT_EQ(CellTip(form, 2), L"(none)");
+}
+
+// Once converted, column 2 is the table's: the done names in the default
+// colour, a failed row's mark with its reason as the tooltip.
+TEST_F(InProcessWindow, ConvertedListShowsItsResultsAndTheMarksTheirReasons)
+{
+    TempDir folder;
+    const std::vector<std::string> files
+        = { folder.write("a.jpg"), folder.write("b.jpg"), folder.write("c.jpg") };
+    TForm1 form(files);
+    SendMessageW(form.handle(), WM_COMMAND, IDM_PLANVIEW1, 0);
+    form.table().setCell(core::FileTable::Result, 1, "P001.jpg");
+    form.table().setFailed(2, core::ConversionErrorMark, { core::FailReason::NameTaken, files[1] });
+    form.table().setCell(core::FileTable::Result, 3, "P003.jpg");
+    form.refreshGrid();
+    ASSERT_TRUE(form.table().isConverted());
+    EXPECT_EQ(GridText(form, 2, 1), L"P001.jpg");
+    EXPECT_EQ(GridText(form, 2, 2), L"変換エラー");
+    EXPECT_EQ(CellTip(form, 2), L"同じ名前のファイルがあります。");
+    EXPECT_EQ(CellTip(form, 3), L"(none)");
+    EXPECT_EQ(DrawnCell(form, 3).text, CLR_DEFAULT);
 }
 
 TEST(ProgramResources, TheExecutableCarriesItsIconAndVersion1_5a)
