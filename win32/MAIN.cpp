@@ -1038,7 +1038,11 @@ LRESULT TForm1::drawGridItem(NMLVCUSTOMDRAW& draw)
 void TForm1::gridTip(NMLVGETINFOTIPW& tip)
 {
     const int row = tip.iItem + 1;
-    if (!tip.pszText || tip.cchTextMax <= 0 || row < 1 || row >= m_table.rowCount())
+    if (!tip.pszText || tip.cchTextMax <= 0)
+        return;
+    // Only these cells have a tip: not even a cut name shows its whole text.
+    tip.pszText[0] = L'\0';
+    if (row < 1 || row >= m_table.rowCount())
         return;
     // A row's tip may come for the row as a whole: the cell is the one under the mouse.
     int column = tip.iSubItem;
@@ -1058,7 +1062,6 @@ void TForm1::gridTip(NMLVGETINFOTIPW& tip)
             if (const core::RowFailure* failure = m_table.failure(row))
                 text = Wide(core::Explain(failure->reason));
     });
-    // A planned name that will work has no tip.
     if (text)
         lstrcpynW(tip.pszText, text->c_str(), tip.cchTextMax);
 }

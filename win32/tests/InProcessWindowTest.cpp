@@ -1,5 +1,6 @@
 // The main window in the test's own process: files dropped from the shell
-// (the HGLOBAL block of names the shell hands over), the fonts, the hints.
+// (the HGLOBAL block of names the shell hands over), the fonts, the hints,
+// the menus, and the planned names in the grid with their colours and tips.
 
 #include "core/Marks.h"
 #include "platform/win32/WideText.h"
@@ -251,17 +252,17 @@ CellDrawing DrawnCell(TForm1& form, int row)
     return { draw.clrText, (item & CDRF_NOTIFYSUBITEMDRAW) != 0 };
 }
 
-// The tooltip the window gives a cell of column 2; "(none)" when it leaves
-// the list view's own.
-std::wstring CellTip(TForm1& form, int row)
+// The tooltip the window gives a cell of column 2; empty for none, even
+// where the list view would show a cut text whole.
+std::wstring CellTip(TForm1& form, int row, int column = core::FileTable::Result)
 {
-    wchar_t text[INFOTIPSIZE] = L"(none)";
+    wchar_t text[INFOTIPSIZE] = L"the cell's text";
     NMLVGETINFOTIPW tip {};
     tip.hdr = { form.SG1, IDC_SG1, static_cast<UINT>(LVN_GETINFOTIPW) };
     tip.pszText = text;
     tip.cchTextMax = INFOTIPSIZE;
     tip.iItem = row - 1;
-    tip.iSubItem = core::FileTable::Result;
+    tip.iSubItem = column;
     SendMessageW(form.handle(), WM_NOTIFY, IDC_SG1, reinterpret_cast<LPARAM>(&tip));
     return text;
 }
@@ -355,6 +356,49 @@ TEST_F(InProcessWindow, PlanViewShowsThePlannedNamesAndTheRenamesThatWillFail)
     }
 }
 
+// What the list view paints with the window's colours: a red name in the
+// failing row's cell, grey ones in the others.
+TEST_F(InProcessWindow, PlanViewPaintsTheFailingNameRedAndTheOthersGrey)
+{
+    TempDir folder;
+    TForm1 form({ folder.write("a.jpg"), folder.write("b.jpg"), folder.write("c.jpg") });
+    folder.write("P2.jpg");
+    SetFields(form, "P", "1", "1");
+    SendMessageW(form.handle(), WM_COMMAND, IDM_PLANVIEW1, 0);
+    RECT client;
+    GetClientRect(form.SG1, &client);
+    HDC dc = CreateCompatibleDC(nullptr);
+    BITMAPINFO info {};
+    info.bmiHeader = { sizeof info.bmiHeader, client.right, -client.bottom, 1, 32, BI_RGB, 0, 0, 0, 0, 0 };
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    SendMessageW(form.SG1, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT | PRF_ERASEBKGND);
+    // The pixels of a cell's text: reddish ones and grey ones.
+    const auto inks = [&](int row) {
+        RECT cell {};
+        ListView_GetSubItemRect(form.SG1, row - 1, core::FileTable::Result, LVIR_LABEL, &cell);
+        int red = 0, grey = 0;
+        for (int y = cell.top; y < cell.bottom; ++y)
+            for (int x = cell.left; x < cell.right; ++x) {
+                const COLORREF c = GetPixel(dc, x, y);
+                const int r = GetRValue(c), g = GetGValue(c), b = GetBValue(c);
+                red += r > g + 60 && r > b + 60;
+                grey += r == g && g == b && r > 60 && r < 200;
+            }
+        return std::pair { red, grey };
+    };
+    const auto [failingRed, failingGrey] = inks(2);
+    const auto [plannedRed, plannedGrey] = inks(3);
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    EXPECT_GT(failingRed, 0);
+    EXPECT_EQ(plannedRed, 0);
+    EXPECT_GT(plannedGrey, 0);
+    EXPECT_LT(failingGrey, failingRed);
+}
+
 TEST_F(InProcessWindow, PlanViewFollowsTheFieldsTheNumberingAndTheTableAndGivesWay)
 {
     TempDir folder;
@@ -391,7 +435,7 @@ TEST_F(InProcessWindow, PlanViewFollowsTheFieldsTheNumberingAndTheTableAndGivesW
     // While a long command runs, and while DarkSide is on, column 2 is the table's.
     form.longCommandRunning(true);
     EXPECT_EQ(column(), (Texts { L"", L"", L"" }));
-    EXPECT_EQ(CellTip(form, 2), L"(none)");
+    EXPECT_EQ(CellTip(form, 2), L"");
     EXPECT_EQ(DrawnCell(form, 2).text, CLR_DEFAULT);
     form.longCommandRunning(false);
     EXPECT_EQ(GridText(form, 2, 1), L"P41.jpg");
@@ -406,7 +450,7 @@ TEST_F(InProcessWindow, PlanViewFollowsTheFieldsTheNumberingAndTheTableAndGivesW
     SendMessageW(form.handle(), WM_COMMAND, IDM_DARKSIDE1, 0);
     ASSERT_TRUE(form.darkSide().shown());
     EXPECT_EQ(column(), (Texts { L"", L"", L"" }));
-    EXPECT_EQ(CellTip(form, 2), L"(none)");
+    EXPECT_EQ(CellTip(form, 2), L"");
 }
 
 // Once converted, column 2 is the table's: the done names in the default
@@ -426,7 +470,8 @@ TEST_F(InProcessWindow, ConvertedListShowsItsResultsAndTheMarksTheirReasons)
     EXPECT_EQ(GridText(form, 2, 1), L"P001.jpg");
     EXPECT_EQ(GridText(form, 2, 2), L"変換エラー");
     EXPECT_EQ(CellTip(form, 2), L"同じ名前のファイルがあります。");
-    EXPECT_EQ(CellTip(form, 3), L"(none)");
+    EXPECT_EQ(CellTip(form, 3), L"");
+    EXPECT_EQ(CellTip(form, 2, core::FileTable::Name), L"");
     EXPECT_EQ(DrawnCell(form, 3).text, CLR_DEFAULT);
 }
 
