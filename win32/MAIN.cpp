@@ -386,6 +386,7 @@ void TForm1::setClientSize(int width, int height)
 
 void TForm1::refreshGrid()
 {
+    // The table may change before the planned names are made.
     if (m_planned)
         m_planned->tableChanged();
     for (int column = 1; column <= 2; ++column) {
@@ -402,7 +403,8 @@ void TForm1::refreshGrid()
 
 void TForm1::refreshGridRow(int row)
 {
-    m_planned->tableChanged();
+    if (m_planned)
+        m_planned->tableChanged();
     ListView_RedrawItems(SG1, row - 1, row - 1);
 }
 
@@ -1012,8 +1014,7 @@ LRESULT TForm1::drawGridItem(NMLVCUSTOMDRAW& draw)
         return CDRF_DODEFAULT;
     const int row = static_cast<int>(draw.nmcd.dwItemSpec) + 1;
     if (row == m_table.currentRow()) {
-        // Drawn as selected: the planned names too, as a selected cell of
-        // the other face is drawn.
+        // Drawn as selected, a planned name too: the selection's colours win.
         draw.clrText = GetSysColor(COLOR_HIGHLIGHTTEXT);
         draw.clrTextBk = GetSysColor(COLOR_HIGHLIGHT);
         // Nor the list view's own highlight or focus frame over it.
@@ -1055,13 +1056,17 @@ void TForm1::gridTip(NMLVGETINFOTIPW& tip)
     }
     if (column != core::FileTable::Result)
         return;
+    // A box at each hover would come back at the next: a tip that cannot
+    // be had (no memory) is left out.
     std::optional<std::wstring> text;
-    Guard([&] {
+    try {
         text = m_planned->tip(row);
         if (!text && core::IsMark(m_table.cell(core::FileTable::Result, row)))
             if (const core::RowFailure* failure = m_table.failure(row))
                 text = Wide(core::Explain(failure->reason));
-    });
+    } catch (const std::exception&) {
+        text.reset();
+    }
     if (text)
         lstrcpynW(tip.pszText, text->c_str(), tip.cchTextMax);
 }
