@@ -158,12 +158,13 @@ std::string LoadFormSettings(TForm1& form)
     const bool read = shell::LoadSettings(file, layout.pluginFolder, layout.chooserFolder, targets);
     CheckMenuItem(form.MainMenu1, IDM_SAMENUMBER1,
         MF_BYCOMMAND | (shell::LoadOnOff(file, shell::SameNumberSetting) ? MF_CHECKED : MF_UNCHECKED));
+    form.setPlanShown(shell::LoadOnOff(file, shell::PlanViewSetting));
     return read ? std::string() : shell::SettingsTooLargeMessage(layout.settingsFile);
 }
 
 void SaveFormSettings(TForm1& form)
 {
-    // The option is set first and every key goes in one replace of the
+    // The options are set first and every key goes in one replace of the
     // file; a digit count that is no integer ends the save with an error
     // once the other keys are written. An installed copy's first close
     // makes its settings folder.
@@ -172,6 +173,7 @@ void SaveFormSettings(TForm1& form)
     platform::IniFile file(path);
     shell::SaveOnOff(file, shell::SameNumberSetting,
         GetMenuState(form.MainMenu1, IDM_SAMENUMBER1, MF_BYCOMMAND) & MF_CHECKED);
+    shell::SaveOnOff(file, shell::PlanViewSetting, form.plannedNames().isShown());
     shell::SaveSettings(file, FormTargets(form));
 }
 

@@ -5,7 +5,10 @@
 #include "core/Errors.h"
 #include "core/JournalRestore.h"
 #include "core/Loading.h"
+#include "core/Marks.h"
 #include "core/RowEditing.h"
+#include "core/RowFailure.h"
+#include "core/SharedNumbers.h"
 #include "core/ShootingSort.h"
 #include "core/Sorting.h"
 #include "core/Status.h"
@@ -116,6 +119,11 @@ bool MainHooks::darkSideOn() const
     return m_form.darkSide().shown();
 }
 
+bool MainHooks::planShown() const
+{
+    return m_form.plannedNames().isShown();
+}
+
 void MainHooks::currentRowSelected()
 {
     m_form.showCurrentRow();
@@ -212,6 +220,10 @@ TForm1::TForm1(const std::vector<std::string>& arguments)
     createComponents();
     m_darkSideLink = std::make_unique<DarkSideLink>(*this);
     m_darkSide = std::make_unique<TForm4>(*m_darkSideLink, m_window, m_fonts.controls());
+    m_planned
+        = std::make_unique<win32face::PlannedNames>(m_table, SG1, [this] { return m_hooks.darkSideOn(); });
+    // The planned names number as the conversion will.
+    m_planned->setNumbering([this] { return core::NumberingSteps(m_table, m_hooks.stemsShareNumbers()); });
     setClientSize(DesignClientWidth, DesignClientHeight);
     Guard([&] { FormCreate(arguments); });
 }
@@ -265,7 +277,8 @@ void TForm1::createComponents()
         WS_TABSTOP | WS_VSCROLL | LVS_REPORT | LVS_OWNERDATA | LVS_SINGLESEL | LVS_SHOWSELALWAYS
             | LVS_NOSORTHEADER,
         130, 0, 280, 275, IDC_SG1, controls, WS_EX_CLIENTEDGE);
-    ListView_SetExtendedListViewStyle(SG1, LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES | LVS_EX_DOUBLEBUFFER);
+    ListView_SetExtendedListViewStyle(
+        SG1, LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES | LVS_EX_DOUBLEBUFFER | LVS_EX_INFOTIP);
     SetWindowSubclass(SG1, GridProc, 0, reinterpret_cast<DWORD_PTR>(this));
     HIMAGELIST rows = ImageList_Create(1, RowHeight, ILC_COLOR, 0, 0);
     ListView_SetImageList(SG1, rows, LVSIL_SMALL);
@@ -373,6 +386,9 @@ void TForm1::setClientSize(int width, int height)
 
 void TForm1::refreshGrid()
 {
+    // The table may change before the planned names are made.
+    if (m_planned)
+        m_planned->tableChanged();
     for (int column = 1; column <= 2; ++column) {
         std::wstring text = Wide(m_table.cell(column, 0));
         LVCOLUMNW header {};
@@ -387,6 +403,8 @@ void TForm1::refreshGrid()
 
 void TForm1::refreshGridRow(int row)
 {
+    if (m_planned)
+        m_planned->tableChanged();
     ListView_RedrawItems(SG1, row - 1, row - 1);
 }
 
@@ -671,6 +689,7 @@ void TForm1::SameNumber1Click()
     Guard([&] {
         const bool on = !m_hooks.stemsShareNumbers();
         CheckMenuItem(MainMenu1, IDM_SAMENUMBER1, MF_BYCOMMAND | (on ? MF_CHECKED : MF_UNCHECKED));
+        m_planned->numberingChanged();
     });
 }
 
@@ -787,14 +806,35 @@ void TForm1::KV1Click()
         CheckMenuItem(MainMenu1, IDM_K4, MF_BYCOMMAND | (menus.previewChecked ? MF_CHECKED : MF_UNCHECKED));
         CheckMenuItem(
             MainMenu1, IDM_DARKSIDE1, MF_BYCOMMAND | (menus.darkSideChecked ? MF_CHECKED : MF_UNCHECKED));
+        CheckMenuItem(
+            MainMenu1, IDM_PLANVIEW1, MF_BYCOMMAND | (menus.planChecked ? MF_CHECKED : MF_UNCHECKED));
     });
+}
+
+void TForm1::PlanView1Click()
+{
+    Guard([&] { setPlanShown(!m_planned->isShown()); });
+}
+
+void TForm1::setPlanShown(bool shown)
+{
+    CheckMenuItem(MainMenu1, IDM_PLANVIEW1, MF_BYCOMMAND | (shown ? MF_CHECKED : MF_UNCHECKED));
+    m_planned->setShown(shown, EditSidePanel(*this));
+}
+
+void TForm1::fieldChanged()
+{
+    // The edit fields change as the window is made, before the view is.
+    if (m_planned)
+        Guard([&] { m_planned->fieldsChanged(EditSidePanel(*this)); });
 }
 
 // ---- Messages ----
 
 LRESULT CALLBACK TForm1::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    return win32face::DispatchToForm(window, message, wParam, lParam, &TForm1::m_window, &TForm1::handleMessage);
+    return win32face::DispatchToForm(
+        window, message, wParam, lParam, &TForm1::m_window, &TForm1::handleMessage);
 }
 
 LRESULT TForm1::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
@@ -810,6 +850,8 @@ LRESULT TForm1::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         // A menu item or its key (no control), or a button's click.
         if (lParam == 0 || HIWORD(wParam) == BN_CLICKED)
             handleCommand(LOWORD(wParam));
+        else if (HIWORD(wParam) == EN_CHANGE)
+            fieldChanged();
         return 0;
     case WM_NOTIFY:
         return handleNotify(*reinterpret_cast<const NMHDR*>(lParam));
@@ -922,6 +964,9 @@ void TForm1::handleCommand(int id)
     case IDM_DARKSIDE1:
         DarkSide1Click();
         break;
+    case IDM_PLANVIEW1:
+        PlanView1Click();
+        break;
     default:
         break;
     }
@@ -939,7 +984,10 @@ LRESULT TForm1::handleNotify(const NMHDR& header)
             // A box shown from inside the painting would be painted over
             // and over: a cell that cannot be had (no memory) stays blank.
             try {
-                m_cellText = Wide(m_table.cell(info.item.iSubItem, row));
+                std::optional<std::wstring> planned;
+                if (info.item.iSubItem == core::FileTable::Result)
+                    planned = m_planned->text(row);
+                m_cellText = planned ? std::move(*planned) : Wide(m_table.cell(info.item.iSubItem, row));
             } catch (const std::exception&) {
                 m_cellText.clear();
             }
@@ -947,22 +995,80 @@ LRESULT TForm1::handleNotify(const NMHDR& header)
         }
         return 0;
     }
-    case NM_CUSTOMDRAW: {
-        auto& draw = const_cast<NMLVCUSTOMDRAW&>(reinterpret_cast<const NMLVCUSTOMDRAW&>(header));
-        if (draw.nmcd.dwDrawStage == CDDS_PREPAINT)
-            return CDRF_NOTIFYITEMDRAW;
-        if (draw.nmcd.dwDrawStage == CDDS_ITEMPREPAINT
-            && static_cast<int>(draw.nmcd.dwItemSpec) + 1 == m_table.currentRow()) {
-            draw.clrText = GetSysColor(COLOR_HIGHLIGHTTEXT);
-            draw.clrTextBk = GetSysColor(COLOR_HIGHLIGHT);
-            // Nor the list view's own highlight or focus frame over it.
-            draw.nmcd.uItemState &= ~(CDIS_SELECTED | CDIS_FOCUS);
-        }
-        return CDRF_DODEFAULT;
-    }
+    case NM_CUSTOMDRAW:
+        return drawGridItem(const_cast<NMLVCUSTOMDRAW&>(reinterpret_cast<const NMLVCUSTOMDRAW&>(header)));
+    case LVN_GETINFOTIPW:
+        gridTip(const_cast<NMLVGETINFOTIPW&>(reinterpret_cast<const NMLVGETINFOTIPW&>(header)));
+        return 0;
     default:
         return 0;
     }
+}
+
+LRESULT TForm1::drawGridItem(NMLVCUSTOMDRAW& draw)
+{
+    const DWORD stage = draw.nmcd.dwDrawStage;
+    if (stage == CDDS_PREPAINT)
+        return CDRF_NOTIFYITEMDRAW;
+    if (stage != CDDS_ITEMPREPAINT && stage != (CDDS_ITEMPREPAINT | CDDS_SUBITEM))
+        return CDRF_DODEFAULT;
+    const int row = static_cast<int>(draw.nmcd.dwItemSpec) + 1;
+    if (row == m_table.currentRow()) {
+        // Drawn as selected, a planned name too: the selection's colours win.
+        draw.clrText = GetSysColor(COLOR_HIGHLIGHTTEXT);
+        draw.clrTextBk = GetSysColor(COLOR_HIGHLIGHT);
+        // Nor the list view's own highlight or focus frame over it.
+        draw.nmcd.uItemState &= ~(CDIS_SELECTED | CDIS_FOCUS);
+    } else if (stage & CDDS_SUBITEM) {
+        // Each cell sets its own colours: the list view keeps the last ones.
+        std::optional<COLORREF> planned;
+        // As for the cell's text, no box from inside the painting.
+        try {
+            if (draw.iSubItem == core::FileTable::Result)
+                planned = m_planned->colour(row);
+        } catch (const std::exception&) {
+            planned.reset();
+        }
+        draw.clrText = planned ? *planned : CLR_DEFAULT;
+        draw.clrTextBk = CLR_DEFAULT;
+    }
+    // The cells are asked for one by one while the plan view is on.
+    return stage == CDDS_ITEMPREPAINT && m_planned->isShown() ? CDRF_NOTIFYSUBITEMDRAW : CDRF_DODEFAULT;
+}
+
+void TForm1::gridTip(NMLVGETINFOTIPW& tip)
+{
+    const int row = tip.iItem + 1;
+    if (!tip.pszText || tip.cchTextMax <= 0)
+        return;
+    // Only these cells have a tip: not even a cut name shows its whole text.
+    tip.pszText[0] = L'\0';
+    if (row < 1 || row >= m_table.rowCount())
+        return;
+    // A row's tip may come for the row as a whole: the cell is the one under the mouse.
+    int column = tip.iSubItem;
+    if (column == 0) {
+        LVHITTESTINFO hit {};
+        GetCursorPos(&hit.pt);
+        ScreenToClient(SG1, &hit.pt);
+        if (ListView_SubItemHitTest(SG1, &hit) == tip.iItem)
+            column = hit.iSubItem;
+    }
+    if (column != core::FileTable::Result)
+        return;
+    // A box at each hover would come back at the next: a tip that cannot
+    // be had (no memory) is left out.
+    std::optional<std::wstring> text;
+    try {
+        text = m_planned->tip(row);
+        if (!text && core::IsMark(m_table.cell(core::FileTable::Result, row)))
+            if (const core::RowFailure* failure = m_table.failure(row))
+                text = Wide(core::Explain(failure->reason));
+    } catch (const std::exception&) {
+        text.reset();
+    }
+    if (text)
+        lstrcpynW(tip.pszText, text->c_str(), tip.cchTextMax);
 }
 
 void TForm1::drawButton2(const DRAWITEMSTRUCT& item)

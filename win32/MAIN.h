@@ -11,6 +11,7 @@
 #include "shell/WindowPlaces.h"
 #include "win32/Fonts.h"
 #include "win32/MessageBoxes.h"
+#include "win32/PlannedNames.h"
 
 #include <windows.h>
 
@@ -49,6 +50,8 @@ public:
     // The Edit menu's "拡張子違いは同番号" check mark.
     bool stemsShareNumbers() const override;
     bool darkSideOn() const override;
+    // The View menu's "変換予定表示".
+    bool planShown() const override;
 
 private:
     TForm1& m_form;
@@ -173,6 +176,14 @@ public:
     bool SG1KeyPress(wchar_t key);
     // The DarkSide window, hidden while DarkSide is off.
     TForm4& darkSide() { return *m_darkSide; }
+    // The View menu's planned names in column 2 (PlannedNames.h).
+    win32face::PlannedNames& plannedNames() { return *m_planned; }
+    void PlanView1Click();
+    // Shows or hides the planned names, the menu's check mark with them.
+    void setPlanShown(bool shown);
+    // A long command starts or ends: the planned names give way meanwhile.
+    // The progress runner calls it around the work it runs.
+    void longCommandRunning(bool running) { m_planned->setSuspended(running); }
     // A row dragged by its handle (column 0) and let go on another row.
     void SG1RowMoved(int from, int to);
 
@@ -185,6 +196,12 @@ private:
     LRESULT handleNotify(const NMHDR& header);
     void handleCommand(int id);
     void drawButton2(const DRAWITEMSTRUCT& item);
+    // SG1's custom drawing: the current row as the selected one, the planned names' colours.
+    LRESULT drawGridItem(NMLVCUSTOMDRAW& draw);
+    // SG1's tooltip of a row: a planned rename's reason to fail, a mark's reason.
+    void gridTip(NMLVGETINFOTIPW& tip);
+    // A keystroke in Edit1, Edit2 or Edit3.
+    void fieldChanged();
     // The table row of the grid under a point of the main window; 0 for none.
     int gridRowAt(POINT point) const;
     // The grid's keys and mouse buttons, before the list view's own: the
@@ -228,6 +245,7 @@ private:
     class DarkSideLink;
     std::unique_ptr<DarkSideLink> m_darkSideLink;
     std::unique_ptr<TForm4> m_darkSide;
+    std::unique_ptr<win32face::PlannedNames> m_planned;
     // The shooting times read so far this session.
     std::unique_ptr<platform::ShootingTimes> m_shootingTimes;
     bool m_shown = false;

@@ -277,6 +277,49 @@ TEST_F(MainWindow, FilesOfOneShotShareANumberWhileTheOptionIsOnAndItIsKept)
     convert(*program);
 }
 
+TEST_F(MainWindow, PlannedNamesShowUntilTheConversionAndTheOptionIsKept)
+{
+    // Never on: the settings file has no word of it.
+    auto program = start();
+    EXPECT_EQ(program->close(), 0u);
+    EXPECT_EQ(settings().find("[PLAN VIEW]"), std::string::npos) << settings();
+
+    ASSERT_TRUE(CreateDirectoryW(Wide(folder / "photos").c_str(), nullptr));
+    const std::string photos = folder / "photos";
+    const std::vector<std::string> files = { photos + "\\a.jpg", photos + "\\b.jpg", photos + "\\P002.jpg" };
+    for (const std::string& file : files)
+        writeFile(file, file);
+    // P002.jpg is not in the list: row 2's rename will fail.
+    program = start({ files[0], files[1] });
+    program->setText(IDC_EDIT1, "P");
+    EXPECT_EQ(program->gridCell(2, 1), ""); // off at first
+    program->choose(IDM_PLANVIEW1);
+    ASSERT_TRUE(WaitFor([&] { return program->gridCell(2, 1) == "P001.jpg"; }));
+    EXPECT_EQ(program->gridCell(2, 2), "P002.jpg");
+    program->setText(IDC_EDIT2, "5");
+    EXPECT_EQ(program->gridCell(2, 2), "P006.jpg");
+    program->setText(IDC_EDIT2, "1");
+
+    // The question counts the renames that will fail; then column 2 holds
+    // what was done.
+    program->click(IDC_BUTTON2);
+    AnswerBox(*program, "最終確認", "P001.jpg の様に変換します。\nよろしいですか？\n（1件は変換できません）",
+        IDYES);
+    ASSERT_TRUE(WaitFor([&] { return program->gridCell(2, 2) == "変換エラー"; }));
+    EXPECT_EQ(program->gridCell(2, 1), "P001.jpg");
+    EXPECT_EQ(NamesIn(photos), (std::vector<std::string> { "P001.jpg", "P002.jpg", "b.jpg" }));
+    EXPECT_EQ(program->close(), 0u);
+    EXPECT_NE(settings().find("[PLAN VIEW]\nSHOW=1"), std::string::npos) << settings();
+
+    // The next start shows the plan at once.
+    program = start({ files[1] });
+    EXPECT_TRUE(WaitFor([&] { return program->gridCell(2, 1) == "001.jpg"; }));
+    program->choose(IDM_PLANVIEW1);
+    ASSERT_TRUE(WaitFor([&] { return program->gridCell(2, 1).empty(); }));
+    EXPECT_EQ(program->close(), 0u);
+    EXPECT_NE(settings().find("[PLAN VIEW]\nSHOW=0"), std::string::npos) << settings();
+}
+
 // Every way of closing the main window saves the settings and ends the program.
 struct CloseCase {
     const char* name;
