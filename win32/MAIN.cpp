@@ -5,9 +5,7 @@
 #include "core/Errors.h"
 #include "core/JournalRestore.h"
 #include "core/Loading.h"
-#include "core/Marks.h"
 #include "core/RowEditing.h"
-#include "core/RowFailure.h"
 #include "core/SharedNumbers.h"
 #include "core/ShootingSort.h"
 #include "core/Sorting.h"
@@ -16,10 +14,12 @@
 #include "platform/ShootingTimes.h"
 #include "platform/win32/WideText.h"
 #include "shell/DarkSideKeys.h"
+#include "shell/MarkCells.h"
 #include "shell/MenuRules.h"
 #include "ui/AppTitle.h"
 #include "ui/ErrorGuard.h"
 #include "win32/About.h"
+#include "win32/Colours.h"
 #include "win32/FormClass.h"
 #include "win32/FormSettings.h"
 #include "win32/IMG.h"
@@ -981,16 +981,15 @@ LRESULT TForm1::handleNotify(const NMHDR& header)
         auto& info = const_cast<NMLVDISPINFOW&>(reinterpret_cast<const NMLVDISPINFOW&>(header));
         const int row = info.item.iItem + 1;
         if ((info.item.mask & LVIF_TEXT) && row < m_table.rowCount()) {
-            // A box shown from inside the painting would be painted over
-            // and over: a cell that cannot be had (no memory) stays blank.
-            try {
+            // A cell that cannot be had (no memory) stays blank.
+            const bool had = app::GuardWhilePainting([&] {
                 std::optional<std::wstring> planned;
                 if (info.item.iSubItem == core::FileTable::Result)
                     planned = m_planned->text(row);
                 m_cellText = planned ? std::move(*planned) : Wide(m_table.cell(info.item.iSubItem, row));
-            } catch (const std::exception&) {
+            });
+            if (!had)
                 m_cellText.clear();
-            }
             info.item.pszText = m_cellText.data();
         }
         return 0;
@@ -1021,19 +1020,20 @@ LRESULT TForm1::drawGridItem(NMLVCUSTOMDRAW& draw)
         draw.nmcd.uItemState &= ~(CDIS_SELECTED | CDIS_FOCUS);
     } else if (stage & CDDS_SUBITEM) {
         // Each cell sets its own colours: the list view keeps the last ones.
-        std::optional<COLORREF> planned;
-        // As for the cell's text, no box from inside the painting.
-        try {
-            if (draw.iSubItem == core::FileTable::Result)
-                planned = m_planned->colour(row);
-        } catch (const std::exception&) {
-            planned.reset();
-        }
-        draw.clrText = planned ? *planned : CLR_DEFAULT;
+        draw.clrText = CLR_DEFAULT;
         draw.clrTextBk = CLR_DEFAULT;
+        if (draw.iSubItem == core::FileTable::Result)
+            app::GuardWhilePainting([&] {
+                if (const std::optional<COLORREF> planned = m_planned->colour(row)) {
+                    draw.clrText = *planned;
+                } else if (const std::optional<shell::MarkCellView> mark = shell::MarkCellOf(m_table, row)) {
+                    draw.clrText = win32face::ColourRef(mark->text);
+                    draw.clrTextBk = win32face::ColourRef(mark->background);
+                }
+            });
     }
-    // The cells are asked for one by one while the plan view is on.
-    return stage == CDDS_ITEMPREPAINT && m_planned->isShown() ? CDRF_NOTIFYSUBITEMDRAW : CDRF_DODEFAULT;
+    // The cells are asked for one by one: planned names and marks have colours of their own.
+    return stage == CDDS_ITEMPREPAINT ? CDRF_NOTIFYSUBITEMDRAW : CDRF_DODEFAULT;
 }
 
 void TForm1::gridTip(NMLVGETINFOTIPW& tip)
@@ -1056,19 +1056,16 @@ void TForm1::gridTip(NMLVGETINFOTIPW& tip)
     }
     if (column != core::FileTable::Result)
         return;
-    // A box at each hover would come back at the next: a tip that cannot
-    // be had (no memory) is left out.
-    std::optional<std::wstring> text;
-    try {
-        text = m_planned->tip(row);
-        if (!text && core::IsMark(m_table.cell(core::FileTable::Result, row)))
-            if (const core::RowFailure* failure = m_table.failure(row))
-                text = Wide(core::Explain(failure->reason));
-    } catch (const std::exception&) {
-        text.reset();
-    }
-    if (text)
-        lstrcpynW(tip.pszText, text->c_str(), tip.cchTextMax);
+    // A tip that cannot be had (no memory) is left out.
+    app::GuardWhilePainting([&] {
+        std::optional<std::wstring> text = m_planned->tip(row);
+        if (!text)
+            if (const std::optional<shell::MarkCellView> mark = shell::MarkCellOf(m_table, row);
+                mark && !mark->reason.empty())
+                text = Wide(mark->reason);
+        if (text)
+            lstrcpynW(tip.pszText, text->c_str(), tip.cchTextMax);
+    });
 }
 
 void TForm1::drawButton2(const DRAWITEMSTRUCT& item)

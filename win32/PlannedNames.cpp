@@ -2,6 +2,7 @@
 
 #include "core/RenamePlan.h"
 #include "platform/win32/WideText.h"
+#include "win32/Colours.h"
 
 namespace win32face {
 
@@ -71,8 +72,7 @@ std::optional<COLORREF> PlannedNames::colour(int tableRow)
     const std::optional<shell::PlanRowView> view = row(tableRow);
     if (!view)
         return std::nullopt;
-    const shell::Rgb rgb = shell::ColourOf(view->tone);
-    return RGB(rgb.red, rgb.green, rgb.blue);
+    return ColourRef(shell::ColourOf(view->tone));
 }
 
 std::optional<std::wstring> PlannedNames::tip(int tableRow)

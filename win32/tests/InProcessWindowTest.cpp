@@ -4,12 +4,14 @@
 
 #include "core/Marks.h"
 #include "platform/win32/WideText.h"
+#include "shell/MarkCells.h"
 #include "tests/support/TempDir.h"
+#include "win32/Colours.h"
 #include "win32/Fonts.h"
 #include "win32/MAIN.h"
 #include "win32/Resources.h"
-#include "win32/tests/InProcessForms.h"
 #include "win32/SETDIR.h"
+#include "win32/tests/InProcessForms.h"
 
 #include <commctrl.h>
 #include <gtest/gtest.h>
@@ -24,10 +26,7 @@ namespace {
 
 class InProcessWindow : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        wintest::RegisterForms();
-    }
+    static void SetUpTestSuite() { wintest::RegisterForms(); }
 };
 
 // A drop of the paths as the shell makes it: DROPFILES and the names, each
@@ -441,7 +440,7 @@ TEST_F(InProcessWindow, PlanViewFollowsTheFieldsTheNumberingAndTheTableAndGivesW
     // Off: the table's cells again, drawn in the default colour.
     SendMessageW(form.handle(), WM_COMMAND, IDM_PLANVIEW1, 0);
     EXPECT_EQ(column(), (Texts { L"", L"", L"" }));
-    EXPECT_FALSE(DrawnCell(form, 2).cellByCell);
+    EXPECT_EQ(DrawnCell(form, 2).text, CLR_DEFAULT);
 
     // DarkSide's column 2 is where files go: no plan there.
     SendMessageW(form.handle(), WM_COMMAND, IDM_PLANVIEW1, 0);
@@ -471,6 +470,13 @@ TEST_F(InProcessWindow, ConvertedListShowsItsResultsAndTheMarksTheirReasons)
     EXPECT_EQ(CellTip(form, 3), L"");
     EXPECT_EQ(CellTip(form, 2, core::FileTable::Name), L"");
     EXPECT_EQ(DrawnCell(form, 3).text, CLR_DEFAULT);
+    // The mark stands out as in the other face, the plan view on or off.
+    const COLORREF markColour = win32face::ColourRef(shell::MarkCellOf(form.table(), 2)->text);
+    EXPECT_NE(markColour, CLR_DEFAULT);
+    EXPECT_EQ(DrawnCell(form, 2).text, markColour);
+    SendMessageW(form.handle(), WM_COMMAND, IDM_PLANVIEW1, 0);
+    EXPECT_EQ(DrawnCell(form, 2).text, markColour);
+    EXPECT_EQ(CellTip(form, 2), L"同じ名前のファイルがあります。");
 }
 
 TEST(ProgramResources, TheExecutableCarriesItsIconAndVersion1_5a)
