@@ -5,6 +5,7 @@
 #include "shell/PreviewFit.h"
 #include "ui/ErrorGuard.h"
 #include "win32/FormClass.h"
+#include "win32/Screens.h"
 
 #include <cmath>
 #include <limits>
@@ -191,21 +192,31 @@ bool TForm3::showPicture(const shell::PreviewPicture& picture)
     if (!pixels || !aspect)
         return false;
     m_aspect = *aspect;
-    // A picture taller than the screen makes the window narrower.
-    RECT work {};
-    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
-    RECT outer {};
-    GetWindowRect(m_window, &outer);
-    const int frame = (outer.bottom - outer.top) - clientHeight();
-    const int width = shell::NarrowerClientWidth(
-        picture.size, *aspect, clientWidth(), std::max(0, int(work.bottom - work.top) - frame));
-    if (width != clientWidth())
-        SetWindowPos(m_window, nullptr, 0, 0, (outer.right - outer.left) - clientWidth() + width,
-            outer.bottom - outer.top, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    narrowToScreen(picture.size);
     m_bitmap = pixels->bitmap;
     setClientHeight(Truncated(shell::FittedClientHeight(picture.size, clientWidth())));
     InvalidateRect(m_window, nullptr, FALSE);
     return true;
+}
+
+void TForm3::narrowToScreen(shell::Size picture)
+{
+    // A picture taller than its screen makes the window narrower.
+    const shell::Rect frame = win32face::FrameOf(m_window);
+    const shell::Rect screen = shell::ScreenOf(frame, win32face::CurrentScreens());
+    const int around = frame.height - clientHeight();
+    const int width = shell::NarrowerClientWidth(
+        picture, m_aspect, clientWidth(), std::max(0, screen.height - around));
+    if (width != clientWidth())
+        SetWindowPos(m_window, nullptr, 0, 0, frame.width - clientWidth() + width, frame.height,
+            SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void TForm3::keepOnScreen()
+{
+    // The proportions on show as a picture's size.
+    narrowToScreen({ m_aspect, 10000 });
+    win32face::KeepReachable(m_window);
 }
 
 void TForm3::replacePixels(const shell::PreviewPicture& picture)

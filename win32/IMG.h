@@ -63,6 +63,9 @@ public:
     const platform::Bitmap* bitmapOnShow() const { return m_bitmap.get(); }
 
     void setShown(bool shown);
+    // Narrows a window whose height the proportions make taller than its
+    // screen, and keeps it reachable there.
+    void keepOnScreen();
     // The no-picture state: no picture, caption "イメージ", default proportions.
     void ClearImage();
 
@@ -88,6 +91,9 @@ private:
     int clientWidth() const;
     int clientHeight() const;
     void setClientHeight(int height);
+    // The client width at which a picture of this size fits the height of
+    // the window's screen.
+    void narrowToScreen(shell::Size picture);
 
     HWND m_window = nullptr;
     int m_aspect = DefaultAspect;
