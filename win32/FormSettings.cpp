@@ -130,8 +130,8 @@ namespace {
             const shell::Size client = shell::MainClientSize(m_places.main, around,
                 { TForm1::DesignClientWidth, TForm1::DesignClientHeight }, win32face::CurrentScreens());
             m_form.setClientSize(client.width, client.height);
-            SetWindowPos(m_form.handle(), nullptr, shell::FromFile(m_places.main.left), shell::FromFile(m_places.main.top), 0,
-                0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+            SetWindowPos(m_form.handle(), nullptr, shell::FromFile(m_places.main.left),
+                shell::FromFile(m_places.main.top), 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
             win32face::KeepReachable(m_form.handle());
         }
 

@@ -52,8 +52,8 @@ void PlaceSideWindow(HWND window, const shell::SideWindowPlace& place)
 {
     const shell::Rect frame = FrameOf(window);
     const int width = shell::SideOuterWidth(place, frame.height, LeastOuterWidth, CurrentScreens());
-    SetWindowPos(window, nullptr, shell::FromFile(place.left), shell::FromFile(place.top), width, frame.height,
-        SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(window, nullptr, shell::FromFile(place.left), shell::FromFile(place.top), width,
+        frame.height, SWP_NOZORDER | SWP_NOACTIVATE);
     KeepReachable(window);
 }
 

@@ -359,39 +359,41 @@ TEST_F(MainWindow, PlacesFromTheSettingsKeepEveryWindowReachable)
         int clientWidth, clientHeight;
     } cases[] = {
         { "places and sizes on the screen are kept",
-            "MAINX=20\r\nMAINY=30\r\nMAINH=400\r\nMAINW=500\r\nIMGX=5\r\nIMGY=6\r\nIMGW=408\r\nDIRX=7\r\nDIRY=8\r\n"
-            "DIRW=444\r\n",
+            "MAINX=20\r\nMAINY=30\r\nMAINH=400\r\nMAINW=500\r\nIMGX=5\r\nIMGY=6\r\nIMGW=408\r\n"
+            "DIRX=7\r\nDIRY=8\r\nDIRW=444\r\n",
             { 20, 30, Any, Any }, { 5, 6, 408, Any }, { 7, 8, 444, 206 }, 500, 400 },
         { "partly off the screen but reachable, kept",
-            "MAINX=-30\r\nMAINY=" + at(area.bottom - 40) + "\r\nIMGX=" + at(area.right - 100) + "\r\nIMGY=0\r\n"
-                + "DIRX=" + at(area.left - 228) + "\r\nDIRY=" + at(area.top) + "\r\nDIRW=328\r\n",
+            "MAINX=-30\r\nMAINY=" + at(area.bottom - 40) + "\r\nIMGX=" + at(area.right - 100)
+                + "\r\nIMGY=0\r\nDIRX=" + at(area.left - 228) + "\r\nDIRY=" + at(area.top)
+                + "\r\nDIRW=328\r\n",
             { -30, int(area.bottom) - 40, Any, Any }, { int(area.right) - 100, Any, Any, Any },
             { int(area.left) - 228, int(area.top), 328, 206 }, 410, 295 },
         { "too little on the screen, moved just so far",
-            "MAINX=" + at(area.right - 99) + "\r\nMAINY=" + at(area.bottom - 39) + "\r\nIMGX=-3000\r\nIMGY=-3000\r\n"
-                + "DIRX=" + at(area.left - 229) + "\r\nDIRY=5000\r\nDIRW=328\r\n",
+            "MAINX=" + at(area.right - 99) + "\r\nMAINY=" + at(area.bottom - 39)
+                + "\r\nIMGX=-3000\r\nIMGY=-3000\r\nDIRX=" + at(area.left - 229)
+                + "\r\nDIRY=5000\r\nDIRW=328\r\n",
             { Flush, Flush, Any, Any }, { int(area.left), int(area.top), Any, Any },
             { int(area.left), Flush, 328, 206 }, 410, 295 },
         { "a screen that is gone",
             "MAINX=5000\r\nMAINY=-5000\r\nIMGX=-2147483648\r\nIMGY=2147483647\r\nDIRX=2147483647\r\n"
             "DIRY=2147483647\r\n",
-            { Flush, int(area.top), Any, Any }, { int(area.left), Flush, Any, Any }, { Flush, Flush, Any, 206 },
-            410, 295 },
+            { Flush, int(area.top), Any, Any }, { int(area.left), Flush, Any, Any },
+            { Flush, Flush, Any, 206 }, 410, 295 },
         { "sizes too large for the screen are cut to it",
-            "MAINX=0\r\nMAINY=0\r\nMAINH=2147483647\r\nMAINW=2147483647\r\nIMGX=0\r\nIMGY=0\r\nIMGW=2147483647\r\n"
-            "DIRX=0\r\nDIRY=0\r\nDIRW=2147483647\r\n",
+            "MAINX=0\r\nMAINY=0\r\nMAINH=2147483647\r\nMAINW=2147483647\r\n"
+            "IMGX=0\r\nIMGY=0\r\nIMGW=2147483647\r\nDIRX=0\r\nDIRY=0\r\nDIRW=2147483647\r\n",
             { 0, 0, Any, int(area.bottom - area.top) }, { 0, 0, Any, Any },
             { 0, 0, int(area.right - area.left), 206 }, 600, 0 },
         { "the smallest sizes are the least each window takes",
-            "MAINX=0\r\nMAINY=0\r\nMAINH=-2147483648\r\nMAINW=0\r\nIMGX=0\r\nIMGY=0\r\nIMGW=-2147483648\r\n"
-            "DIRX=0\r\nDIRY=0\r\nDIRW=0\r\n",
+            "MAINX=0\r\nMAINY=0\r\nMAINH=-2147483648\r\nMAINW=0\r\n"
+            "IMGX=0\r\nIMGY=0\r\nIMGW=-2147483648\r\nDIRX=0\r\nDIRY=0\r\nDIRW=0\r\n",
             { 0, 0, Any, Any }, { 0, 0, least, Any }, { 0, 0, least, 206 }, 410, 295 },
     };
     const auto check = [&](HWND window, const Frame& expected) {
         RECT outer {};
         GetWindowRect(window, &outer);
-        const std::string frame = at(outer.left) + "," + at(outer.top) + " " + at(outer.right - outer.left) + "x"
-            + at(outer.bottom - outer.top);
+        const std::string frame = at(outer.left) + "," + at(outer.top) + " " + at(outer.right - outer.left)
+            + "x" + at(outer.bottom - outer.top);
         // Reachable, and within the screen's size.
         const long stripWidth = std::min(outer.right, area.right) - std::max(outer.left, area.left);
         const long stripHeight = std::min(outer.top + 40, area.bottom) - std::max(outer.top, area.top);
@@ -446,11 +448,11 @@ TEST_F(MainWindow, PlacesFromTheSettingsKeepEveryWindowReachable)
         }
         EXPECT_EQ(program->close(), 0u);
         const std::string ini = settings();
-        for (const std::string& line : { "MAINX=" + at(main.left), "MAINY=" + at(main.top),
-                 "MAINH=" + at(taken.bottom), "MAINW=" + at(taken.right), "IMGX=" + at(previewFrame.left),
-                 "IMGY=" + at(previewFrame.top), "IMGW=" + at(previewFrame.right - previewFrame.left),
-                 "DIRX=" + at(darkSideFrame.left), "DIRY=" + at(darkSideFrame.top),
-                 "DIRW=" + at(darkSideFrame.right - darkSideFrame.left) })
+        for (const std::string& line :
+            { "MAINX=" + at(main.left), "MAINY=" + at(main.top), "MAINH=" + at(taken.bottom),
+                "MAINW=" + at(taken.right), "IMGX=" + at(previewFrame.left), "IMGY=" + at(previewFrame.top),
+                "IMGW=" + at(previewFrame.right - previewFrame.left), "DIRX=" + at(darkSideFrame.left),
+                "DIRY=" + at(darkSideFrame.top), "DIRW=" + at(darkSideFrame.right - darkSideFrame.left) })
             EXPECT_NE(ini.find(line + "\r\n"), std::string::npos) << line << " in\n" << ini;
     }
 }

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -134,18 +135,23 @@ protected:
 
     void TearDown() override { Form3 = nullptr; }
 
-    // Runs the window's messages until the picture wanted has been shown.
+    // Runs the window's messages until the picture wanted has been shown
+    // and the read-ahead behind it is done.
     void settle()
     {
+        const ULONGLONG deadline = GetTickCount64() + 10000;
         MSG message;
-        for (int i = 0; i < 1000
-             && (m_preview.controller().waiting() || PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE));
-             ++i)
-            if (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        while (GetTickCount64() < deadline) {
+            while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
                 TranslateMessage(&message);
                 DispatchMessageW(&message);
             }
+            if (!m_preview.controller().waiting() && m_preview.loading().idle())
+                break;
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+        }
         ASSERT_FALSE(m_preview.controller().waiting());
+        ASSERT_TRUE(m_preview.loading().idle());
     }
 
     TempDir m_plugins;
@@ -223,6 +229,111 @@ TEST_F(PreviewWindow, HeightAloneSpringsBackToTheProportions)
         SWP_NOMOVE | SWP_NOZORDER);
     EXPECT_EQ(Client(m_preview.handle()).right, 400);
     EXPECT_EQ(Client(m_preview.handle()).bottom, 300);
+}
+
+// Three rows of pictures of their own sizes, the first on show and the
+// second read ahead behind it.
+class ReadAhead : public PreviewWindow {
+protected:
+    void SetUp() override
+    {
+        PreviewWindow::SetUp();
+        form = std::make_unique<TForm1>(std::vector<std::string> { first, second, third });
+        m_preview.setShown(true);
+        form->ShowSelectedImage();
+        settle();
+    }
+    void step(WPARAM key) { SendMessageW(form->SG1, WM_KEYDOWN, key, 0); }
+
+    const std::string first = m_files.write("a.bmp", Bmp(40, 20));
+    const std::string second = m_files.write("b.bmp", Bmp(30, 60));
+    const std::string third = m_files.write("c.bmp", Bmp(50, 50));
+    std::unique_ptr<TForm1> form;
+    HostPictureLoading& loading = m_preview.loading();
+};
+
+// The row after the one on show is decoded ahead; stepping onto it shows
+// its picture at once, from the key's own handling, without a decode.
+TEST_F(ReadAhead, SteppingToARowReadAheadShowsItsPictureWithoutANewDecode)
+{
+    EXPECT_EQ(loading.decodesOf(first), 1);
+    EXPECT_EQ(loading.decodesOf(second), 1) << "the next row is read ahead";
+    EXPECT_EQ(loading.decodes(), 2);
+
+    step(VK_DOWN);
+    // Shown before any message of the loader comes round.
+    EXPECT_FALSE(m_preview.controller().waiting());
+    ASSERT_NE(m_preview.bitmapOnShow(), nullptr);
+    EXPECT_EQ(m_preview.bitmapOnShow()->width, 30);
+    EXPECT_EQ(m_preview.bitmapOnShow()->height, 60);
+    EXPECT_EQ(Caption(m_preview.handle()), Wide(second));
+    settle();
+    EXPECT_EQ(loading.decodesOf(second), 1);
+    EXPECT_EQ(loading.decodesOf(third), 1) << "the rows beside it are read ahead in turn";
+    EXPECT_EQ(loading.decodes(), 3) << "the first row, kept, is not decoded again";
+
+    // Back up: the picture kept is shown at once too.
+    step(VK_UP);
+    ASSERT_NE(m_preview.bitmapOnShow(), nullptr);
+    EXPECT_EQ(m_preview.bitmapOnShow()->width, 40);
+    settle();
+    EXPECT_EQ(loading.decodes(), 3);
+}
+
+// A picture read ahead is kept for the file as it was: one written over
+// or removed since shows what the disk holds now.
+TEST_F(ReadAhead, AFileChangedOrRemovedAfterItWasReadAheadIsNotShownStale)
+{
+    ASSERT_EQ(loading.decodesOf(second), 1);
+
+    m_files.write("b.bmp", Bmp(64, 16));
+    step(VK_DOWN);
+    settle();
+    ASSERT_NE(m_preview.bitmapOnShow(), nullptr);
+    EXPECT_EQ(m_preview.bitmapOnShow()->width, 64);
+    EXPECT_EQ(m_preview.bitmapOnShow()->height, 16);
+    EXPECT_EQ(m_preview.aspect(), 40000);
+    EXPECT_EQ(loading.decodesOf(second), 2);
+
+    ASSERT_EQ(loading.decodesOf(third), 1);
+    ASSERT_TRUE(DeleteFileW(Wide(third).c_str()));
+    step(VK_DOWN);
+    settle();
+    EXPECT_EQ(form->table().currentRow(), 3);
+    EXPECT_EQ(m_preview.bitmapOnShow(), nullptr) << "no picture of a file that is gone";
+    EXPECT_EQ(m_preview.aspect(), TForm3::DefaultAspect);
+}
+
+// The preview goes while its worker is still decoding a row ahead: the
+// decode ends, nothing is delivered to the window that is gone, and the
+// loader's messages still queued find no one.
+TEST_F(PreviewWindow, QuittingWhileAReadAheadRunsIsClean)
+{
+    const std::string first = m_files.write("a.bmp", Bmp(40, 20));
+    const std::string large = m_files.write("large.bmp", Bmp(4000, 3000));
+    TForm1 form({ first, large });
+    bool busy = false;
+    {
+        TForm3 preview;
+        Form3 = &preview;
+        preview.setShown(true);
+        form.ShowSelectedImage();
+        const ULONGLONG deadline = GetTickCount64() + 10000;
+        MSG message;
+        while (preview.controller().waiting() && GetTickCount64() < deadline) {
+            while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+                DispatchMessageW(&message);
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 1, QS_ALLINPUT);
+        }
+        ASSERT_NE(preview.bitmapOnShow(), nullptr);
+        busy = !preview.loading().idle();
+        Form3 = nullptr;
+    }
+    EXPECT_TRUE(busy) << "the large picture was still being read ahead";
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+        DispatchMessageW(&message);
+    Form3 = &m_preview;
 }
 
 TEST_F(PreviewWindow, ViewMenuTogglesTheWindowAndItsCheckMark)
