@@ -1,12 +1,39 @@
 #include "win32/PictureLoading.h"
 
 #include "platform/BmpReader.h"
+#include "platform/IcoReader.h"
 #include "platform/win32/WideText.h"
 #include "ui/ErrorGuard.h"
 
 #include <objbase.h>
 
 #include <algorithm>
+
+namespace {
+
+// A picture with an alpha channel laid over the window's face colour, where
+// its transparent parts show the window's background; the window paints
+// the pixels as they are.
+platform::Bitmap Opaque(platform::Bitmap bitmap)
+{
+    if (!bitmap.hasAlpha)
+        return bitmap;
+    const COLORREF face = GetSysColor(COLOR_BTNFACE);
+    const uint32_t under[3] = { GetBValue(face), GetGValue(face), GetRValue(face) };
+    for (uint32_t& pixel : bitmap.pixels) {
+        const uint32_t alpha = pixel >> 24;
+        uint32_t laid = 0xFF000000u;
+        for (int channel = 0; channel < 3; ++channel) {
+            const uint32_t value = (pixel >> (8 * channel)) & 0xFF;
+            laid |= ((value * alpha + under[channel] * (255 - alpha) + 127) / 255) << (8 * channel);
+        }
+        pixel = laid;
+    }
+    bitmap.hasAlpha = false;
+    return bitmap;
+}
+
+} // namespace
 
 bool HostPictureLoading::Stamp::operator==(const Stamp& other) const
 {
@@ -35,9 +62,9 @@ HostPictureLoading::HostPictureLoading(HWND window)
         post();
     })
 {
-    // This build has no icon reader of its own: an icon shows no picture.
     m_host.SetNativeReader([this](const std::string& path) {
-        return m_host.extension() == ".ICO" ? platform::Bitmap {} : platform::ReadBmpFile(path);
+        return Opaque(
+            m_host.extension() == ".ICO" ? platform::ReadIcoFile(path) : platform::ReadBmpFile(path));
     });
 }
 

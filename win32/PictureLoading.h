@@ -29,8 +29,9 @@ public:
     std::shared_ptr<const platform::Bitmap> bitmap;
 };
 
-// The pictures of the preview, decoded by the classic plug-in host (BMP by
-// the program's own reader) on one worker thread, which makes every call
+// The pictures of the preview, decoded by the classic plug-in host (BMP and
+// ICO by the program's own readers, a picture with an alpha channel laid
+// over the window's face colour) on one worker thread, which makes every call
 // into the plug-ins: classic plug-ins are not made to be entered by two
 // threads. The wanted picture (the row the user is on) goes before any
 // read-ahead and a newer want replaces one not yet begun, so fast row

@@ -336,6 +336,125 @@ TEST_F(PreviewWindow, QuittingWhileAReadAheadRunsIsClean)
     Form3 = &m_preview;
 }
 
+// The pixels of a picture as the test pictures' .argb files keep them: width
+// and height, then 0xAARRGGBB words, the top row first (little-endian).
+std::vector<uint32_t> ArgbPixels(const std::string& argbFile, int& width, int& height)
+{
+    const std::string bytes = testsupport::readFile(argbFile);
+    const auto word = [&](size_t at) {
+        uint32_t value = 0;
+        for (int i = 3; i >= 0; --i)
+            value = value << 8 | uint8_t(bytes[at + size_t(i)]);
+        return value;
+    };
+    width = int(word(0));
+    height = int(word(4));
+    std::vector<uint32_t> pixels;
+    for (size_t at = 8; at + 4 <= bytes.size(); at += 4)
+        pixels.push_back(word(at));
+    return pixels;
+}
+
+// An icon file whose one entry is this PNG picture.
+std::string IconOfPng(const std::string& png, int width, int height)
+{
+    std::string file;
+    const auto put = [&](uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            file += char((value >> (8 * i)) & 0xFF);
+    };
+    put(0, 2);
+    put(1, 2);
+    put(1, 2);
+    put(uint32_t(width & 0xFF), 1);
+    put(uint32_t(height & 0xFF), 1);
+    put(0, 2);
+    put(1, 2);
+    put(32, 2);
+    put(uint32_t(png.size()), 4);
+    put(22, 4);
+    return file + png;
+}
+
+// The window's face colour, as 0xRRGGBB.
+uint32_t FaceColour()
+{
+    const COLORREF face = GetSysColor(COLOR_BTNFACE);
+    return uint32_t(GetRValue(face)) << 16 | uint32_t(GetGValue(face)) << 8 | GetBValue(face);
+}
+
+// Icons are read by the program's own reader, with no plug-in: a DIB icon
+// with its mask, a 32-bit one, and one whose entry is a PNG picture (decoded
+// by Windows' own imaging component). Transparent parts show the window's
+// face colour.
+TEST_F(PreviewWindow, IconsShowTheirPixels)
+{
+    const std::string pictures = RENUMBRA_WIN32_PICTURES;
+    const std::string program = m_files / "Renumbra.ico";
+    ASSERT_TRUE(CopyFileW(Wide(RENUMBRA_WIN32_ICON).c_str(), Wide(program).c_str(), FALSE));
+    const std::string deep = m_files / "deep.ico";
+    ASSERT_TRUE(CopyFileW(Wide(pictures + "/icon.ico").c_str(), Wide(deep).c_str(), FALSE));
+    // PNG pictures in icons: an opaque one, and one whose transparency
+    // goes from full on the left to nearly none on the right.
+    const std::string png
+        = m_files.write("png.ico", IconOfPng(testsupport::readFile(pictures + "/palette.png"), 20, 12));
+    const std::string alpha
+        = m_files.write("alpha.ico", IconOfPng(testsupport::readFile(pictures + "/alpha.png"), 40, 24));
+    // No plug-in at all: the icons are the program's own to read.
+    TForm3 preview;
+    Form3 = &preview;
+    TForm1 form({ program, deep, png, alpha });
+    preview.setShown(true);
+    const auto shown = [&] {
+        const ULONGLONG deadline = GetTickCount64() + 10000;
+        MSG message;
+        while ((preview.controller().waiting() || !preview.loading().idle()) && GetTickCount64() < deadline) {
+            while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+                DispatchMessageW(&message);
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
+        }
+        return preview.bitmapOnShow();
+    };
+    const uint32_t face = FaceColour();
+
+    form.ShowSelectedImage();
+    const platform::Bitmap* bitmap = shown();
+    ASSERT_NE(bitmap, nullptr) << "the program's own icon";
+    EXPECT_EQ(bitmap->width, 32);
+    EXPECT_EQ(bitmap->height, 32);
+    EXPECT_EQ(bitmap->at(0, 0) & 0xFFFFFF, face) << "a corner its mask leaves out";
+    EXPECT_EQ(bitmap->at(16, 16) & 0xFFFFFF, 0x44A560u);
+    const Painted painted(preview.handle());
+    EXPECT_EQ(painted.at(1, 1), face);
+    EXPECT_EQ(painted.at(painted.width() / 2, painted.height() / 2), 0x44A560u);
+
+    int width = 0, height = 0;
+    for (const auto& [path, argb] : { std::pair { deep, pictures + "/icon.ico.argb" },
+             std::pair { png, pictures + "/palette.png.argb" } }) {
+        SCOPED_TRACE(path);
+        SendMessageW(form.SG1, WM_KEYDOWN, VK_DOWN, 0);
+        bitmap = shown();
+        ASSERT_NE(bitmap, nullptr);
+        const std::vector<uint32_t> expected = ArgbPixels(argb, width, height);
+        ASSERT_EQ(bitmap->width, width);
+        ASSERT_EQ(bitmap->height, height);
+        // Opaque pictures: every pixel as the picture holds it.
+        int differing = 0;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                differing += (bitmap->at(x, y) & 0xFFFFFF) != (expected[size_t(y * width + x)] & 0xFFFFFF);
+        EXPECT_EQ(differing, 0);
+    }
+
+    SendMessageW(form.SG1, WM_KEYDOWN, VK_DOWN, 0);
+    bitmap = shown();
+    ASSERT_NE(bitmap, nullptr);
+    EXPECT_EQ(bitmap->width, 40);
+    EXPECT_EQ(bitmap->at(0, 0) & 0xFFFFFF, face) << "a transparent pixel";
+    EXPECT_NE(bitmap->at(39, 0) & 0xFFFFFF, face);
+    Form3 = &m_preview;
+}
+
 TEST_F(PreviewWindow, ViewMenuTogglesTheWindowAndItsCheckMark)
 {
     const std::string first = m_files.write("a.bmp", Bmp(40, 20));
