@@ -8,6 +8,7 @@
 #include "platform/win32/WideText.h"
 #include "tests/support/TempDir.h"
 #include "win32/Resources.h"
+#include "win32/tests/Pictures.h"
 #include "win32/tests/ProgramDriver.h"
 
 #include <commctrl.h>
@@ -861,6 +862,22 @@ TEST_F(MainWindow, PreviewShowsTheFirstFileThroughWicBesideTheProgram)
     const std::string ini = settings();
     for (const char* line : { "IMGFLG=1", "IMGX=40", "IMGY=50", "IMGW=408" })
         EXPECT_NE(ini.find(line), std::string::npos) << line << " in\n" << ini;
+}
+
+// The program closes at once and cleanly while its preview's worker is
+// reading the next row's large picture ahead.
+TEST_F(MainWindow, ClosingWhileThePreviewReadsAheadEndsTheProgram)
+{
+    TempDir files;
+    const std::string first = files.write("a.bmp", wintest::Bmp(40, 20, 0, 0));
+    files.write("b.bmp", wintest::Bmp(5000, 4000, 0, 0));
+    writeFile(folder / "Renumbra.ini", "[IMG VIEW]\r\nIMGFLG=1\r\n");
+    auto program = start({ first, files / "b.bmp" });
+    const HWND preview = program->waitForWindow(L"TForm3");
+    ASSERT_TRUE(preview);
+    ASSERT_TRUE(WaitFor([&] { return program->text(preview) == first; })) << program->text(preview);
+    EXPECT_EQ(program->close(), 0u);
+    EXPECT_NE(settings().find("IMGFLG=1"), std::string::npos) << settings();
 }
 
 } // namespace

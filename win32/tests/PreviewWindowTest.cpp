@@ -7,6 +7,7 @@
 #include "win32/IMG.h"
 #include "win32/MAIN.h"
 #include "win32/Resources.h"
+#include "win32/tests/Pictures.h"
 
 #include <commctrl.h>
 #include <gtest/gtest.h>
@@ -24,37 +25,10 @@ namespace {
 constexpr uint32_t TopRow = 0xFF2040C0;
 constexpr uint32_t OtherRows = 0xFF10E030;
 
-// A 24-bit BMP stored bottom-up whose top row has its own colour.
+// A 24-bit BMP whose top row has its own colour.
 std::string Bmp(int width, int height)
 {
-    const int stride = (width * 3 + 3) / 4 * 4;
-    std::string file;
-    auto put = [&](uint32_t value, int bytes) {
-        for (int i = 0; i < bytes; ++i)
-            file += char((value >> (8 * i)) & 0xFF);
-    };
-    put(0x4D42, 2);
-    put(54 + uint32_t(stride) * height, 4);
-    put(0, 4);
-    put(54, 4);
-    put(40, 4);
-    put(uint32_t(width), 4);
-    put(uint32_t(height), 4);
-    put(1, 2);
-    put(24, 2);
-    put(0, 4);
-    put(uint32_t(stride) * height, 4);
-    put(0, 4);
-    put(0, 4);
-    put(0, 4);
-    put(0, 4);
-    for (int y = height - 1; y >= 0; --y) {
-        const uint32_t colour = y == 0 ? TopRow : OtherRows;
-        for (int x = 0; x < width; ++x)
-            put(colour, 3);
-        file.append(size_t(stride - width * 3), '\0');
-    }
-    return file;
+    return wintest::Bmp(width, height, TopRow, OtherRows);
 }
 
 RECT Client(HWND window)
@@ -359,20 +333,10 @@ std::vector<uint32_t> ArgbPixels(const std::string& argbFile, int& width, int& h
 std::string IconOfPng(const std::string& png, int width, int height)
 {
     std::string file;
-    const auto put = [&](uint32_t value, int bytes) {
-        for (int i = 0; i < bytes; ++i)
-            file += char((value >> (8 * i)) & 0xFF);
-    };
-    put(0, 2);
-    put(1, 2);
-    put(1, 2);
-    put(uint32_t(width & 0xFF), 1);
-    put(uint32_t(height & 0xFF), 1);
-    put(0, 2);
-    put(1, 2);
-    put(32, 2);
-    put(uint32_t(png.size()), 4);
-    put(22, 4);
+    for (const auto& [value, bytes] : { std::pair { 0u, 2 }, { 1u, 2 }, { 1u, 2 },
+             { uint32_t(width & 0xFF), 1 }, { uint32_t(height & 0xFF), 1 }, { 0u, 2 }, { 1u, 2 }, { 32u, 2 },
+             { uint32_t(png.size()), 4 }, { 22u, 4 } })
+        wintest::PutLe(file, value, bytes);
     return file + png;
 }
 
