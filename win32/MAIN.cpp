@@ -577,14 +577,9 @@ void TForm1::FormResize()
 
 void TForm1::placePreview()
 {
+    // The settings have put the window in its place.
     if (!Form3)
         return;
-    // The height follows from the width and the proportions.
-    RECT outer {};
-    GetWindowRect(Form3->handle(), &outer);
-    const int width = m_kept.previewWidth > 0 ? m_kept.previewWidth : int(outer.right - outer.left);
-    SetWindowPos(Form3->handle(), nullptr, m_kept.previewLeft, m_kept.previewTop, width,
-        outer.bottom - outer.top, SWP_NOZORDER | SWP_NOACTIVATE);
     Form3->loading().loadPlugins(m_state.PluginFolder);
     Form3->setShown(m_kept.previewShown);
 }

@@ -137,9 +137,10 @@ public:
     void showCurrentRow();
     void setStatusPanelText(int panel, const std::string& text);
 
-    // The places the settings file keeps for the preview (applied when the
-    // window is first shown, taken back at close) and for the DarkSide window
-    // while it is hidden, kept so that a save gives back what a load took.
+    // The preview's and the DarkSide window's places: the ones the settings
+    // gave them (kept reachable), taken back from the preview at close and
+    // from the DarkSide window as it is hidden, so that a save gives back
+    // the places the windows had.
     struct KeptSettings {
         bool previewShown = false;
         int previewLeft = 100, previewTop = 100, previewWidth = 0;
@@ -226,7 +227,7 @@ private:
     void FormShow(int showCommand);
     void FormResize();
     void FormClose();
-    // The preview where the settings put it, its plug-ins loaded, shown or not.
+    // The preview (placed by the settings) with its plug-ins loaded, shown or not.
     void placePreview();
     void WMDropFiles(HDROP drop);
 
