@@ -1,25 +1,35 @@
 #include "app/MarkCells.h"
 
-#include "core/Marks.h"
+#include "shell/MarkCells.h"
 
 #include <QBrush>
 #include <QColor>
 
 namespace app {
 
+namespace {
+
+QBrush BrushOf(shell::Rgb colour)
+{
+    return QBrush(QColor(colour.red, colour.green, colour.blue));
+}
+
+} // namespace
+
 QVariant MarkCellData(const core::FileTable& table, int row, int role)
 {
-    if (!core::IsMark(table.cell(core::FileTable::Result, row)))
+    const std::optional<shell::MarkCellView> mark = shell::MarkCellOf(table, row);
+    if (!mark)
         return {};
     switch (role) {
     case Qt::ForegroundRole:
-        return QBrush(QColor(0xb0, 0x00, 0x00));
+        return BrushOf(mark->text);
     case Qt::BackgroundRole:
-        return QBrush(QColor(0xff, 0xe4, 0xe1));
+        return BrushOf(mark->background);
     case Qt::ToolTipRole:
-        if (const core::RowFailure* failure = table.failure(row))
-            return QString::fromUtf8(core::Explain(failure->reason));
-        return {};
+        if (mark->reason.empty())
+            return {};
+        return QString::fromUtf8(mark->reason.data(), static_cast<qsizetype>(mark->reason.size()));
     default:
         return {};
     }

@@ -225,43 +225,19 @@ std::string WindowSettings::digitCountText() const
 
 void WindowSettings::setPlace(WindowPlace place, int value)
 {
-    shell::SideWindowPlace& side = place <= WindowPlace::PreviewWidth ? m_preview : m_darkSide;
-    switch (place) {
-    case WindowPlace::MainLeft:
-        m_main.left = value;
-        break;
-    case WindowPlace::MainTop:
-        m_main.top = value;
-        break;
-    case WindowPlace::MainClientHeight:
-        m_main.clientHeight = value;
-        break;
-    case WindowPlace::MainClientWidth: {
-        m_main.clientWidth = value;
+    if (!m_places.take(place, value))
+        return;
+    if (place == WindowPlace::MainClientWidth) {
         // What the frame, caption and menu bar add to the client area.
         const QSize around
             = m_form.frameGeometry().size() - QSize(m_form.clientWidth(), m_form.clientHeight());
-        const shell::Size client = shell::MainClientSize(m_main, { around.width(), around.height() },
+        const shell::Size client = shell::MainClientSize(m_places.main, { around.width(), around.height() },
             { TForm1::DesignClientWidth, TForm1::DesignClientHeight }, CurrentScreens());
         m_form.setClientSize(client.width, client.height);
-        m_form.move(shell::FromFile(m_main.left), shell::FromFile(m_main.top));
+        m_form.move(shell::FromFile(m_places.main.left), shell::FromFile(m_places.main.top));
         KeepReachable(m_form);
-        break;
-    }
-    case WindowPlace::PreviewLeft:
-    case WindowPlace::DarkSideLeft:
-        side.left = value;
-        break;
-    case WindowPlace::PreviewTop:
-    case WindowPlace::DarkSideTop:
-        side.top = value;
-        break;
-    case WindowPlace::PreviewWidth:
-    case WindowPlace::DarkSideWidth:
-        side.outerWidth = value;
-        if (QWidget* window = SideWindow(place))
-            PlaceSideWindow(*window, side);
-        break;
+    } else if (QWidget* window = SideWindow(place)) {
+        PlaceSideWindow(*window, place == WindowPlace::PreviewWidth ? m_places.preview : m_places.darkSide);
     }
 }
 

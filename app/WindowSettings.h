@@ -51,7 +51,5 @@ private:
     TForm1& m_form;
     core::Dialogs& m_dialogs;
     // The keys read so far of each window, applied at its width.
-    shell::MainWindowPlace m_main;
-    shell::SideWindowPlace m_preview;
-    shell::SideWindowPlace m_darkSide;
+    shell::GatheredPlaces m_places;
 };

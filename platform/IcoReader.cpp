@@ -1,11 +1,11 @@
 #include "platform/IcoReader.h"
 
 #include "platform/BmpReader.h"
+#include "platform/IconPng.h"
 #include "platform/PictureFile.h"
 
 #include <algorithm>
 #include <cstring>
-#include <png.h>
 #include <tuple>
 
 namespace platform {
@@ -24,30 +24,6 @@ namespace {
     constexpr size_t DirectoryBytes = 6;
     constexpr size_t EntryBytes = 16;
     constexpr uint8_t PngSignature[8] = { 0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n' };
-
-    Bitmap DecodePng(Bytes data)
-    {
-        png_image image {};
-        image.version = PNG_IMAGE_VERSION;
-        if (!png_image_begin_read_from_memory(&image, data.data(), data.size()))
-            ThrowInvalidBitmap();
-        if (image.width == 0 || image.height == 0 || image.width > MaxIconPngSide
-            || image.height > MaxIconPngSide) {
-            png_image_free(&image);
-            ThrowInvalidBitmap();
-        }
-        image.format = PNG_FORMAT_BGRA; // little-endian 0xAARRGGBB words
-        Bitmap bitmap;
-        bitmap.width = int(image.width);
-        bitmap.height = int(image.height);
-        bitmap.hasAlpha = true;
-        bitmap.pixels.resize(size_t(image.width) * image.height);
-        if (!png_image_finish_read(&image, nullptr, bitmap.pixels.data(), 0, nullptr)) {
-            png_image_free(&image);
-            ThrowInvalidBitmap();
-        }
-        return bitmap;
-    }
 
     // An icon's DIB header gives twice the picture's height: the colour rows are
     // followed by a 1-bit mask of the same size, 1 marking a transparent pixel.
@@ -136,7 +112,7 @@ Bitmap ReadIco(Bytes file)
     const Bytes data = file.subspan(offset, length);
     if (data.size() >= sizeof PngSignature
         && std::memcmp(data.data(), PngSignature, sizeof PngSignature) == 0)
-        return DecodePng(data);
+        return DecodeIconPng(data);
     return DecodeIconDib(data);
 }
 

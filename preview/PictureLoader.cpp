@@ -50,18 +50,10 @@ std::optional<DecodedPicture> PictureLoader::Lookup(
     const std::string& path, const std::optional<FileStamp>& now, QSize box)
 {
     const std::lock_guard lock(m_mutex);
-    for (auto it = m_cache.begin(); it != m_cache.end(); ++it) {
-        if (it->stamp.path != path)
-            continue;
-        if (!now || it->stamp != *now) {
-            m_cache.erase(it); // the file changed: its picture is of no more use
-            return std::nullopt;
-        }
-        if (!picturefit::Covers(it->picture.pixels.size(), it->picture.size, box))
-            return std::nullopt;
-        return it->picture;
-    }
-    return std::nullopt;
+    const DecodedPicture* kept = m_cache.find(path, now);
+    if (!kept || !picturefit::Covers(kept->pixels.size(), kept->size, box))
+        return std::nullopt;
+    return *kept;
 }
 
 void PictureLoader::Want(const std::string& path, QSize box, Done done)
@@ -113,13 +105,13 @@ void PictureLoader::ReadAhead(const std::vector<std::string>& paths, QSize box)
 int PictureLoader::decodes() const
 {
     const std::lock_guard lock(m_mutex);
-    return m_decodes;
+    return m_cache.decodes();
 }
 
 int PictureLoader::decodesOf(const std::string& path) const
 {
     const std::lock_guard lock(m_mutex);
-    return int(std::count(m_decoded.begin(), m_decoded.end(), path));
+    return m_cache.decodesOf(path);
 }
 
 bool PictureLoader::idle() const
@@ -163,10 +155,7 @@ void PictureLoader::Run()
         DecodedPicture picture = before ? m_decode(job.path, job.box, wanted) : DecodedPicture {};
         {
             const std::lock_guard lock(m_mutex);
-            ++m_decodes;
-            m_decoded.push_back(job.path);
-            if (m_decoded.size() > 64)
-                m_decoded.pop_front();
+            m_cache.counted(job.path);
         }
         // A file that changed while it was read is shown but not kept.
         if (before && !picture.empty() && StampOf(job.path) == before)
@@ -179,15 +168,7 @@ void PictureLoader::Run()
 void PictureLoader::Insert(const FileStamp& stamp, const DecodedPicture& picture)
 {
     const std::lock_guard lock(m_mutex);
-    std::erase_if(m_cache, [&](const Entry& entry) { return entry.stamp.path == stamp.path; });
-    m_cache.push_front(Entry { stamp, picture });
-    qsizetype bytes = 0;
-    for (const Entry& entry : m_cache)
-        bytes += entry.picture.bytes();
-    while (m_cache.size() > 1 && (int(m_cache.size()) > MaxEntries || bytes > MaxBytes)) {
-        bytes -= m_cache.back().picture.bytes();
-        m_cache.pop_back();
-    }
+    m_cache.insert(stamp, picture, std::size_t(picture.bytes()));
 }
 
 void PictureLoader::Deliver(std::uint64_t want, Done done, const DecodedPicture& picture)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "preview/DecodedPicture.h"
+#include "shell/KeptPictures.h"
 
 #include <QObject>
 #include <QSize>
@@ -89,11 +90,6 @@ private:
         Done done; // null for a read-ahead
         std::uint64_t want = 0; // the want it serves, 0 for a read-ahead
     };
-    struct Entry {
-        FileStamp stamp;
-        DecodedPicture picture;
-    };
-
     void Start();
     void Run();
     void Insert(const FileStamp& stamp, const DecodedPicture& picture);
@@ -111,14 +107,12 @@ private:
     std::condition_variable m_wake;
     std::optional<Job> m_want;
     std::deque<Job> m_ahead;
-    std::deque<Entry> m_cache; // newest first
+    shell::KeptPictures<FileStamp, DecodedPicture> m_cache { MaxEntries, std::size_t(MaxBytes) };
     std::uint64_t m_wants = 0; // the newest want; 0 when nothing is wanted
     std::string m_wantedPath; // its file
     Job m_running; // the job under way while m_busy (its done moved out)
     bool m_abandoned = false; // the job under way is of no more use
     bool m_busy = false;
     bool m_stop = false;
-    int m_decodes = 0;
-    std::deque<std::string> m_decoded; // the last few files decoded
     std::thread m_worker;
 };

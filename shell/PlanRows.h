@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/PlanPreview.h"
+#include "shell/Rgb.h"
 
 #include <functional>
 #include <optional>
@@ -12,12 +13,6 @@ namespace shell {
 // one, or red when the rename will fail.
 enum class PlanTone { Planned, Failing };
 
-struct Rgb {
-    int red = 0;
-    int green = 0;
-    int blue = 0;
-    bool operator==(const Rgb&) const = default;
-};
 Rgb ColourOf(PlanTone tone);
 
 // Column 2 of one row as the plan view shows it.

@@ -56,6 +56,38 @@ namespace {
 
 } // namespace
 
+bool GatheredPlaces::take(WindowPlace place, int value)
+{
+    SideWindowPlace& side = place <= WindowPlace::PreviewWidth ? preview : darkSide;
+    switch (place) {
+    case WindowPlace::MainLeft:
+        main.left = value;
+        return false;
+    case WindowPlace::MainTop:
+        main.top = value;
+        return false;
+    case WindowPlace::MainClientHeight:
+        main.clientHeight = value;
+        return false;
+    case WindowPlace::MainClientWidth:
+        main.clientWidth = value;
+        return true;
+    case WindowPlace::PreviewLeft:
+    case WindowPlace::DarkSideLeft:
+        side.left = value;
+        return false;
+    case WindowPlace::PreviewTop:
+    case WindowPlace::DarkSideTop:
+        side.top = value;
+        return false;
+    case WindowPlace::PreviewWidth:
+    case WindowPlace::DarkSideWidth:
+        side.outerWidth = value;
+        return true;
+    }
+    return false;
+}
+
 int FromFile(int value)
 {
     return std::clamp(value, -Farthest, Farthest);

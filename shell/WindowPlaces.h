@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shell/Geometry.h"
+#include "shell/Settings.h"
 
 #include <vector>
 
@@ -56,6 +57,18 @@ struct SideWindowPlace {
     int left = 0;
     int top = 0;
     int outerWidth = 0;
+};
+
+// The windows' keys as the settings are read, one by one: each window is
+// placed once, with all its keys, at its last one (its width).
+struct GatheredPlaces {
+    MainWindowPlace main;
+    SideWindowPlace preview;
+    SideWindowPlace darkSide;
+
+    // Takes one key; true when it was its window's last, which is then to
+    // be placed.
+    bool take(WindowPlace place, int value);
 };
 
 // A coordinate or size from the file, kept within what a window can be so

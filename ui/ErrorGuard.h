@@ -37,4 +37,17 @@ template <class Handler> bool Guard(Handler&& handler) noexcept
     return false;
 }
 
+// Runs what a window asks while it paints (a cell's text, colour or tip).
+// A box from there would be painted over and asked for again at once, so
+// an error shows nothing: the cell keeps what it had. Returns false then.
+template <class Handler> bool GuardWhilePainting(Handler&& handler) noexcept
+{
+    try {
+        handler();
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
 } // namespace app

@@ -5,9 +5,11 @@
 #include "platform/win32/WideText.h"
 #include "shell/OnOffSetting.h"
 #include "shell/Settings.h"
+#include "win32/IMG.h"
 #include "win32/MAIN.h"
 #include "win32/Resources.h"
 #include "win32/SETDIR.h"
+#include "win32/Screens.h"
 
 namespace win32face {
 
@@ -43,24 +45,30 @@ namespace {
             return Narrow(text);
         }
 
+        // Each window's keys are gathered as they are read and applied
+        // together at its last key, its width, by the shell's rule: a place
+        // that leaves the window reachable is kept, sizes are cut to the
+        // screen (win32/Screens.h).
         void setPlace(WindowPlace place, int value) override
         {
-            RECT outer = outerRect();
+            if (!m_places.take(place, value))
+                return;
             switch (place) {
-            case WindowPlace::MainLeft:
-                SetWindowPos(m_form.handle(), nullptr, value, outer.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
-                break;
-            case WindowPlace::MainTop:
-                SetWindowPos(m_form.handle(), nullptr, outer.left, value, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
-                break;
-            case WindowPlace::MainClientHeight:
-                m_form.setClientSize(m_form.clientWidth(), value);
-                break;
             case WindowPlace::MainClientWidth:
-                m_form.setClientSize(value, m_form.clientHeight());
+                placeMainWindow();
+                break;
+            case WindowPlace::PreviewWidth:
+                if (Form3) {
+                    win32face::PlaceSideWindow(Form3->handle(), m_places.preview);
+                    Form3->keepOnScreen();
+                }
+                keep(Form3 ? Form3->handle() : nullptr, m_places.preview, m_kept.previewLeft,
+                    m_kept.previewTop, m_kept.previewWidth);
                 break;
             default:
-                *kept(place) = value;
+                win32face::PlaceSideWindow(m_form.darkSide().handle(), m_places.darkSide);
+                keep(m_form.darkSide().handle(), m_places.darkSide, m_kept.darkSideLeft, m_kept.darkSideTop,
+                    m_kept.darkSideWidth);
                 break;
             }
         }
@@ -113,6 +121,32 @@ namespace {
         }
 
     private:
+        void placeMainWindow()
+        {
+            // What the frame, caption and menu bar add to the client area.
+            const RECT outer = outerRect();
+            const shell::Size around { int(outer.right - outer.left) - m_form.clientWidth(),
+                int(outer.bottom - outer.top) - m_form.clientHeight() };
+            const shell::Size client = shell::MainClientSize(m_places.main, around,
+                { TForm1::DesignClientWidth, TForm1::DesignClientHeight }, win32face::CurrentScreens());
+            m_form.setClientSize(client.width, client.height);
+            SetWindowPos(m_form.handle(), nullptr, shell::FromFile(m_places.main.left),
+                shell::FromFile(m_places.main.top), 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+            win32face::KeepReachable(m_form.handle());
+        }
+
+        // A side window takes its place at once (hidden or not) and the
+        // form keeps the place it took; without the window the keys are
+        // kept as read.
+        static void keep(HWND window, const shell::SideWindowPlace& place, int& left, int& top, int& width)
+        {
+            const shell::Rect frame = window ? win32face::FrameOf(window)
+                                             : shell::Rect { place.left, place.top, place.outerWidth, 0 };
+            left = frame.x;
+            top = frame.y;
+            width = frame.width;
+        }
+
         RECT outerRect() const
         {
             // The restored place of a window that is minimised or maximised.
@@ -146,6 +180,7 @@ namespace {
 
         TForm1& m_form;
         TForm1::KeptSettings& m_kept;
+        shell::GatheredPlaces m_places;
     };
 
 } // namespace
@@ -158,12 +193,13 @@ std::string LoadFormSettings(TForm1& form)
     const bool read = shell::LoadSettings(file, layout.pluginFolder, layout.chooserFolder, targets);
     CheckMenuItem(form.MainMenu1, IDM_SAMENUMBER1,
         MF_BYCOMMAND | (shell::LoadOnOff(file, shell::SameNumberSetting) ? MF_CHECKED : MF_UNCHECKED));
+    form.setPlanShown(shell::LoadOnOff(file, shell::PlanViewSetting));
     return read ? std::string() : shell::SettingsTooLargeMessage(layout.settingsFile);
 }
 
 void SaveFormSettings(TForm1& form)
 {
-    // The option is set first and every key goes in one replace of the
+    // The options are set first and every key goes in one replace of the
     // file; a digit count that is no integer ends the save with an error
     // once the other keys are written. An installed copy's first close
     // makes its settings folder.
@@ -172,6 +208,7 @@ void SaveFormSettings(TForm1& form)
     platform::IniFile file(path);
     shell::SaveOnOff(file, shell::SameNumberSetting,
         GetMenuState(form.MainMenu1, IDM_SAMENUMBER1, MF_BYCOMMAND) & MF_CHECKED);
+    shell::SaveOnOff(file, shell::PlanViewSetting, form.plannedNames().isShown());
     shell::SaveSettings(file, FormTargets(form));
 }
 

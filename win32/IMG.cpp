@@ -1,10 +1,10 @@
 #include "win32/IMG.h"
 
-#include "platform/BmpReader.h"
 #include "platform/win32/WideText.h"
 #include "shell/PreviewFit.h"
 #include "ui/ErrorGuard.h"
 #include "win32/FormClass.h"
+#include "win32/Screens.h"
 
 #include <cmath>
 #include <limits>
@@ -15,16 +15,6 @@ constexpr DWORD Style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME 
 constexpr DWORD ExStyle = 0;
 constexpr int DesignClientWidth = 300;
 constexpr int DesignClientHeight = 215;
-
-// The pixels of a decoded picture as the window paints them.
-class BitmapPixels : public shell::Pixels {
-public:
-    explicit BitmapPixels(std::shared_ptr<const platform::Bitmap> bitmap)
-        : bitmap(std::move(bitmap))
-    {
-    }
-    std::shared_ptr<const platform::Bitmap> bitmap;
-};
 
 // A height worked out in floating point, truncated toward zero and kept
 // within what a window can have.
@@ -38,61 +28,6 @@ int Truncated(double height)
 } // namespace
 
 TForm3* Form3 = nullptr;
-
-// ---- The pictures ----
-
-HostPictureLoading::HostPictureLoading(HWND window)
-    : m_window(window)
-    , m_host([](const std::string& message) { app::ShowErrorBox(message); })
-{
-    // This build has no icon reader of its own: an icon shows no picture.
-    m_host.SetNativeReader([this](const std::string& path) {
-        return m_host.extension() == ".ICO" ? platform::Bitmap {} : platform::ReadBmpFile(path);
-    });
-}
-
-void HostPictureLoading::loadPlugins(const std::string& folder)
-{
-    m_host.LoadPlugins(folder);
-}
-
-void HostPictureLoading::want(const std::string& path, shell::Size, Done done)
-{
-    // Only the newest want is decoded; one message is enough for it.
-    if (!m_path)
-        PostMessageW(m_window, DecodeMessage, 0, 0);
-    m_path = path;
-    m_done = std::move(done);
-}
-
-void HostPictureLoading::abandon()
-{
-    m_path.reset();
-    m_done = nullptr;
-}
-
-void HostPictureLoading::decodeWanted()
-{
-    if (!m_path)
-        return;
-    const std::string path = std::move(*m_path);
-    const Done done = std::move(m_done);
-    abandon();
-    shell::PreviewPicture picture;
-    try {
-        if (m_host.SetFile(path) && m_host.LoadPicture()) {
-            auto bitmap = std::make_shared<const platform::Bitmap>(m_host.bitmap());
-            picture.pixelSize = picture.size = { bitmap->width, bitmap->height };
-            picture.pixels = std::make_shared<BitmapPixels>(std::move(bitmap));
-        }
-    } catch (...) {
-        // A native file that could not be read: the user is told why.
-        picture = {};
-        picture.error = std::current_exception();
-    }
-    if (done)
-        done(picture);
-}
 
 // ---- The window ----
 
@@ -191,21 +126,31 @@ bool TForm3::showPicture(const shell::PreviewPicture& picture)
     if (!pixels || !aspect)
         return false;
     m_aspect = *aspect;
-    // A picture taller than the screen makes the window narrower.
-    RECT work {};
-    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
-    RECT outer {};
-    GetWindowRect(m_window, &outer);
-    const int frame = (outer.bottom - outer.top) - clientHeight();
-    const int width = shell::NarrowerClientWidth(
-        picture.size, *aspect, clientWidth(), std::max(0, int(work.bottom - work.top) - frame));
-    if (width != clientWidth())
-        SetWindowPos(m_window, nullptr, 0, 0, (outer.right - outer.left) - clientWidth() + width,
-            outer.bottom - outer.top, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    narrowToScreen(picture.size);
     m_bitmap = pixels->bitmap;
     setClientHeight(Truncated(shell::FittedClientHeight(picture.size, clientWidth())));
     InvalidateRect(m_window, nullptr, FALSE);
     return true;
+}
+
+void TForm3::narrowToScreen(shell::Size picture)
+{
+    // A picture taller than its screen makes the window narrower.
+    const shell::Rect frame = win32face::FrameOf(m_window);
+    const shell::Rect screen = shell::ScreenOf(frame, win32face::CurrentScreens());
+    const int around = frame.height - clientHeight();
+    const int width
+        = shell::NarrowerClientWidth(picture, m_aspect, clientWidth(), std::max(0, screen.height - around));
+    if (width != clientWidth())
+        SetWindowPos(m_window, nullptr, 0, 0, frame.width - clientWidth() + width, frame.height,
+            SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void TForm3::keepOnScreen()
+{
+    // The proportions on show as a picture's size.
+    narrowToScreen({ m_aspect, 10000 });
+    win32face::KeepReachable(m_window);
 }
 
 void TForm3::replacePixels(const shell::PreviewPicture& picture)
@@ -297,8 +242,8 @@ LRESULT TForm3::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         // Closing hides the window; nothing else runs.
         ShowWindow(m_window, SW_HIDE);
         return 0;
-    case HostPictureLoading::DecodeMessage:
-        app::Guard([&] { m_loading->decodeWanted(); });
+    case HostPictureLoading::DeliverMessage:
+        app::Guard([&] { m_loading->deliverFinished(); });
         return 0;
     default:
         return DefWindowProcW(m_window, message, wParam, lParam);

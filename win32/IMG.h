@@ -2,43 +2,13 @@
 
 #include "platform/Dib.h"
 #include "shell/PreviewController.h"
-#include "spihost/win32/ClassicSpiHost.h"
+#include "win32/PictureLoading.h"
 
 #include <windows.h>
 
 #include <memory>
 #include <optional>
 #include <string>
-
-// The pictures of the preview, decoded by the classic plug-in host (BMP by
-// the program's own reader). A want is decoded on the window's
-// thread when the message it posts comes round, so that it is delivered from
-// the event loop and a newer want replaces it first; the host's budget
-// bounds each decode. Nothing is kept or read ahead.
-class HostPictureLoading : public shell::PictureLoading {
-public:
-    // `window` receives the message that runs the decode (TForm3 forwards it).
-    explicit HostPictureLoading(HWND window);
-
-    static constexpr UINT DecodeMessage = WM_APP + 30;
-
-    void loadPlugins(const std::string& folder);
-    // Runs the wanted decode, if any, and delivers it.
-    void decodeWanted();
-
-    std::optional<shell::PreviewPicture> cached(const std::string&, shell::Size) override { return {}; }
-    void want(const std::string& path, shell::Size box, Done done) override;
-    void abandon() override;
-    void readAhead(const std::vector<std::string>&, shell::Size) override { }
-
-    spihost::ClassicSpiHost& host() { return m_host; }
-
-private:
-    HWND m_window;
-    spihost::ClassicSpiHost m_host;
-    std::optional<std::string> m_path;
-    Done m_done;
-};
 
 // The preview "イメージ" as a Win32 window of the class "TForm3": the
 // picture of the main window's current row stretched over the whole client
@@ -63,6 +33,9 @@ public:
     const platform::Bitmap* bitmapOnShow() const { return m_bitmap.get(); }
 
     void setShown(bool shown);
+    // Narrows a window whose height the proportions make taller than its
+    // screen, and keeps it reachable there.
+    void keepOnScreen();
     // The no-picture state: no picture, caption "イメージ", default proportions.
     void ClearImage();
 
@@ -88,6 +61,9 @@ private:
     int clientWidth() const;
     int clientHeight() const;
     void setClientHeight(int height);
+    // The client width at which a picture of this size fits the height of
+    // the window's screen.
+    void narrowToScreen(shell::Size picture);
 
     HWND m_window = nullptr;
     int m_aspect = DefaultAspect;

@@ -6,6 +6,7 @@
 #include "core/JournalRestore.h"
 #include "core/Loading.h"
 #include "core/RowEditing.h"
+#include "core/SharedNumbers.h"
 #include "core/ShootingSort.h"
 #include "core/Sorting.h"
 #include "core/Status.h"
@@ -13,10 +14,12 @@
 #include "platform/ShootingTimes.h"
 #include "platform/win32/WideText.h"
 #include "shell/DarkSideKeys.h"
+#include "shell/MarkCells.h"
 #include "shell/MenuRules.h"
 #include "ui/AppTitle.h"
 #include "ui/ErrorGuard.h"
 #include "win32/About.h"
+#include "win32/Colours.h"
 #include "win32/FormClass.h"
 #include "win32/FormSettings.h"
 #include "win32/IMG.h"
@@ -116,6 +119,11 @@ bool MainHooks::darkSideOn() const
     return m_form.darkSide().shown();
 }
 
+bool MainHooks::planShown() const
+{
+    return m_form.plannedNames().isShown();
+}
+
 void MainHooks::currentRowSelected()
 {
     m_form.showCurrentRow();
@@ -212,14 +220,29 @@ TForm1::TForm1(const std::vector<std::string>& arguments)
     createComponents();
     m_runner.setWindow(m_window, m_fonts.controls());
     m_runner.tableLent = [this](bool lent) {
+        // A list of up to AllRowsKept rows is kept whole, so that every row
+        // read meanwhile (a screen reader, another program) answers; a
+        // longer one keeps the rows in view.
+        constexpr int AllRowsKept = 10000;
+        const bool whole = m_table.rowCount() <= AllRowsKept;
         if (lent)
-            m_gridRows.keep(ListView_GetTopIndex(SG1) + 1, ListView_GetCountPerPage(SG1) + 2,
+            m_gridRows.keep(whole ? 1 : ListView_GetTopIndex(SG1) + 1,
+                whole ? m_table.rowCount() : ListView_GetCountPerPage(SG1) + 2,
                 [this](int column, int row) { return gridText(column, row); });
         else
             m_gridRows.release();
+        if (!lent && m_fieldsMissed) {
+            m_fieldsMissed = false;
+            fieldChanged();
+        }
     };
+    m_runner.runningChanged = [this](bool running) { longCommandRunning(running); };
     m_darkSideLink = std::make_unique<DarkSideLink>(*this);
     m_darkSide = std::make_unique<TForm4>(*m_darkSideLink, m_window, m_fonts.controls());
+    m_planned
+        = std::make_unique<win32face::PlannedNames>(m_table, SG1, [this] { return m_hooks.darkSideOn(); });
+    // The planned names number as the conversion will.
+    m_planned->setNumbering([this] { return core::NumberingSteps(m_table, m_hooks.stemsShareNumbers()); });
     setClientSize(DesignClientWidth, DesignClientHeight);
     Guard([&] { FormCreate(arguments); });
 }
@@ -273,7 +296,8 @@ void TForm1::createComponents()
         WS_TABSTOP | WS_VSCROLL | LVS_REPORT | LVS_OWNERDATA | LVS_SINGLESEL | LVS_SHOWSELALWAYS
             | LVS_NOSORTHEADER,
         130, 0, 280, 275, IDC_SG1, controls, WS_EX_CLIENTEDGE);
-    ListView_SetExtendedListViewStyle(SG1, LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES | LVS_EX_DOUBLEBUFFER);
+    ListView_SetExtendedListViewStyle(
+        SG1, LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES | LVS_EX_DOUBLEBUFFER | LVS_EX_INFOTIP);
     SetWindowSubclass(SG1, GridProc, 0, reinterpret_cast<DWORD_PTR>(this));
     HIMAGELIST rows = ImageList_Create(1, RowHeight, ILC_COLOR, 0, 0);
     ListView_SetImageList(SG1, rows, LVSIL_SMALL);
@@ -386,6 +410,9 @@ void TForm1::setClientSize(int width, int height)
 
 void TForm1::refreshGrid()
 {
+    // The table may change before the planned names are made.
+    if (m_planned)
+        m_planned->tableChanged();
     for (int column = 1; column <= 2; ++column) {
         std::wstring text = Wide(m_table.cell(column, 0));
         LVCOLUMNW header {};
@@ -398,13 +425,18 @@ void TForm1::refreshGrid()
     showCurrentRow();
 }
 
-std::string TForm1::gridText(int column, int row) const
+std::wstring TForm1::gridText(int column, int row)
 {
-    return m_table.cell(column, row);
+    if (column == core::FileTable::Result && m_planned)
+        if (std::optional<std::wstring> planned = m_planned->text(row))
+            return std::move(*planned);
+    return Wide(m_table.cell(column, row));
 }
 
 void TForm1::refreshGridRow(int row)
 {
+    if (m_planned)
+        m_planned->tableChanged();
     ListView_RedrawItems(SG1, row - 1, row - 1);
 }
 
@@ -584,14 +616,9 @@ void TForm1::FormResize()
 
 void TForm1::placePreview()
 {
+    // The settings have put the window in its place.
     if (!Form3)
         return;
-    // The height follows from the width and the proportions.
-    RECT outer {};
-    GetWindowRect(Form3->handle(), &outer);
-    const int width = m_kept.previewWidth > 0 ? m_kept.previewWidth : int(outer.right - outer.left);
-    SetWindowPos(Form3->handle(), nullptr, m_kept.previewLeft, m_kept.previewTop, width,
-        outer.bottom - outer.top, SWP_NOZORDER | SWP_NOACTIVATE);
     Form3->loading().loadPlugins(m_state.PluginFolder);
     Form3->setShown(m_kept.previewShown);
 }
@@ -705,6 +732,7 @@ void TForm1::SameNumber1Click()
     Guard([&] {
         const bool on = !m_hooks.stemsShareNumbers();
         CheckMenuItem(MainMenu1, IDM_SAMENUMBER1, MF_BYCOMMAND | (on ? MF_CHECKED : MF_UNCHECKED));
+        m_planned->numberingChanged();
     });
 }
 
@@ -827,14 +855,35 @@ void TForm1::KV1Click()
         CheckMenuItem(MainMenu1, IDM_K4, MF_BYCOMMAND | (menus.previewChecked ? MF_CHECKED : MF_UNCHECKED));
         CheckMenuItem(
             MainMenu1, IDM_DARKSIDE1, MF_BYCOMMAND | (menus.darkSideChecked ? MF_CHECKED : MF_UNCHECKED));
+        CheckMenuItem(
+            MainMenu1, IDM_PLANVIEW1, MF_BYCOMMAND | (menus.planChecked ? MF_CHECKED : MF_UNCHECKED));
     });
+}
+
+void TForm1::PlanView1Click()
+{
+    Guard([&] { setPlanShown(!m_planned->isShown()); });
+}
+
+void TForm1::setPlanShown(bool shown)
+{
+    CheckMenuItem(MainMenu1, IDM_PLANVIEW1, MF_BYCOMMAND | (shown ? MF_CHECKED : MF_UNCHECKED));
+    m_planned->setShown(shown, EditSidePanel(*this));
+}
+
+void TForm1::fieldChanged()
+{
+    // The edit fields change as the window is made, before the view is.
+    if (m_planned)
+        Guard([&] { m_planned->fieldsChanged(EditSidePanel(*this)); });
 }
 
 // ---- Messages ----
 
 LRESULT CALLBACK TForm1::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    return win32face::DispatchToForm(window, message, wParam, lParam, &TForm1::m_window, &TForm1::handleMessage);
+    return win32face::DispatchToForm(
+        window, message, wParam, lParam, &TForm1::m_window, &TForm1::handleMessage);
 }
 
 LRESULT TForm1::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
@@ -844,6 +893,15 @@ LRESULT TForm1::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     if (m_runner.busy()) {
         switch (message) {
         case WM_COMMAND:
+            // An edit field's change (the side panel written for the
+            // conversion) is followed while the window has the table.
+            if (HIWORD(wParam) != EN_CHANGE || lParam == 0)
+                return 0;
+            if (m_gridRows.kept()) {
+                m_fieldsMissed = true;
+                return 0;
+            }
+            break;
         case WM_INITMENUPOPUP:
         case WM_LBUTTONUP:
         case WM_CLOSE:
@@ -868,6 +926,8 @@ LRESULT TForm1::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         // A menu item or its key (no control), or a button's click.
         if (lParam == 0 || HIWORD(wParam) == BN_CLICKED)
             handleCommand(LOWORD(wParam));
+        else if (HIWORD(wParam) == EN_CHANGE)
+            fieldChanged();
         return 0;
     case WM_NOTIFY:
         return handleNotify(*reinterpret_cast<const NMHDR*>(lParam));
@@ -980,6 +1040,9 @@ void TForm1::handleCommand(int id)
     case IDM_DARKSIDE1:
         DarkSide1Click();
         break;
+    case IDM_PLANVIEW1:
+        PlanView1Click();
+        break;
     default:
         break;
     }
@@ -994,34 +1057,91 @@ LRESULT TForm1::handleNotify(const NMHDR& header)
         auto& info = const_cast<NMLVDISPINFOW&>(reinterpret_cast<const NMLVDISPINFOW&>(header));
         const int row = info.item.iItem + 1;
         if ((info.item.mask & LVIF_TEXT) && row < m_gridRows.rowCount()) {
-            // A box shown from inside the painting would be painted over
-            // and over: a cell that cannot be had (no memory) stays blank.
-            try {
-                m_cellText = Wide(m_gridRows.kept() ? m_gridRows.cell(info.item.iSubItem, row)
-                                                    : gridText(info.item.iSubItem, row));
-            } catch (const std::exception&) {
+            // A cell that cannot be had (no memory) stays blank.
+            const bool had = app::GuardWhilePainting([&] {
+                m_cellText = m_gridRows.kept() ? m_gridRows.cell(info.item.iSubItem, row)
+                                               : gridText(info.item.iSubItem, row);
+            });
+            if (!had)
                 m_cellText.clear();
-            }
             info.item.pszText = m_cellText.data();
         }
         return 0;
     }
-    case NM_CUSTOMDRAW: {
-        auto& draw = const_cast<NMLVCUSTOMDRAW&>(reinterpret_cast<const NMLVCUSTOMDRAW&>(header));
-        if (draw.nmcd.dwDrawStage == CDDS_PREPAINT)
-            return CDRF_NOTIFYITEMDRAW;
-        if (draw.nmcd.dwDrawStage == CDDS_ITEMPREPAINT
-            && static_cast<int>(draw.nmcd.dwItemSpec) + 1 == m_gridRows.currentRow()) {
-            draw.clrText = GetSysColor(COLOR_HIGHLIGHTTEXT);
-            draw.clrTextBk = GetSysColor(COLOR_HIGHLIGHT);
-            // Nor the list view's own highlight or focus frame over it.
-            draw.nmcd.uItemState &= ~(CDIS_SELECTED | CDIS_FOCUS);
-        }
-        return CDRF_DODEFAULT;
-    }
+    case NM_CUSTOMDRAW:
+        return drawGridItem(const_cast<NMLVCUSTOMDRAW&>(reinterpret_cast<const NMLVCUSTOMDRAW&>(header)));
+    case LVN_GETINFOTIPW:
+        gridTip(const_cast<NMLVGETINFOTIPW&>(reinterpret_cast<const NMLVGETINFOTIPW&>(header)));
+        return 0;
     default:
         return 0;
     }
+}
+
+LRESULT TForm1::drawGridItem(NMLVCUSTOMDRAW& draw)
+{
+    const DWORD stage = draw.nmcd.dwDrawStage;
+    if (stage == CDDS_PREPAINT)
+        return CDRF_NOTIFYITEMDRAW;
+    if (stage != CDDS_ITEMPREPAINT && stage != (CDDS_ITEMPREPAINT | CDDS_SUBITEM))
+        return CDRF_DODEFAULT;
+    const int row = static_cast<int>(draw.nmcd.dwItemSpec) + 1;
+    if (row == m_gridRows.currentRow()) {
+        // Drawn as selected, a planned name too: the selection's colours win.
+        draw.clrText = GetSysColor(COLOR_HIGHLIGHTTEXT);
+        draw.clrTextBk = GetSysColor(COLOR_HIGHLIGHT);
+        // Nor the list view's own highlight or focus frame over it.
+        draw.nmcd.uItemState &= ~(CDIS_SELECTED | CDIS_FOCUS);
+    } else if (stage & CDDS_SUBITEM) {
+        // Each cell sets its own colours: the list view keeps the last ones.
+        // While the worker has the table the rows shown keep their texts
+        // and are drawn in the plain colours.
+        draw.clrText = CLR_DEFAULT;
+        draw.clrTextBk = CLR_DEFAULT;
+        if (draw.iSubItem == core::FileTable::Result && !m_gridRows.kept())
+            app::GuardWhilePainting([&] {
+                if (const std::optional<COLORREF> planned = m_planned->colour(row)) {
+                    draw.clrText = *planned;
+                } else if (const std::optional<shell::MarkCellView> mark = shell::MarkCellOf(m_table, row)) {
+                    draw.clrText = win32face::ColourRef(mark->text);
+                    draw.clrTextBk = win32face::ColourRef(mark->background);
+                }
+            });
+    }
+    // The cells are asked for one by one: planned names and marks have colours of their own.
+    return stage == CDDS_ITEMPREPAINT ? CDRF_NOTIFYSUBITEMDRAW : CDRF_DODEFAULT;
+}
+
+void TForm1::gridTip(NMLVGETINFOTIPW& tip)
+{
+    const int row = tip.iItem + 1;
+    if (!tip.pszText || tip.cchTextMax <= 0)
+        return;
+    // Only these cells have a tip: not even a cut name shows its whole text.
+    tip.pszText[0] = L'\0';
+    if (m_gridRows.kept() || row < 1 || row >= m_table.rowCount())
+        return;
+    // A row's tip may come for the row as a whole: the cell is the one under the mouse.
+    int column = tip.iSubItem;
+    if (column == 0) {
+        LVHITTESTINFO hit {};
+        GetCursorPos(&hit.pt);
+        ScreenToClient(SG1, &hit.pt);
+        if (ListView_SubItemHitTest(SG1, &hit) == tip.iItem)
+            column = hit.iSubItem;
+    }
+    if (column != core::FileTable::Result)
+        return;
+    // A tip that cannot be had (no memory) is left out.
+    app::GuardWhilePainting([&] {
+        std::optional<std::wstring> text = m_planned->tip(row);
+        if (!text)
+            if (const std::optional<shell::MarkCellView> mark = shell::MarkCellOf(m_table, row);
+                mark && !mark->reason.empty())
+                text = Wide(mark->reason);
+        if (text)
+            lstrcpynW(tip.pszText, text->c_str(), tip.cchTextMax);
+    });
 }
 
 void TForm1::drawButton2(const DRAWITEMSTRUCT& item)

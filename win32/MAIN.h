@@ -11,6 +11,7 @@
 #include "shell/WindowPlaces.h"
 #include "win32/Fonts.h"
 #include "win32/MessageBoxes.h"
+#include "win32/PlannedNames.h"
 #include "win32/ProgressRunner.h"
 #include "win32/ShownRows.h"
 #include "win32/WorkerCalls.h"
@@ -52,6 +53,8 @@ public:
     // The Edit menu's "拡張子違いは同番号" check mark.
     bool stemsShareNumbers() const override;
     bool darkSideOn() const override;
+    // The View menu's "変換予定表示".
+    bool planShown() const override;
 
 private:
     TForm1& m_form;
@@ -137,15 +140,16 @@ public:
     // The grid follows the table: item count, the rows' texts, the current row.
     void refreshGrid();
     void refreshGridRow(int row);
-    // The text the grid shows in a cell of the table.
-    std::string gridText(int column, int row) const;
+    // The text the grid shows in a cell of the table: a planned name or the cell.
+    std::wstring gridText(int column, int row);
     // Draws the table's current row as the selected one and scrolls it into view.
     void showCurrentRow();
     void setStatusPanelText(int panel, const std::string& text);
 
-    // The places the settings file keeps for the preview (applied when the
-    // window is first shown, taken back at close) and for the DarkSide window
-    // while it is hidden, kept so that a save gives back what a load took.
+    // The preview's and the DarkSide window's places: the ones the settings
+    // gave them (kept reachable), taken back from the preview at close and
+    // from the DarkSide window as it is hidden, so that a save gives back
+    // the places the windows had.
     struct KeptSettings {
         bool previewShown = false;
         int previewLeft = 100, previewTop = 100, previewWidth = 0;
@@ -182,6 +186,14 @@ public:
     bool SG1KeyPress(wchar_t key);
     // The DarkSide window, hidden while DarkSide is off.
     TForm4& darkSide() { return *m_darkSide; }
+    // The View menu's planned names in column 2 (PlannedNames.h).
+    win32face::PlannedNames& plannedNames() { return *m_planned; }
+    void PlanView1Click();
+    // Shows or hides the planned names, the menu's check mark with them.
+    void setPlanShown(bool shown);
+    // A long command starts or ends: the planned names give way meanwhile.
+    // The progress runner calls it around the work it runs.
+    void longCommandRunning(bool running) { m_planned->setSuspended(running); }
     // A row dragged by its handle (column 0) and let go on another row.
     void SG1RowMoved(int from, int to);
 
@@ -194,6 +206,12 @@ private:
     LRESULT handleNotify(const NMHDR& header);
     void handleCommand(int id);
     void drawButton2(const DRAWITEMSTRUCT& item);
+    // SG1's custom drawing: the current row as the selected one, the planned names' colours.
+    LRESULT drawGridItem(NMLVCUSTOMDRAW& draw);
+    // SG1's tooltip of a row: a planned rename's reason to fail, a mark's reason.
+    void gridTip(NMLVGETINFOTIPW& tip);
+    // A keystroke in Edit1, Edit2 or Edit3.
+    void fieldChanged();
     // The table row of the grid under a point of the main window; 0 for none.
     int gridRowAt(POINT point) const;
     // The grid's keys and mouse buttons, before the list view's own: the
@@ -218,7 +236,7 @@ private:
     void FormShow(int showCommand);
     void FormResize();
     void FormClose();
-    // The preview where the settings put it, its plug-ins loaded, shown or not.
+    // The preview (placed by the settings) with its plug-ins loaded, shown or not.
     void placePreview();
     void WMDropFiles(HDROP drop);
 
@@ -236,12 +254,16 @@ private:
     win32face::WorkerWindows m_workerWindows { m_runner, m_hooks, m_hooks, m_dialogs };
     // What the grid draws while the worker has the table.
     win32face::ShownRows m_gridRows { m_table };
+    // The side panel changed while the worker had the table: the planned
+    // names follow once the window has it again.
+    bool m_fieldsMissed = false;
     win32face::DesignFonts m_fonts;
     KeptSettings m_kept;
     std::unique_ptr<core::Journal> m_journal;
     class DarkSideLink;
     std::unique_ptr<DarkSideLink> m_darkSideLink;
     std::unique_ptr<TForm4> m_darkSide;
+    std::unique_ptr<win32face::PlannedNames> m_planned;
     // The shooting times read so far this session.
     std::unique_ptr<platform::ShootingTimes> m_shootingTimes;
     bool m_shown = false;

@@ -54,3 +54,4 @@
 #define IDM_SHOOTINGSORT1 315 // Edit menu "撮影日ソート(&P)"
 #define IDM_SHOOTINGSORT2 316 // popup menu "撮影日ソート"
 #define IDM_SAMENUMBER1 317 // Edit menu "拡張子違いは同番号(&R)", a check mark, off at first
+#define IDM_PLANVIEW1 320 // View menu "変換予定表示(&P)", a check mark, off at first

@@ -5,6 +5,7 @@
 #include "ui/ErrorGuard.h"
 #include "win32/FormClass.h"
 #include "win32/Resources.h"
+#include "win32/Screens.h"
 
 #include <commctrl.h>
 
@@ -98,6 +99,8 @@ void TForm4::Show(int left, int top, int width)
 {
     SetWindowPos(m_window, nullptr, left, top, width > 0 ? width : DesignOuterWidth, DesignOuterHeight,
         SWP_NOZORDER | SWP_NOACTIVATE);
+    // The screens may have changed since the place was taken.
+    win32face::KeepReachable(m_window);
     Guard([&] { FormShow(); });
     ShowWindow(m_window, SW_SHOWNA);
 }

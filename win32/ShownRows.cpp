@@ -14,7 +14,7 @@ void ShownRows::keep(int first, int count, const CellText& text)
     m_currentRow = m_table.currentRow();
     m_first = std::max(first, 0);
     const int last = std::min(m_first + std::max(count, 0), m_rowCount);
-    std::vector<std::string> cells;
+    std::vector<std::wstring> cells;
     cells.reserve(static_cast<size_t>(std::max(last - m_first, 0)) * core::FileTable::ColumnCount);
     for (int row = m_first; row < last; ++row)
         for (int column = 0; column < core::FileTable::ColumnCount; ++column)
@@ -25,10 +25,10 @@ void ShownRows::keep(int first, int count, const CellText& text)
 void ShownRows::release()
 {
     m_kept = false;
-    m_cells = std::vector<std::string>();
+    m_cells = std::vector<std::wstring>();
 }
 
-const std::string& ShownRows::cell(int column, int row) const
+const std::wstring& ShownRows::cell(int column, int row) const
 {
     const size_t index = static_cast<size_t>(row - m_first) * core::FileTable::ColumnCount
         + static_cast<size_t>(column);

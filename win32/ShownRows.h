@@ -15,7 +15,7 @@ namespace win32face {
 class ShownRows {
 public:
     // A cell's text as the grid shows it (table column and row).
-    using CellText = std::function<std::string(int column, int row)>;
+    using CellText = std::function<std::wstring(int column, int row)>;
 
     explicit ShownRows(const core::FileTable& table)
         : m_table(table)
@@ -31,7 +31,7 @@ public:
     int rowCount() const { return m_kept ? m_rowCount : m_table.rowCount(); }
     int currentRow() const { return m_kept ? m_currentRow : m_table.currentRow(); }
     // A kept cell; blank for a row that was not kept.
-    const std::string& cell(int column, int row) const;
+    const std::wstring& cell(int column, int row) const;
 
 private:
     const core::FileTable& m_table;
@@ -39,8 +39,8 @@ private:
     int m_first = 0;
     int m_rowCount = 0;
     int m_currentRow = 0;
-    std::vector<std::string> m_cells; // row by row, every column
-    std::string m_blank;
+    std::vector<std::wstring> m_cells; // row by row, every column
+    std::wstring m_blank;
 };
 
 } // namespace win32face

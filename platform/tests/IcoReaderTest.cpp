@@ -4,7 +4,15 @@
 
 #include "tests/support/TempDir.h"
 #include <gtest/gtest.h>
+
+#ifdef _WIN32
+#include <initguid.h>
+
+#include <objbase.h>
+#include <wincodec.h>
+#else
 #include <png.h>
+#endif
 
 using namespace platform;
 using namespace dibtest;
@@ -60,6 +68,44 @@ Data MaskedDib()
         { { 0x00 }, { 0x80 } });
 }
 
+#ifdef _WIN32
+// A PNG file of 0xAARRGGBB pixels, written by Windows' own imaging component.
+Data Png(int width, int height, const std::vector<uint32_t>& argb)
+{
+    EXPECT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_MULTITHREADED)));
+    IWICImagingFactory* factory = nullptr;
+    IStream* stream = nullptr;
+    IWICBitmapEncoder* encoder = nullptr;
+    IWICBitmapFrameEncode* frame = nullptr;
+    WICPixelFormatGUID format = GUID_WICPixelFormat32bppBGRA;
+    const bool written = SUCCEEDED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
+                             IID_IWICImagingFactory, reinterpret_cast<void**>(&factory)))
+        && SUCCEEDED(CreateStreamOnHGlobal(nullptr, TRUE, &stream))
+        && SUCCEEDED(factory->CreateEncoder(GUID_ContainerFormatPng, nullptr, &encoder))
+        && SUCCEEDED(encoder->Initialize(stream, WICBitmapEncoderNoCache))
+        && SUCCEEDED(encoder->CreateNewFrame(&frame, nullptr)) && SUCCEEDED(frame->Initialize(nullptr))
+        && SUCCEEDED(frame->SetSize(UINT(width), UINT(height))) && SUCCEEDED(frame->SetPixelFormat(&format))
+        && IsEqualGUID(format, GUID_WICPixelFormat32bppBGRA)
+        && SUCCEEDED(frame->WritePixels(UINT(height), UINT(width) * 4, UINT(argb.size() * 4),
+            reinterpret_cast<BYTE*>(const_cast<uint32_t*>(argb.data()))))
+        && SUCCEEDED(frame->Commit()) && SUCCEEDED(encoder->Commit());
+    EXPECT_TRUE(written);
+    Data out;
+    HGLOBAL block = nullptr;
+    if (written && SUCCEEDED(GetHGlobalFromStream(stream, &block))) {
+        STATSTG stat {};
+        stream->Stat(&stat, STATFLAG_NONAME);
+        const auto* bytes = static_cast<const uint8_t*>(GlobalLock(block));
+        out.assign(bytes, bytes + stat.cbSize.QuadPart);
+        GlobalUnlock(block);
+    }
+    for (IUnknown* held : std::initializer_list<IUnknown*> { frame, encoder, stream, factory })
+        if (held)
+            held->Release();
+    CoUninitialize();
+    return out;
+}
+#else
 Data Png(int width, int height, const std::vector<uint32_t>& argb)
 {
     png_image image {};
@@ -74,6 +120,7 @@ Data Png(int width, int height, const std::vector<uint32_t>& argb)
     out.resize(size);
     return out;
 }
+#endif
 
 std::string ErrorText(const Data& file)
 {

@@ -1,14 +1,19 @@
 // The main window in the test's own process: files dropped from the shell
 // (the HGLOBAL block of names the shell hands over), the fonts, the hints,
-// and the long commands on their worker with the progress window.
+// and the long commands on their worker with the progress window, the
+// menus, and the planned names in the grid with their colours and tips.
 
 #include "core/Errors.h"
+#include "core/Marks.h"
 #include "platform/win32/WideText.h"
+#include "shell/MarkCells.h"
 #include "tests/support/TempDir.h"
+#include "win32/Colours.h"
 #include "win32/Fonts.h"
 #include "win32/MAIN.h"
 #include "win32/Resources.h"
 #include "win32/SETDIR.h"
+#include "win32/tests/InProcessForms.h"
 
 #include <commctrl.h>
 #include <gtest/gtest.h>
@@ -30,13 +35,7 @@ namespace {
 
 class InProcessWindow : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        INITCOMMONCONTROLSEX controls { sizeof controls,
-            ICC_LISTVIEW_CLASSES | ICC_BAR_CLASSES | ICC_UPDOWN_CLASS };
-        InitCommonControlsEx(&controls);
-        TForm1::RegisterWindowClass(GetModuleHandleW(nullptr));
-    }
+    static void SetUpTestSuite() { wintest::RegisterForms(); }
 };
 
 // A drop of the paths as the shell makes it: DROPFILES and the names, each
@@ -191,7 +190,8 @@ TEST_F(InProcessWindow, DarkSideMenuItemShowsAndClosesTheWindowWithItsCheckMarkA
     TForm1 form({ folder.write("a.jpg") });
     TForm4& darkSide = form.darkSide();
     const auto viewMenuChecked = [&] {
-        SendMessageW(form.handle(), WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(GetSubMenu(form.MainMenu1, 2)), 2);
+        SendMessageW(
+            form.handle(), WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(GetSubMenu(form.MainMenu1, 2)), 2);
         return (GetMenuState(form.MainMenu1, IDM_DARKSIDE1, MF_BYCOMMAND) & MF_CHECKED) != 0;
     };
     EXPECT_FALSE(GetMenuState(form.MainMenu1, IDM_DARKSIDE1, MF_BYCOMMAND) & MF_GRAYED);
@@ -223,6 +223,269 @@ TEST_F(InProcessWindow, DarkSideMenuItemShowsAndClosesTheWindowWithItsCheckMarkA
     EXPECT_FALSE(darkSide.shown());
     EXPECT_FALSE(viewMenuChecked());
     EXPECT_EQ(form.table().cell(core::FileTable::Result, 0), "変換後");
+}
+
+// The text the grid shows in a cell (column and table row from 1).
+std::wstring GridText(TForm1& form, int column, int row)
+{
+    wchar_t text[512] = {};
+    LVITEMW item {};
+    item.iSubItem = column;
+    item.pszText = text;
+    item.cchTextMax = 512;
+    SendMessageW(form.SG1, LVM_GETITEMTEXTW, static_cast<WPARAM>(row - 1), reinterpret_cast<LPARAM>(&item));
+    return text;
+}
+
+// What the window answers the grid's custom drawing of a cell of column 2:
+// the text colour and whether it asks for each cell of the row.
+struct CellDrawing {
+    COLORREF text;
+    bool cellByCell;
+};
+
+CellDrawing DrawnCell(TForm1& form, int row)
+{
+    NMLVCUSTOMDRAW draw {};
+    draw.nmcd.hdr = { form.SG1, IDC_SG1, static_cast<UINT>(NM_CUSTOMDRAW) };
+    draw.nmcd.dwItemSpec = static_cast<DWORD_PTR>(row - 1);
+    draw.nmcd.dwDrawStage = CDDS_ITEMPREPAINT;
+    const LRESULT item = SendMessageW(form.handle(), WM_NOTIFY, IDC_SG1, reinterpret_cast<LPARAM>(&draw));
+    draw.nmcd.dwDrawStage = CDDS_ITEMPREPAINT | CDDS_SUBITEM;
+    draw.iSubItem = core::FileTable::Result;
+    draw.clrText = RGB(1, 2, 3); // what an earlier cell left
+    SendMessageW(form.handle(), WM_NOTIFY, IDC_SG1, reinterpret_cast<LPARAM>(&draw));
+    return { draw.clrText, (item & CDRF_NOTIFYSUBITEMDRAW) != 0 };
+}
+
+// The tooltip the window gives a cell of column 2; empty for none, even
+// where the list view would show a cut text whole.
+std::wstring CellTip(TForm1& form, int row, int column = core::FileTable::Result)
+{
+    wchar_t text[INFOTIPSIZE] = L"the cell's text";
+    NMLVGETINFOTIPW tip {};
+    tip.hdr = { form.SG1, IDC_SG1, static_cast<UINT>(LVN_GETINFOTIPW) };
+    tip.pszText = text;
+    tip.cchTextMax = INFOTIPSIZE;
+    tip.iItem = row - 1;
+    tip.iSubItem = column;
+    SendMessageW(form.handle(), WM_NOTIFY, IDC_SG1, reinterpret_cast<LPARAM>(&tip));
+    return text;
+}
+
+void SetFields(TForm1& form, const char* fixed, const char* start, const char* digits)
+{
+    SetWindowTextW(form.Edit1, Wide(fixed).c_str());
+    SetWindowTextW(form.Edit2, Wide(start).c_str());
+    SetWindowTextW(form.Edit3, Wide(digits).c_str());
+}
+
+bool PlanChecked(TForm1& form)
+{
+    return GetMenuState(form.MainMenu1, IDM_PLANVIEW1, MF_BYCOMMAND) & MF_CHECKED;
+}
+
+TEST_F(InProcessWindow, PlanViewItemIsAnUncheckedViewMenuItemThatTogglesItsCheckMark)
+{
+    TForm1 form({});
+    // After "イメージ表示", before the separator and "DarkSide".
+    HMENU view = GetSubMenu(form.MainMenu1, 2);
+    EXPECT_EQ(GetMenuItemID(view, 1), static_cast<UINT>(IDM_PLANVIEW1));
+    wchar_t label[64] = {};
+    GetMenuStringW(view, 1, label, 64, MF_BYPOSITION);
+    EXPECT_EQ(std::wstring(label), L"変換予定表示(&P)");
+    EXPECT_EQ(GetMenuItemID(view, 2), 0u); // the separator
+    EXPECT_FALSE(PlanChecked(form));
+    EXPECT_FALSE(form.plannedNames().isShown());
+    for (bool shown : { true, false }) {
+        SendMessageW(form.handle(), WM_COMMAND, IDM_PLANVIEW1, 0);
+        EXPECT_EQ(PlanChecked(form), shown);
+        EXPECT_EQ(form.plannedNames().isShown(), shown);
+        // The menu opening keeps it.
+        SendMessageW(form.handle(), WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(view), 2);
+        EXPECT_EQ(PlanChecked(form), shown);
+    }
+}
+
+// Column 2 as the plan view shows it: the planned names in a muted colour,
+// the renames that will fail in red with their reason as the tooltip, while
+// the table's cells stay blank.
+TEST_F(InProcessWindow, PlanViewShowsThePlannedNamesAndTheRenamesThatWillFail)
+{
+    const COLORREF muted = RGB(128, 128, 128);
+    const COLORREF red = RGB(200, 60, 60);
+    const struct {
+        const char* label;
+        std::vector<std::string> listed;
+        std::vector<std::string> others; // in the folder, not in the list
+        const char* fixed;
+        const char* start;
+        const char* digits;
+        std::vector<const char*> names;
+        std::vector<const char*> reasons; // empty for a rename that will work
+    } cases[] = {
+        { "a name taken outside the list", { "a.jpg", "b.jpg", "c.jpg" }, { "IMG002.jpg" }, "IMG", "1", "3",
+            { "IMG001.jpg", "IMG002.jpg", "IMG003.jpg" }, { "", "同じ名前のファイルがあります", "" } },
+        { "a name a later row still has", { "x.jpg", "y.jpg", "Q01.jpg" }, {}, "Q", "0", "2",
+            { "Q00.jpg", "Q01.jpg", "Q02.jpg" }, { "", "3行目のファイルがこの名前です", "" } },
+        { "an empty new name", { "b.txt", "README" }, {}, "", "1", "0", { ".txt", "（空の名前）" },
+            { "", "ファイル名に使えません" } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        TempDir folder;
+        std::vector<std::string> paths;
+        for (const std::string& name : c.listed)
+            paths.push_back(folder.write(name));
+        for (const std::string& name : c.others)
+            folder.write(name);
+        TForm1 form(paths);
+        SetFields(form, c.fixed, c.start, c.digits);
+        EXPECT_EQ(GridText(form, 2, 2), L""); // off
+        SendMessageW(form.handle(), WM_COMMAND, IDM_PLANVIEW1, 0);
+        for (size_t i = 0; i < c.names.size(); ++i) {
+            const int row = static_cast<int>(i) + 1;
+            SCOPED_TRACE(row);
+            EXPECT_EQ(GridText(form, 2, row), Wide(c.names[i]));
+            EXPECT_EQ(GridText(form, 1, row), Wide(c.listed[i]));
+            EXPECT_EQ(form.table().cell(core::FileTable::Result, row), "");
+            EXPECT_EQ(CellTip(form, row), Wide(c.reasons[i]));
+            const CellDrawing drawn = DrawnCell(form, row);
+            EXPECT_TRUE(drawn.cellByCell);
+            // The current row is drawn as the selected one.
+            EXPECT_EQ(drawn.text,
+                row == form.table().currentRow() ? GetSysColor(COLOR_HIGHLIGHTTEXT)
+                    : *c.reasons[i]              ? red
+                                                 : muted);
+        }
+        EXPECT_FALSE(form.table().isConverted());
+    }
+}
+
+// What the list view paints with the window's colours: a red name in the
+// failing row's cell, grey ones in the others.
+TEST_F(InProcessWindow, PlanViewPaintsTheFailingNameRedAndTheOthersGrey)
+{
+    TempDir folder;
+    TForm1 form({ folder.write("a.jpg"), folder.write("b.jpg"), folder.write("c.jpg") });
+    folder.write("P2.jpg");
+    SetFields(form, "P", "1", "1");
+    SendMessageW(form.handle(), WM_COMMAND, IDM_PLANVIEW1, 0);
+    RECT client;
+    GetClientRect(form.SG1, &client);
+    HDC dc = CreateCompatibleDC(nullptr);
+    BITMAPINFO info {};
+    info.bmiHeader = { sizeof info.bmiHeader, client.right, -client.bottom, 1, 32, BI_RGB, 0, 0, 0, 0, 0 };
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    SendMessageW(form.SG1, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT | PRF_ERASEBKGND);
+    // The pixels of a cell's text: reddish ones and grey ones.
+    const auto inks = [&](int row) {
+        RECT cell {};
+        ListView_GetSubItemRect(form.SG1, row - 1, core::FileTable::Result, LVIR_LABEL, &cell);
+        int red = 0, grey = 0;
+        for (int y = cell.top; y < cell.bottom; ++y)
+            for (int x = cell.left; x < cell.right; ++x) {
+                const COLORREF c = GetPixel(dc, x, y);
+                const int r = GetRValue(c), g = GetGValue(c), b = GetBValue(c);
+                red += r > g + 60 && r > b + 60;
+                grey += r == g && g == b && r > 60 && r < 200;
+            }
+        return std::pair { red, grey };
+    };
+    const auto [failingRed, failingGrey] = inks(2);
+    const auto [plannedRed, plannedGrey] = inks(3);
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    EXPECT_GT(failingRed, 0);
+    EXPECT_EQ(plannedRed, 0);
+    EXPECT_GT(plannedGrey, 0);
+    EXPECT_LT(failingGrey, failingRed);
+}
+
+TEST_F(InProcessWindow, PlanViewFollowsTheFieldsTheNumberingAndTheTableAndGivesWay)
+{
+    TempDir folder;
+    TForm1 form({ folder.write("IMG1.jpg"), folder.write("IMG1.raw"), folder.write("IMG2.jpg") });
+    SendMessageW(form.handle(), WM_COMMAND, IDM_PLANVIEW1, 0);
+    const auto column = [&] {
+        std::vector<std::wstring> texts;
+        for (int row = 1; row < form.table().rowCount(); ++row)
+            texts.push_back(GridText(form, 2, row));
+        return texts;
+    };
+    using Texts = std::vector<std::wstring>;
+    EXPECT_EQ(column(), (Texts { L"001.jpg", L"002.raw", L"003.jpg" }));
+    // Each keystroke.
+    SendMessageW(form.Edit1, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"P"));
+    EXPECT_EQ(column(), (Texts { L"P001.jpg", L"P002.raw", L"P003.jpg" }));
+    SendMessageW(form.Edit2, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"41"));
+    SendMessageW(form.Edit3, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"2"));
+    EXPECT_EQ(column(), (Texts { L"P41.jpg", L"P42.raw", L"P43.jpg" }));
+    // A digit count the conversion would stop on: no plan.
+    SendMessageW(form.Edit3, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"x"));
+    EXPECT_EQ(column(), (Texts { L"", L"", L"" }));
+    SendMessageW(form.Edit3, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"2"));
+
+    // The files of one shot share a number.
+    SendMessageW(form.handle(), WM_COMMAND, IDM_SAMENUMBER1, 0);
+    EXPECT_EQ(column(), (Texts { L"P41.jpg", L"P41.raw", L"P42.jpg" }));
+    SendMessageW(form.handle(), WM_COMMAND, IDM_SAMENUMBER1, 0);
+
+    // A row dragged to the top is planned with its new number.
+    form.SG1RowMoved(3, 1);
+    EXPECT_EQ(column(), (Texts { L"P41.jpg", L"P42.jpg", L"P43.raw" }));
+
+    // While a long command runs, and while DarkSide is on, column 2 is the table's.
+    form.longCommandRunning(true);
+    EXPECT_EQ(column(), (Texts { L"", L"", L"" }));
+    EXPECT_EQ(CellTip(form, 2), L"");
+    EXPECT_EQ(DrawnCell(form, 2).text, CLR_DEFAULT);
+    form.longCommandRunning(false);
+    EXPECT_EQ(GridText(form, 2, 1), L"P41.jpg");
+
+    // Off: the table's cells again, drawn in the default colour.
+    SendMessageW(form.handle(), WM_COMMAND, IDM_PLANVIEW1, 0);
+    EXPECT_EQ(column(), (Texts { L"", L"", L"" }));
+    EXPECT_EQ(DrawnCell(form, 2).text, CLR_DEFAULT);
+
+    // DarkSide's column 2 is where files go: no plan there.
+    SendMessageW(form.handle(), WM_COMMAND, IDM_PLANVIEW1, 0);
+    SendMessageW(form.handle(), WM_COMMAND, IDM_DARKSIDE1, 0);
+    ASSERT_TRUE(form.darkSide().shown());
+    EXPECT_EQ(column(), (Texts { L"", L"", L"" }));
+    EXPECT_EQ(CellTip(form, 2), L"");
+}
+
+// Once converted, column 2 is the table's: the done names in the default
+// colour, a failed row's mark with its reason as the tooltip.
+TEST_F(InProcessWindow, ConvertedListShowsItsResultsAndTheMarksTheirReasons)
+{
+    TempDir folder;
+    const std::vector<std::string> files
+        = { folder.write("a.jpg"), folder.write("b.jpg"), folder.write("c.jpg") };
+    TForm1 form(files);
+    SendMessageW(form.handle(), WM_COMMAND, IDM_PLANVIEW1, 0);
+    form.table().setCell(core::FileTable::Result, 1, "P001.jpg");
+    form.table().setFailed(2, core::ConversionErrorMark, { core::FailReason::NameTaken, files[1] });
+    form.table().setCell(core::FileTable::Result, 3, "P003.jpg");
+    form.refreshGrid();
+    ASSERT_TRUE(form.table().isConverted());
+    EXPECT_EQ(GridText(form, 2, 1), L"P001.jpg");
+    EXPECT_EQ(GridText(form, 2, 2), L"変換エラー");
+    EXPECT_EQ(CellTip(form, 2), L"同じ名前のファイルがあります。");
+    EXPECT_EQ(CellTip(form, 3), L"");
+    EXPECT_EQ(CellTip(form, 2, core::FileTable::Name), L"");
+    EXPECT_EQ(DrawnCell(form, 3).text, CLR_DEFAULT);
+    // The mark stands out as in the other face, the plan view on or off.
+    const COLORREF markColour = win32face::ColourRef(shell::MarkCellOf(form.table(), 2)->text);
+    EXPECT_NE(markColour, CLR_DEFAULT);
+    EXPECT_EQ(DrawnCell(form, 2).text, markColour);
+    SendMessageW(form.handle(), WM_COMMAND, IDM_PLANVIEW1, 0);
+    EXPECT_EQ(DrawnCell(form, 2).text, markColour);
+    EXPECT_EQ(CellTip(form, 2), L"同じ名前のファイルがあります。");
 }
 
 // ---- Long commands ----
@@ -280,13 +543,6 @@ std::vector<std::string> ManyFiles(const TempDir& folder, int count)
     return paths;
 }
 
-std::wstring GridCell(const TForm1& form, int column, int row)
-{
-    wchar_t text[256] = {};
-    ListView_GetItemText(form.SG1, row - 1, column, text, 256);
-    return text;
-}
-
 class LongCommand : public InProcessWindow { };
 
 // The conversion runs on its worker while a second thread answers the
@@ -302,15 +558,22 @@ TEST_F(LongCommand, CancelStopsTheConversionWithTheFilesDoneRenamedAndTheRestUnt
     ShowWindow(form.handle(), SW_SHOWNOACTIVATE);
     SetWindowTextW(form.Edit1, L"P");
     SetWindowTextW(form.Edit3, L"4");
+    // The planned names give way while the work runs.
+    SendMessageW(form.handle(), WM_COMMAND, IDM_PLANVIEW1, 0);
+    ASSERT_EQ(GridText(form, core::FileTable::Result, 2), L"P0002.jpg");
     win32face::ProgressRunner& runner = form.progressRunner();
     runner.setDelay(std::chrono::milliseconds(1));
     std::vector<bool> running;
-    runner.runningChanged = [&](bool on) { running.push_back(on); };
+    const auto planView = runner.runningChanged;
+    runner.runningChanged = [&](bool on) {
+        running.push_back(on);
+        planView(on);
+    };
 
     const DWORD thread = GetCurrentThreadId();
     struct Seen {
         bool asked = false, answered = false, mainEnabled = true, cancelled = false;
-        std::wstring caption, label, button;
+        std::wstring caption, label, button, planned;
     } seen;
     std::thread driver([&] {
         const HWND box = WaitForWindowOf(thread, L"#32770");
@@ -326,6 +589,7 @@ TEST_F(LongCommand, CancelStopsTheConversionWithTheFilesDoneRenamedAndTheRestUnt
         seen.answered
             = SendMessageTimeoutW(form.handle(), WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &answer) != 0;
         seen.mainEnabled = IsWindowEnabled(form.handle());
+        seen.planned = GridText(form, core::FileTable::Result, 2);
         seen.caption = TextOf(dialog);
         seen.button = TextOf(GetDlgItem(dialog, IDCANCEL));
         for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
@@ -340,6 +604,7 @@ TEST_F(LongCommand, CancelStopsTheConversionWithTheFilesDoneRenamedAndTheRestUnt
     ASSERT_TRUE(seen.cancelled);
     EXPECT_TRUE(seen.answered);
     EXPECT_FALSE(seen.mainEnabled);
+    EXPECT_EQ(seen.planned, L"");
     EXPECT_EQ(seen.caption, L"ファイル名一括変更ツール Renumbra");
     EXPECT_EQ(seen.button, L"キャンセル");
     EXPECT_EQ(seen.label.rfind(L"変換中 ", 0), 0u) << platform::win32::Narrow(seen.label);
@@ -357,8 +622,8 @@ TEST_F(LongCommand, CancelStopsTheConversionWithTheFilesDoneRenamedAndTheRestUnt
     char name[16];
     std::snprintf(name, sizeof name, "P%04d.jpg", done);
     EXPECT_EQ(form.table().cell(core::FileTable::Result, done), name);
-    EXPECT_EQ(GridCell(form, core::FileTable::Result, done), Wide(name));
-    EXPECT_EQ(GridCell(form, core::FileTable::Result, done + 1), L"");
+    EXPECT_EQ(GridText(form, core::FileTable::Result, done), Wide(name));
+    EXPECT_EQ(GridText(form, core::FileTable::Result, done + 1), L"");
     for (int r = done + 1; r <= Count; ++r)
         ASSERT_EQ(form.table().cell(core::FileTable::Result, r), "") << r;
     const std::vector<std::string> names = NamesIn(folder.path());
@@ -502,7 +767,11 @@ TEST_F(LongCommand, ErrorsCrossBackToTheThreadThatAskedAndTheWindowIsFreedAgain)
     ShowWindow(form.handle(), SW_SHOWNOACTIVATE);
     win32face::ProgressRunner& runner = form.progressRunner();
     std::vector<bool> running;
-    runner.runningChanged = [&](bool on) { running.push_back(on); };
+    const auto planView = runner.runningChanged;
+    runner.runningChanged = [&](bool on) {
+        running.push_back(on);
+        planView(on);
+    };
     const DWORD windowThread = GetCurrentThreadId();
     DWORD workedOn = 0, calledOn = 0;
     bool carried = false, heldDuring = false;

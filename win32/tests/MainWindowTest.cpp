@@ -8,6 +8,7 @@
 #include "platform/win32/WideText.h"
 #include "tests/support/TempDir.h"
 #include "win32/Resources.h"
+#include "win32/tests/Pictures.h"
 #include "win32/tests/ProgramDriver.h"
 
 #include <commctrl.h>
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <memory>
 
@@ -328,6 +330,49 @@ TEST_F(MainWindow, FilesOfOneShotShareANumberWhileTheOptionIsOnAndItIsKept)
     convert(*program);
 }
 
+TEST_F(MainWindow, PlannedNamesShowUntilTheConversionAndTheOptionIsKept)
+{
+    // Never on: the settings file has no word of it.
+    auto program = start();
+    EXPECT_EQ(program->close(), 0u);
+    EXPECT_EQ(settings().find("[PLAN VIEW]"), std::string::npos) << settings();
+
+    ASSERT_TRUE(CreateDirectoryW(Wide(folder / "photos").c_str(), nullptr));
+    const std::string photos = folder / "photos";
+    const std::vector<std::string> files = { photos + "\\a.jpg", photos + "\\b.jpg", photos + "\\P002.jpg" };
+    for (const std::string& file : files)
+        writeFile(file, file);
+    // P002.jpg is not in the list: row 2's rename will fail.
+    program = start({ files[0], files[1] });
+    program->setText(IDC_EDIT1, "P");
+    EXPECT_EQ(program->gridCell(2, 1), ""); // off at first
+    program->choose(IDM_PLANVIEW1);
+    ASSERT_TRUE(WaitFor([&] { return program->gridCell(2, 1) == "P001.jpg"; }));
+    EXPECT_EQ(program->gridCell(2, 2), "P002.jpg");
+    program->setText(IDC_EDIT2, "5");
+    EXPECT_EQ(program->gridCell(2, 2), "P006.jpg");
+    program->setText(IDC_EDIT2, "1");
+
+    // The question counts the renames that will fail; then column 2 holds
+    // what was done.
+    program->click(IDC_BUTTON2);
+    AnswerBox(*program, "最終確認", "P001.jpg の様に変換します。\nよろしいですか？\n（1件は変換できません）",
+        IDYES);
+    ASSERT_TRUE(WaitFor([&] { return program->gridCell(2, 2) == "変換エラー"; }));
+    EXPECT_EQ(program->gridCell(2, 1), "P001.jpg");
+    EXPECT_EQ(NamesIn(photos), (std::vector<std::string> { "P001.jpg", "P002.jpg", "b.jpg" }));
+    EXPECT_EQ(program->close(), 0u);
+    EXPECT_NE(settings().find("[PLAN VIEW]\nSHOW=1"), std::string::npos) << settings();
+
+    // The next start shows the plan at once.
+    program = start({ files[1] });
+    EXPECT_TRUE(WaitFor([&] { return program->gridCell(2, 1) == "001.jpg"; }));
+    program->choose(IDM_PLANVIEW1);
+    ASSERT_TRUE(WaitFor([&] { return program->gridCell(2, 1).empty(); }));
+    EXPECT_EQ(program->close(), 0u);
+    EXPECT_NE(settings().find("[PLAN VIEW]\nSHOW=0"), std::string::npos) << settings();
+}
+
 // Every way of closing the main window saves the settings and ends the program.
 struct CloseCase {
     const char* name;
@@ -371,6 +416,140 @@ TEST_F(MainWindow, UnwritableSettingsFileIsReportedAndTheProgramStillEnds)
     EXPECT_TRUE(program->waitForExit());
     SetFileAttributesW(Wide(folder / "Renumbra.ini").c_str(), FILE_ATTRIBUTE_NORMAL);
     EXPECT_EQ(settings(), "[SCALE]\r\nSCALE=3\r\n");
+}
+
+// The work area of the primary screen (the whole Wine desktop but what its
+// task bar takes).
+RECT PrimaryWorkArea()
+{
+    MONITORINFO info {};
+    info.cbSize = sizeof info;
+    GetMonitorInfoW(MonitorFromPoint({ 0, 0 }, MONITOR_DEFAULTTOPRIMARY), &info);
+    return info.rcWork;
+}
+
+// The places from the settings file that the three windows take: a place
+// that leaves a window reachable (its title strip, 100 by 40, on the
+// screen) is kept exactly, even partly off the screen; one that does not is
+// moved just so far that the window lies within the screen; sizes are cut
+// to the screen. What is saved is the place each window took.
+TEST_F(MainWindow, PlacesFromTheSettingsKeepEveryWindowReachable)
+{
+    const RECT area = PrimaryWorkArea();
+    ASSERT_GT(area.right - area.left, 600);
+    const auto at = [](long value) { return std::to_string(value); };
+    constexpr int Any = INT_MIN; // anywhere that keeps the window reachable
+    constexpr int Flush = INT_MIN + 1; // the frame flush with the screen's far edge
+    // The narrowest a side window is made, or the system's least width of
+    // a sizable window when that is more.
+    const int least = std::max(100, GetSystemMetrics(SM_CXMINTRACK));
+    struct Frame {
+        int left, top, width, height;
+    };
+    const struct {
+        const char* name;
+        std::string locate;
+        Frame main, preview, darkSide;
+        // The main window's client size; 0 for any within its limits.
+        int clientWidth, clientHeight;
+    } cases[] = {
+        { "places and sizes on the screen are kept",
+            "MAINX=20\r\nMAINY=30\r\nMAINH=400\r\nMAINW=500\r\nIMGX=5\r\nIMGY=6\r\nIMGW=408\r\n"
+            "DIRX=7\r\nDIRY=8\r\nDIRW=444\r\n",
+            { 20, 30, Any, Any }, { 5, 6, 408, Any }, { 7, 8, 444, 206 }, 500, 400 },
+        { "partly off the screen but reachable, kept",
+            "MAINX=-30\r\nMAINY=" + at(area.bottom - 40) + "\r\nIMGX=" + at(area.right - 100)
+                + "\r\nIMGY=0\r\nDIRX=" + at(area.left - 228) + "\r\nDIRY=" + at(area.top)
+                + "\r\nDIRW=328\r\n",
+            { -30, int(area.bottom) - 40, Any, Any }, { int(area.right) - 100, Any, Any, Any },
+            { int(area.left) - 228, int(area.top), 328, 206 }, 410, 295 },
+        { "too little on the screen, moved just so far",
+            "MAINX=" + at(area.right - 99) + "\r\nMAINY=" + at(area.bottom - 39)
+                + "\r\nIMGX=-3000\r\nIMGY=-3000\r\nDIRX=" + at(area.left - 229)
+                + "\r\nDIRY=5000\r\nDIRW=328\r\n",
+            { Flush, Flush, Any, Any }, { int(area.left), int(area.top), Any, Any },
+            { int(area.left), Flush, 328, 206 }, 410, 295 },
+        { "a screen that is gone",
+            "MAINX=5000\r\nMAINY=-5000\r\nIMGX=-2147483648\r\nIMGY=2147483647\r\nDIRX=2147483647\r\n"
+            "DIRY=2147483647\r\n",
+            { Flush, int(area.top), Any, Any }, { int(area.left), Flush, Any, Any },
+            { Flush, Flush, Any, 206 }, 410, 295 },
+        { "sizes too large for the screen are cut to it",
+            "MAINX=0\r\nMAINY=0\r\nMAINH=2147483647\r\nMAINW=2147483647\r\n"
+            "IMGX=0\r\nIMGY=0\r\nIMGW=2147483647\r\nDIRX=0\r\nDIRY=0\r\nDIRW=2147483647\r\n",
+            { 0, 0, Any, int(area.bottom - area.top) }, { 0, 0, Any, Any },
+            { 0, 0, int(area.right - area.left), 206 }, 600, 0 },
+        { "the smallest sizes are the least each window takes",
+            "MAINX=0\r\nMAINY=0\r\nMAINH=-2147483648\r\nMAINW=0\r\n"
+            "IMGX=0\r\nIMGY=0\r\nIMGW=-2147483648\r\nDIRX=0\r\nDIRY=0\r\nDIRW=0\r\n",
+            { 0, 0, Any, Any }, { 0, 0, least, Any }, { 0, 0, least, 206 }, 410, 295 },
+    };
+    const auto check = [&](HWND window, const Frame& expected) {
+        RECT outer {};
+        GetWindowRect(window, &outer);
+        const std::string frame = at(outer.left) + "," + at(outer.top) + " " + at(outer.right - outer.left)
+            + "x" + at(outer.bottom - outer.top);
+        // Reachable, and within the screen's size.
+        const long stripWidth = std::min(outer.right, area.right) - std::max(outer.left, area.left);
+        const long stripHeight = std::min(outer.top + 40, area.bottom) - std::max(outer.top, area.top);
+        EXPECT_TRUE(stripWidth >= 100 && stripHeight >= 40) << frame;
+        EXPECT_LE(outer.right - outer.left, area.right - area.left) << frame;
+        EXPECT_LE(outer.bottom - outer.top, area.bottom - area.top) << frame;
+        const auto side = [&](int want, long value, long far, long extent) {
+            if (want == Flush) {
+                EXPECT_EQ(value + extent, far) << frame;
+            } else if (want != Any) {
+                EXPECT_EQ(value, want) << frame;
+            }
+        };
+        side(expected.left, outer.left, area.right, outer.right - outer.left);
+        side(expected.top, outer.top, area.bottom, outer.bottom - outer.top);
+        side(expected.width, outer.right - outer.left, 0, 0);
+        side(expected.height, outer.bottom - outer.top, 0, 0);
+        return outer;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(folder / "Renumbra.ini", "[IMG VIEW]\r\nIMGFLG=1\r\n[LOCATE]\r\n" + c.locate);
+        auto program = start();
+        const HWND preview = program->waitForWindow(L"TForm3");
+        ASSERT_TRUE(preview);
+        program->choose(IDM_DARKSIDE1);
+        const HWND darkSide = program->waitForWindow(L"TForm4");
+        ASSERT_TRUE(darkSide);
+        RECT main, taken;
+        {
+            SCOPED_TRACE("main window");
+            main = check(program->window(), c.main);
+            GetClientRect(program->window(), &taken);
+            if (c.clientWidth) {
+                EXPECT_EQ(taken.right, c.clientWidth);
+            }
+            if (c.clientHeight) {
+                EXPECT_EQ(taken.bottom, c.clientHeight);
+            }
+            EXPECT_GE(taken.right, 410);
+            EXPECT_LE(taken.right, 600);
+            EXPECT_GE(taken.bottom, 295);
+        }
+        RECT previewFrame, darkSideFrame;
+        {
+            SCOPED_TRACE("preview");
+            previewFrame = check(preview, c.preview);
+        }
+        {
+            SCOPED_TRACE("DarkSide");
+            darkSideFrame = check(darkSide, c.darkSide);
+        }
+        EXPECT_EQ(program->close(), 0u);
+        const std::string ini = settings();
+        for (const std::string& line :
+            { "MAINX=" + at(main.left), "MAINY=" + at(main.top), "MAINH=" + at(taken.bottom),
+                "MAINW=" + at(taken.right), "IMGX=" + at(previewFrame.left), "IMGY=" + at(previewFrame.top),
+                "IMGW=" + at(previewFrame.right - previewFrame.left), "DIRX=" + at(darkSideFrame.left),
+                "DIRY=" + at(darkSideFrame.top), "DIRW=" + at(darkSideFrame.right - darkSideFrame.left) })
+            EXPECT_NE(ini.find(line + "\r\n"), std::string::npos) << line << " in\n" << ini;
+    }
 }
 
 // A settings file over the reading limit: the defaults apply, the user
@@ -777,6 +956,22 @@ TEST_F(MainWindow, PreviewShowsTheFirstFileThroughWicBesideTheProgram)
     const std::string ini = settings();
     for (const char* line : { "IMGFLG=1", "IMGX=40", "IMGY=50", "IMGW=408" })
         EXPECT_NE(ini.find(line), std::string::npos) << line << " in\n" << ini;
+}
+
+// The program closes at once and cleanly while its preview's worker is
+// reading the next row's large picture ahead.
+TEST_F(MainWindow, ClosingWhileThePreviewReadsAheadEndsTheProgram)
+{
+    TempDir files;
+    const std::string first = files.write("a.bmp", wintest::Bmp(40, 20, 0, 0));
+    files.write("b.bmp", wintest::Bmp(5000, 4000, 0, 0));
+    writeFile(folder / "Renumbra.ini", "[IMG VIEW]\r\nIMGFLG=1\r\n");
+    auto program = start({ first, files / "b.bmp" });
+    const HWND preview = program->waitForWindow(L"TForm3");
+    ASSERT_TRUE(preview);
+    ASSERT_TRUE(WaitFor([&] { return program->text(preview) == first; })) << program->text(preview);
+    EXPECT_EQ(program->close(), 0u);
+    EXPECT_NE(settings().find("IMGFLG=1"), std::string::npos) << settings();
 }
 
 } // namespace
