@@ -220,10 +220,11 @@ TForm1::TForm1(const std::vector<std::string>& arguments)
     createComponents();
     m_runner.setWindow(m_window, m_fonts.controls());
     m_runner.tableLent = [this](bool lent) {
-        // A list of up to AllRowsKept rows is kept whole, so that every row
-        // read meanwhile (a screen reader, another program) answers; a
-        // longer one keeps the rows in view.
-        constexpr int AllRowsKept = 10000;
+        // A list of up to AllRowsKept rows is kept whole (a copy of a few
+        // milliseconds at each hand-over), so that every row read meanwhile
+        // (a screen reader, another program) answers; a longer one keeps
+        // the rows in view.
+        constexpr int AllRowsKept = 2000;
         const bool whole = m_table.rowCount() <= AllRowsKept;
         if (lent)
             m_gridRows.keep(whole ? 1 : ListView_GetTopIndex(SG1) + 1,
@@ -521,7 +522,8 @@ LRESULT CALLBACK TForm1::GridProc(
     // Keys and the mouse wait while a long command runs (the window shows
     // the rows it showed when the command began).
     if (form.m_runner.busy()
-        && ((message >= WM_KEYFIRST && message <= WM_KEYLAST) || (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST)))
+        && ((message >= WM_KEYFIRST && message <= WM_KEYLAST)
+            || (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST)))
         return 0;
     switch (message) {
     case WM_KEYDOWN:

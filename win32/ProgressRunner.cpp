@@ -24,8 +24,8 @@ namespace {
     HWND Child(HWND parent, const wchar_t* windowClass, const wchar_t* text, DWORD style, RECT place, int id,
         HFONT font)
     {
-        HWND child = CreateWindowExW(0, windowClass, text, WS_CHILD | WS_VISIBLE | style, place.left, place.top,
-            place.right, place.bottom, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+        HWND child = CreateWindowExW(0, windowClass, text, WS_CHILD | WS_VISIBLE | style, place.left,
+            place.top, place.right, place.bottom, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
             GetModuleHandleW(nullptr), nullptr);
         SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
         return child;
@@ -295,13 +295,16 @@ void ProgressRunner::showDialog()
     RECT owner {};
     GetWindowRect(m_window, &owner);
     std::wstring caption(static_cast<size_t>(GetWindowTextLengthW(m_window)) + 1, L'\0');
-    caption.resize(static_cast<size_t>(GetWindowTextW(m_window, caption.data(), static_cast<int>(caption.size()))));
+    caption.resize(
+        static_cast<size_t>(GetWindowTextW(m_window, caption.data(), static_cast<int>(caption.size()))));
     m_dialog = CreateWindowExW(exStyle, DialogClassName, caption.c_str(), style,
-        owner.left + (owner.right - owner.left - width) / 2, owner.top + (owner.bottom - owner.top - height) / 2,
-        width, height, m_window, nullptr, GetModuleHandleW(nullptr), this);
+        owner.left + (owner.right - owner.left - width) / 2,
+        owner.top + (owner.bottom - owner.top - height) / 2, width, height, m_window, nullptr,
+        GetModuleHandleW(nullptr), this);
     if (!m_dialog)
         return; // the work goes on without one
-    m_label = Child(m_dialog, L"STATIC", L"", SS_LEFT | SS_NOPREFIX, { 12, 12, DialogWidth - 24, 16 }, -1, m_font);
+    m_label = Child(
+        m_dialog, L"STATIC", L"", SS_LEFT | SS_NOPREFIX, { 12, 12, DialogWidth - 24, 16 }, -1, m_font);
     m_bar = Child(m_dialog, PROGRESS_CLASSW, L"", 0, { 12, 36, DialogWidth - 24, 18 }, -1, m_font);
     HWND cancel = Child(m_dialog, L"BUTTON", L"キャンセル", WS_TABSTOP | BS_DEFPUSHBUTTON,
         { (DialogWidth - 88) / 2, 66, 88, 26 }, IDCANCEL, m_font);

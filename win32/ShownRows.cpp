@@ -30,8 +30,8 @@ void ShownRows::release()
 
 const std::wstring& ShownRows::cell(int column, int row) const
 {
-    const size_t index = static_cast<size_t>(row - m_first) * core::FileTable::ColumnCount
-        + static_cast<size_t>(column);
+    const size_t index
+        = static_cast<size_t>(row - m_first) * core::FileTable::ColumnCount + static_cast<size_t>(column);
     if (row < m_first || column < 0 || column >= core::FileTable::ColumnCount || index >= m_cells.size())
         return m_blank;
     return m_cells[index];

@@ -17,7 +17,8 @@ namespace win32face {
 // boxes and the open dialog with the windows taking input again.
 class WorkerWindows : public core::ListView, public core::ListModes, public core::Dialogs {
 public:
-    WorkerWindows(const ProgressRunner& runner, core::ListView& view, core::ListModes& modes, core::Dialogs& dialogs)
+    WorkerWindows(
+        const ProgressRunner& runner, core::ListView& view, core::ListModes& modes, core::Dialogs& dialogs)
         : m_runner(runner)
         , m_view(view)
         , m_modes(modes)

@@ -628,7 +628,8 @@ TEST_F(LongCommand, CancelStopsTheConversionWithTheFilesDoneRenamedAndTheRestUnt
         ASSERT_EQ(form.table().cell(core::FileTable::Result, r), "") << r;
     const std::vector<std::string> names = NamesIn(folder.path());
     ASSERT_EQ(names.size(), size_t(Count));
-    EXPECT_EQ(std::count_if(names.begin(), names.end(), [](const std::string& n) { return n[0] == 'P'; }), done);
+    EXPECT_EQ(
+        std::count_if(names.begin(), names.end(), [](const std::string& n) { return n[0] == 'P'; }), done);
     EXPECT_TRUE(testsupport::exists(folder / "f2999.jpg"));
 
     // The undo, a command of its own, runs to its end.
