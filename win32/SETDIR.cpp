@@ -263,6 +263,10 @@ LRESULT TForm4::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
             Guard([&] { FormResize(); });
         return 0;
     case WM_CLOSE:
+        // Held back while a long command runs: leaving DarkSide would empty
+        // the file table under the work.
+        if (!IsWindowEnabled(m_window))
+            return 0;
         // Hidden, not destroyed: the table lives for the whole run.
         Guard([&] { endEdit(true); });
         Guard([&] { FormClose(); });

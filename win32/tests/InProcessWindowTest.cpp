@@ -712,12 +712,18 @@ TEST_F(LongCommand, CancelledMoveToAnotherDiskLeavesTheFileWhereItWas)
     win32face::ProgressRunner& runner = form.progressRunner();
     runner.setDelay(std::chrono::milliseconds(0));
     std::wstring label;
+    bool stayed = false;
     runner.dialogShown = [&](HWND dialog) {
         label = TextOf(GetWindow(dialog, GW_CHILD));
+        // Leaving DarkSide now would empty the table under the move.
+        SendMessageW(form.darkSide().handle(), WM_CLOSE, 0, 0);
+        stayed = form.darkSide().shown();
         SendMessageW(GetDlgItem(dialog, IDCANCEL), BM_CLICK, 0, 0);
     };
     SendMessageW(form.SG1, WM_CHAR, L'1', 1);
     EXPECT_EQ(label, L"移動中 0 / 32 MB");
+    EXPECT_TRUE(stayed);
+    EXPECT_EQ(form.table().cell(core::FileTable::Name, 2), "next.jpg");
     EXPECT_TRUE(testsupport::IsRegularFile(big));
     EXPECT_TRUE(NamesIn(other.path()).empty());
     EXPECT_EQ(form.table().cell(core::FileTable::Result, 1), "");
