@@ -20,8 +20,8 @@ inline void RegisterFormClass(
 }
 
 // The form a window's messages go to: the one its creation named, kept in
-// the window's user data from WM_NCCREATE on; null before that and once the
-// form has let go of the window.
+// the window's user data from WM_NCCREATE to WM_NCDESTROY; null before and
+// after.
 template <class Form> Form* FormOf(HWND window, UINT message, LPARAM lParam)
 {
     if (message == WM_NCCREATE) {
@@ -33,8 +33,8 @@ template <class Form> Form* FormOf(HWND window, UINT message, LPARAM lParam)
 }
 
 // Hands a message of a form's window to the form (see FormOf). The form
-// learns its window from the first message, before CreateWindowExW returns;
-// before that, and once the form has let go of its window, the default
+// learns its window from the first message, before CreateWindowExW returns,
+// and lets go of it after WM_NCDESTROY; before and after, the default
 // handling applies.
 template <class Form>
 LRESULT DispatchToForm(HWND window, UINT message, WPARAM wParam, LPARAM lParam, HWND Form::*handle,
@@ -44,7 +44,13 @@ LRESULT DispatchToForm(HWND window, UINT message, WPARAM wParam, LPARAM lParam, 
     if (!form)
         return DefWindowProcW(window, message, wParam, lParam);
     form->*handle = window;
-    return (form->*handler)(message, wParam, lParam);
+    const LRESULT result = (form->*handler)(message, wParam, lParam);
+    if (message == WM_NCDESTROY) {
+        // The window is gone: the form lets go of it.
+        SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+        form->*handle = nullptr;
+    }
+    return result;
 }
 
 } // namespace win32face

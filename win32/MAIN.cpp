@@ -25,6 +25,7 @@
 #include "win32/IMG.h"
 #include "win32/Resources.h"
 #include "win32/SETDIR.h"
+#include "win32/WaitCursor.h"
 
 #include <commctrl.h>
 #include <shellapi.h>
@@ -723,9 +724,8 @@ void TForm1::ShootingSort1Click()
 {
     Guard([&] {
         // The first sort of a large list reads every file's metadata.
-        const HCURSOR old = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+        const win32face::WaitCursor waiting;
         core::SortByShootingTime(list(), *m_shootingTimes);
-        SetCursor(old);
     });
 }
 
@@ -978,10 +978,6 @@ LRESULT TForm1::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_DESTROY:
         PostQuitMessage(0);
-        return 0;
-    case WM_NCDESTROY:
-        SetWindowLongPtrW(m_window, GWLP_USERDATA, 0);
-        m_window = nullptr;
         return 0;
     default:
         return DefWindowProcW(m_window, message, wParam, lParam);

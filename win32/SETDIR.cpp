@@ -272,10 +272,6 @@ LRESULT TForm4::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         Guard([&] { FormClose(); });
         ShowWindow(m_window, SW_HIDE);
         return 0;
-    case WM_NCDESTROY:
-        SetWindowLongPtrW(m_window, GWLP_USERDATA, 0);
-        m_window = nullptr;
-        return 0;
     default:
         return DefWindowProcW(m_window, message, wParam, lParam);
     }
