@@ -1,4 +1,4 @@
-// The Windows main window with N files (real, empty files in one folder):
+// The Windows main window with N files (real, empty files):
 //
 // - start to painted table: the program's start as wWinMain makes it (the
 //   main window TForm1 created with the N paths of its command line, the
@@ -56,15 +56,24 @@ void Require(bool condition, const char* what)
     }
 }
 
-// N empty files named as a camera names them, in the order of their names.
+// N empty files named as a camera names them, in the order of their names,
+// a thousand to a folder as a camera's DCF folders hold them
+// (100MSDCF\DSC00001.JPG, ...). Under Wine every new name costs a pass over
+// its folder's listing: 100,000 files made in one folder would take most of
+// an hour.
 std::vector<std::string> MakeFiles(const testsupport::TempDir& dir, int n)
 {
+    constexpr int FilesPerFolder = 1000;
     std::vector<std::string> paths;
     paths.reserve(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) {
         char name[32];
-        std::snprintf(name, sizeof name, "DSC%05d.JPG", i + 1);
-        paths.push_back(dir / name);
+        std::snprintf(name, sizeof name, "%dMSDCF", 100 + i / FilesPerFolder);
+        const std::string folder = dir / name;
+        if (i % FilesPerFolder == 0)
+            Require(::CreateDirectoryW(platform::win32::Wide(folder).c_str(), nullptr) != 0, "cannot make a folder");
+        std::snprintf(name, sizeof name, "\\DSC%05d.JPG", i + 1);
+        paths.push_back(folder + name);
         const HANDLE file = ::CreateFileW(platform::win32::Wide(paths.back()).c_str(), GENERIC_WRITE, 0,
             nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         Require(file != INVALID_HANDLE_VALUE, "cannot make a file");
