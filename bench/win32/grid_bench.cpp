@@ -1,4 +1,4 @@
-// The Windows main window with N files (real, empty files):
+// The Windows main window with N files (real, empty camera files, CameraFiles.h):
 //
 // - start to painted table: the program's start as wWinMain makes it (the
 //   main window TForm1 created with the N paths of its command line, the
@@ -22,11 +22,8 @@
 //   grid_bench.exe [N] [folder]    (default 100000, the benchmark's build folder)
 
 #include "bench/BenchReport.h"
-
-#include "platform/win32/WideText.h"
-#include "win32/About.h"
-#include "win32/IMG.h"
-#include "win32/MAIN.h"
+#include "bench/win32/CameraFiles.h"
+#include "bench/win32/ProgramWindows.h"
 
 #include "tests/support/TempDir.h"
 
@@ -54,32 +51,6 @@ void Require(bool condition, const char* what)
         std::fprintf(stderr, "grid_bench: %s\n", what);
         std::exit(1);
     }
-}
-
-// N empty files named as a camera names them, in the order of their names,
-// a thousand to a folder as a camera's DCF folders hold them
-// (100MSDCF\DSC00001.JPG, ...). Under Wine every new name costs a pass over
-// its folder's listing: 100,000 files made in one folder would take most of
-// an hour.
-std::vector<std::string> MakeFiles(const testsupport::TempDir& dir, int n)
-{
-    constexpr int FilesPerFolder = 1000;
-    std::vector<std::string> paths;
-    paths.reserve(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i) {
-        char name[32];
-        std::snprintf(name, sizeof name, "%dMSDCF", 100 + i / FilesPerFolder);
-        const std::string folder = dir / name;
-        if (i % FilesPerFolder == 0)
-            Require(::CreateDirectoryW(platform::win32::Wide(folder).c_str(), nullptr) != 0, "cannot make a folder");
-        std::snprintf(name, sizeof name, "\\DSC%05d.JPG", i + 1);
-        paths.push_back(folder + name);
-        const HANDLE file = ::CreateFileW(platform::win32::Wide(paths.back()).c_str(), GENERIC_WRITE, 0,
-            nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-        Require(file != INVALID_HANDLE_VALUE, "cannot make a file");
-        ::CloseHandle(file);
-    }
-    return paths;
 }
 
 // What the grid did for its paints, seen from beside the program's own
@@ -114,31 +85,11 @@ LRESULT CALLBACK CountTextRequests(
     return DefSubclassProc(window, message, wParam, lParam);
 }
 
-// The program's message loop (win32/main.cpp) until nothing is left in the
-// queue and nothing left to paint.
-void RunUntilIdle(TForm1& form)
-{
-    MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-        if (form.translateKey(message))
-            continue;
-        if (form.handle() && IsDialogMessageW(form.handle(), &message))
-            continue;
-        TranslateMessage(&message);
-        DispatchMessageW(&message);
-    }
-    UpdateWindow(form.SG1);
-}
-
-// The program's windows as wWinMain makes them.
-struct Program {
+// The program's windows, their grid's paints counted.
+struct Program : bench::ProgramWindows {
     explicit Program(const std::vector<std::string>& paths)
-        : form(std::make_unique<TForm1>(paths))
-        , preview(std::make_unique<TForm3>())
-        , about(std::make_unique<TForm2>())
+        : ProgramWindows(paths)
     {
-        Form3 = preview.get();
-        Form2 = about.get();
         SetWindowSubclass(form->SG1, CountGridPaints, 1, 0);
         SetWindowSubclass(form->handle(), CountTextRequests, 1, reinterpret_cast<DWORD_PTR>(form->SG1));
     }
@@ -146,12 +97,7 @@ struct Program {
     {
         RemoveWindowSubclass(form->SG1, CountGridPaints, 1);
         RemoveWindowSubclass(form->handle(), CountTextRequests, 1);
-        Form2 = nullptr;
-        Form3 = nullptr;
     }
-    std::unique_ptr<TForm1> form;
-    std::unique_ptr<TForm3> preview;
-    std::unique_ptr<TForm2> about;
 };
 
 // The rows of the first page were asked for by a paint of the grid.
@@ -160,27 +106,16 @@ bool PaintedFromTop(int rowsInView)
     return g_paints.paints > 0 && g_paints.firstRow == 0 && g_paints.lastRow >= rowsInView - 1;
 }
 
-std::string WindowsPath(std::string path)
-{
-    std::replace(path.begin(), path.end(), '/', '\\');
-    return path;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
     const int count = argc > 1 ? std::atoi(argv[1]) : 100000;
-    const std::string base = WindowsPath(argc > 2 ? argv[2] : RENUMBRA_BENCH_DIR);
-    INITCOMMONCONTROLSEX controls { sizeof controls, ICC_LISTVIEW_CLASSES | ICC_BAR_CLASSES | ICC_UPDOWN_CLASS };
-    InitCommonControlsEx(&controls);
-    const HINSTANCE instance = GetModuleHandleW(nullptr);
-    TForm1::RegisterWindowClass(instance);
-    TForm2::RegisterWindowClass(instance);
-    TForm3::RegisterWindowClass(instance);
+    const std::string base = bench::WindowsPath(argc > 2 ? argv[2] : RENUMBRA_BENCH_DIR);
+    bench::RegisterProgramClasses();
 
     const testsupport::TempDir folder(base);
-    const std::vector<std::string> paths = MakeFiles(folder, count);
+    const std::vector<std::string> paths = bench::MakeCameraFiles(folder, count, [](HANDLE) {});
     bench::PrintHeader();
 
     // A first start warms the file system's caches and Wine's classes, as
@@ -195,7 +130,7 @@ int main(int argc, char** argv)
         const double ms = bench::TimeMs([&] {
             program = std::make_unique<Program>(paths);
             program->form->show(SW_SHOWNORMAL);
-            RunUntilIdle(*program->form);
+            bench::RunUntilIdle(*program->form);
         });
         Require(program->form->table().rowCount() == count + 1, "the start lost rows");
         Require(PaintedFromTop(ListView_GetCountPerPage(program->form->SG1)), "the grid was not painted");
@@ -206,7 +141,7 @@ int main(int argc, char** argv)
     // Page Down from the top, a page at a time, as a user holds the key.
     TForm1& form = *program->form;
     SetFocus(form.SG1);
-    RunUntilIdle(form);
+    bench::RunUntilIdle(form);
     const int page = ListView_GetCountPerPage(form.SG1);
     std::vector<double> pages;
     for (int k = 0; k < Pages; ++k) {
@@ -214,7 +149,7 @@ int main(int argc, char** argv)
         g_paints.clear();
         pages.push_back(bench::TimeMs([&] {
             PostMessageW(form.SG1, WM_KEYDOWN, VK_NEXT, 0);
-            RunUntilIdle(form);
+            bench::RunUntilIdle(form);
         }));
         Require(ListView_GetTopIndex(form.SG1) > top, "Page Down did not scroll");
         Require(g_paints.paints > 0 && g_paints.lastRow >= ListView_GetTopIndex(form.SG1) + page - 1,

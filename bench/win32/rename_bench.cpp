@@ -1,26 +1,27 @@
 // Times the Windows program's conversion and undo of N files (in folders of
-// a thousand, see FilesPerFolder) against a bare MoveFileExW loop making the same renames, in the same
+// a thousand, see CameraFiles.h) against a bare MoveFileExW loop making the same renames, in the same
 // process under the same Wine.
 //
-// The program's side is what the main window's Button2Click and the Undo
-// menu item run: the core's commands over the Windows platform layer, with
-// the journal of conversions written (in a folder beside the files, on the
-// same drive), the confirmation answered yes. The baseline is the fastest
+// The program's side is the real main window TForm1, started with the files
+// on its command line: its Button2Click and its Undo menu item (KU1Click),
+// each until the message loop is idle and the grid repainted, the core's
+// commands over the Windows platform layer with the journal of conversions
+// written beside the program (on the same drive), the confirmation box
+// answered Yes as soon as it is shown. The baseline is the fastest
 // way to make the same renames: one MoveFileExW(from, to, 0) a file (it
 // never replaces, as the program's move), from names made before the clock
 // starts; the conversion forward, the undo backward, as the program runs them.
 //
-//   rename_bench.exe [folder]   (default: the benchmark's build folder, on Z:)
+//   rename_bench.exe [folder [N...]]   (default: the benchmark's build folder
+//                                      on Z:; 1,000, 10,000 and 100,000 files)
 
-#include "bench/AnswerYes.h"
 #include "bench/BenchReport.h"
+#include "bench/win32/CameraFiles.h"
+#include "bench/win32/ProgramWindows.h"
 
-#include "core/Conversion.h"
 #include "core/FileTable.h"
 #include "core/Journal.h"
-#include "core/ListContext.h"
-#include "core/Loading.h"
-#include "core/Undo.h"
+#include "platform/ExecutablePath.h"
 #include "platform/win32/WideText.h"
 
 #include "tests/support/TempDir.h"
@@ -32,6 +33,7 @@
 #include <cstdlib>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -55,41 +57,22 @@ void Require(bool condition, const char* what)
     }
 }
 
-// Files to a folder, as a camera's DCF folders (100MSDCF, 101MSDCF, ...)
-// hold them. Under Wine every new name costs a pass over its folder's
-// listing (no other file may have it in another letter case), so that a
-// rename in a folder of 100,000 files takes about a second and the figures
-// would take days; both sides pay the same pass for the same names.
-constexpr int FilesPerFolder = 1000;
-
-// N empty files named as a camera names them (100MSDCF\DSC00001.JPG, ...),
-// last written over twenty years, listed folder by folder, shuffled within
-// each so that the list order is not the order of their names.
+// N empty camera files (MakeCameraFiles), last written over twenty years,
+// listed folder by folder, shuffled within each so that the list order is
+// not the order of their names.
 std::vector<std::string> MakeFiles(const testsupport::TempDir& dir, int n)
 {
     std::mt19937 random(20261231u + static_cast<unsigned>(n));
     std::uniform_int_distribution<long long> seconds(946684800LL, 1577836800LL);
-    std::vector<std::string> paths;
-    paths.reserve(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i) {
-        char name[32];
-        std::snprintf(name, sizeof name, "%dMSDCF", 100 + i / FilesPerFolder);
-        const std::string folder = dir / name;
-        if (i % FilesPerFolder == 0)
-            Require(::CreateDirectoryW(Wide(folder).c_str(), nullptr) != 0, "cannot make a folder");
-        std::snprintf(name, sizeof name, "\\DSC%05d.JPG", i + 1);
-        paths.push_back(folder + name);
-        const HANDLE file = ::CreateFileW(Wide(paths.back()).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-            FILE_ATTRIBUTE_NORMAL, nullptr);
-        Require(file != INVALID_HANDLE_VALUE, "cannot make a file");
+    std::vector<std::string> paths = bench::MakeCameraFiles(dir, n, [&](HANDLE file) {
         // 100-ns ticks since 1601.
         const unsigned long long ticks = (seconds(random) + 11644473600ULL) * 10000000ULL;
         const FILETIME written { static_cast<DWORD>(ticks), static_cast<DWORD>(ticks >> 32) };
         Require(::SetFileTime(file, nullptr, &written, &written) != 0, "cannot set a file's time");
-        ::CloseHandle(file);
-        if ((i + 1) % FilesPerFolder == 0 || i + 1 == n)
-            std::shuffle(paths.begin() + (i / FilesPerFolder) * FilesPerFolder, paths.end(), random);
-    }
+    });
+    for (size_t first = 0; first < paths.size(); first += bench::FilesPerFolder)
+        std::shuffle(paths.begin() + static_cast<long>(first),
+            paths.begin() + static_cast<long>(std::min(paths.size(), first + bench::FilesPerFolder)), random);
     return paths;
 }
 
@@ -129,28 +112,74 @@ void MoveAll(const std::vector<std::wstring>& from, const std::vector<std::wstri
     }
 }
 
-// The list and what the commands need around it, as the main window holds
-// them; its journal is written in `journalFolder`.
-struct Session {
-    explicit Session(const std::string& journalFolder)
-        : journal(std::vector<std::string> { journalFolder })
+// Answers every message box of this thread with Yes as soon as it is
+// active, and counts them: a command that asks its one question, not one
+// that refuses with a notice, makes a figure.
+class AnswerBoxes {
+public:
+    AnswerBoxes()
+        : m_hook(SetWindowsHookExW(WH_CBT, Hook, nullptr, GetCurrentThreadId()))
     {
+        Require(m_hook != nullptr, "cannot hook the message boxes");
     }
-    core::FileTable table;
-    core::ListState state;
-    core::ListView view;
-    core::ListModes modes;
-    core::Progress progress;
-    core::Journal journal;
-    bench::AnswerYes dialogs;
-    core::ListContext context() { return { table, state, view, modes, dialogs, progress, journal }; }
-};
+    ~AnswerBoxes() { UnhookWindowsHookEx(m_hook); }
+    AnswerBoxes(const AnswerBoxes&) = delete;
+    AnswerBoxes& operator=(const AnswerBoxes&) = delete;
+    static int boxes;
 
-bool BenchConvertAndUndo(const testsupport::TempDir& dir, const std::vector<std::string>& paths)
+private:
+    static LRESULT CALLBACK Hook(int code, WPARAM wParam, LPARAM lParam)
+    {
+        if (code == HCBT_ACTIVATE) {
+            const HWND window = reinterpret_cast<HWND>(wParam);
+            wchar_t windowClass[16] = {};
+            GetClassNameW(window, windowClass, 16);
+            if (std::wstring_view(windowClass) == L"#32770") {
+                ++boxes;
+                PostMessageW(window, WM_COMMAND, IDYES, 0);
+            }
+        }
+        return CallNextHookEx(nullptr, code, wParam, lParam);
+    }
+    HHOOK m_hook;
+};
+int AnswerBoxes::boxes = 0;
+
+// Runs one of the main window's commands as a click or a menu item runs
+// it, until the message loop is idle again (the grid repainted); false
+// when it asked anything but its one question.
+bool Command(TForm1& form, void (TForm1::*command)())
+{
+    AnswerBoxes::boxes = 0;
+    (form.*command)();
+    bench::RunUntilIdle(form);
+    return AnswerBoxes::boxes == 1;
+}
+
+// The journal the main window writes beside the program: each count starts
+// without one, as a first conversion does.
+void RemoveJournal()
+{
+    const std::string folder = platform::ExecutableFolder();
+    for (const char* name : { core::Journal::FileName, core::Journal::SetAsideName })
+        ::DeleteFileW(Wide(folder + name).c_str());
+}
+
+bool BenchConvertAndUndo(const std::vector<std::string>& paths)
 {
     const std::vector<std::string> converted = ConvertedPaths(paths);
     const std::vector<std::wstring> wideFrom = WidePaths(paths), wideTo = WidePaths(converted);
-    const testsupport::TempDir journalFolder(dir.path());
+    RemoveJournal();
+    const AnswerBoxes answers;
+    // The program started with the files on its command line, its side panel filled in.
+    bench::ProgramWindows program(paths);
+    TForm1& form = *program.form;
+    form.show(SW_SHOWNORMAL);
+    bench::RunUntilIdle(form);
+    Require(form.table().rowCount() == static_cast<int>(paths.size()) + 1, "the start lost rows");
+    SetWindowTextW(form.Edit1, L"P");
+    SetWindowTextW(form.Edit2, L"1");
+    SetWindowTextW(form.Edit3, L"6");
     bench::Pairs convert, undo;
     for (int round = 0; round < Rounds(paths.size()); ++round) {
         double convertMs = 0, undoMs = 0, convertBaseline = 0, undoBaseline = 0;
@@ -161,50 +190,46 @@ bool BenchConvertAndUndo(const testsupport::TempDir& dir, const std::vector<std:
                 undoBaseline = bench::TimeMs([&] { MoveAll(wideTo, wideFrom, true); });
                 continue;
             }
-            Session session(journalFolder.path());
-            core::LoadDroppedPaths(session.context(), paths);
-            Require(session.table.rowCount() == static_cast<int>(paths.size()) + 1, "the load lost rows");
-            bench::FixedPanel panel("P", "1", "6");
-            convertMs = bench::TimeMs([&] { core::Convert(session.context(), panel); });
-            Require(session.dialogs.notices == 0, "the conversion refused");
+            bool asked = false;
+            convertMs = bench::TimeMs([&] { asked = Command(form, &TForm1::Button2Click); });
+            Require(asked, "the conversion asked more than its question, or nothing");
             for (size_t i = 0; i < paths.size(); ++i)
-                Require(converted[i].ends_with(session.table.cell(core::FileTable::Result, static_cast<int>(i) + 1)),
+                Require(converted[i].ends_with(form.table().cell(core::FileTable::Result, static_cast<int>(i) + 1)),
                     "the conversion made other names than the baseline");
-            undoMs = bench::TimeMs([&] { core::UndoAll(session.context()); });
+            undoMs = bench::TimeMs([&] { asked = Command(form, &TForm1::KU1Click); });
+            Require(asked, "the undo asked more than its question, or nothing");
             for (size_t i = 0; i < paths.size(); ++i)
-                Require(session.table.cell(core::FileTable::Result, static_cast<int>(i) + 1).empty(),
+                Require(form.table().cell(core::FileTable::Result, static_cast<int>(i) + 1).empty(),
                     "the undo left a row unrestored");
         }
         convert.add(convertMs, convertBaseline);
         undo.add(undoMs, undoBaseline);
     }
-    Require(testsupport::exists(journalFolder / core::Journal::FileName), "no journal was written");
+    Require(testsupport::exists(platform::ExecutableFolder() + core::Journal::FileName), "no journal was written");
     const long n = static_cast<long>(paths.size());
     const bool convertOk = bench::PrintFigure("convert", n, convert, Target);
     const bool undoOk = bench::PrintFigure("undo", n, undo, Target);
     return convertOk && undoOk;
 }
 
-// A path of the build tree as the benchmark's build wrote it (Z:/...), with
-// Windows separators.
-std::string WindowsPath(std::string path)
-{
-    for (char& c : path)
-        if (c == '/')
-            c = '\\';
-    return path;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    const std::string base = WindowsPath(argc > 1 ? argv[1] : RENUMBRA_BENCH_DIR);
+    const std::string base = bench::WindowsPath(argc > 1 ? argv[1] : RENUMBRA_BENCH_DIR);
+    std::vector<int> counts;
+    for (int i = 2; i < argc; ++i)
+        counts.push_back(std::atoi(argv[i]));
+    if (counts.empty())
+        counts = { 1000, 10000, 100000 };
+    bench::RegisterProgramClasses();
     bench::PrintHeader();
+    std::fflush(stdout);
     bool ok = true;
-    for (const int n : { 1000, 10000, 100000 }) {
+    for (const int n : counts) {
         const testsupport::TempDir dir(base);
-        ok = BenchConvertAndUndo(dir, MakeFiles(dir, n)) && ok;
+        ok = BenchConvertAndUndo(MakeFiles(dir, n)) && ok;
     }
+    RemoveJournal();
     return ok ? 0 : 2;
 }
