@@ -1,5 +1,8 @@
 #pragma once
 
+#include "core/Journal.h"
+#include "platform/ExecutablePath.h"
+#include "platform/win32/WideText.h"
 #include "win32/About.h"
 #include "win32/IMG.h"
 #include "win32/MAIN.h"
@@ -64,6 +67,16 @@ inline void RunUntilIdle(TForm1& form)
         DispatchMessageW(&message);
     }
     UpdateWindow(form.SG1);
+}
+
+// Removes the journal that the main window writes beside the program (the
+// benchmark): a benchmark starts without one, as a first conversion does,
+// and no batch cut short by a benchmark stopped halfway asks to be put back.
+inline void RemoveProgramJournal()
+{
+    const std::string folder = platform::ExecutableFolder();
+    for (const char* name : { core::Journal::FileName, core::Journal::SetAsideName })
+        ::DeleteFileW(platform::win32::Wide(folder + name).c_str());
 }
 
 // A path of the build tree as the benchmarks' build wrote it (Z:/...), with

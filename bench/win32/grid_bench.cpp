@@ -113,6 +113,7 @@ int main(int argc, char** argv)
     const int count = argc > 1 ? std::atoi(argv[1]) : 100000;
     const std::string base = bench::WindowsPath(argc > 2 ? argv[2] : RENUMBRA_BENCH_DIR);
     bench::RegisterProgramClasses();
+    bench::RemoveProgramJournal();
 
     const testsupport::TempDir folder(base);
     const std::vector<std::string> paths = bench::MakeCameraFiles(folder, count, [](HANDLE) {});

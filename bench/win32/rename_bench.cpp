@@ -156,20 +156,11 @@ bool Command(TForm1& form, void (TForm1::*command)())
     return AnswerBoxes::boxes == 1;
 }
 
-// The journal the main window writes beside the program: each count starts
-// without one, as a first conversion does.
-void RemoveJournal()
-{
-    const std::string folder = platform::ExecutableFolder();
-    for (const char* name : { core::Journal::FileName, core::Journal::SetAsideName })
-        ::DeleteFileW(Wide(folder + name).c_str());
-}
-
 bool BenchConvertAndUndo(const std::vector<std::string>& paths)
 {
     const std::vector<std::string> converted = ConvertedPaths(paths);
     const std::vector<std::wstring> wideFrom = WidePaths(paths), wideTo = WidePaths(converted);
-    RemoveJournal();
+    bench::RemoveProgramJournal();
     const AnswerBoxes answers;
     // The program started with the files on its command line, its side panel filled in.
     bench::ProgramWindows program(paths);
@@ -230,6 +221,6 @@ int main(int argc, char** argv)
         const testsupport::TempDir dir(base);
         ok = BenchConvertAndUndo(MakeFiles(dir, n)) && ok;
     }
-    RemoveJournal();
+    bench::RemoveProgramJournal();
     return ok ? 0 : 2;
 }
