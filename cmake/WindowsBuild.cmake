@@ -29,6 +29,10 @@ add_subdirectory(plugins)
 add_subdirectory(shell)
 add_subdirectory(spihost)
 add_subdirectory(win32)
+# The benchmarks share the tests' temporary folders (and GoogleTest with them).
+if(RENUMBRA_TESTS)
+  add_subdirectory(bench/win32)
+endif()
 # The release (zip and installer) is the i686 build's, which loads the
 # classic 32-bit plug-ins.
 if(CMAKE_SIZEOF_VOID_P EQUAL 4)

@@ -33,8 +33,9 @@ public:
 
     // The identity of the entry `name`, as IdentityIn gives it.
     std::optional<FileIdentity> entry(const std::string& name) const;
-    // The identities of the entries `names`, in their order; a long list is
-    // shared among a few threads, each status call waiting on its own.
+    // The identities of the entries `names`, in their order. A long list is
+    // read from the folder's listing on Windows; on Linux it is shared among
+    // a few threads, each status call waiting on its own.
     std::vector<std::optional<FileIdentity>> entries(const std::vector<std::string>& names) const;
     // Renames the entry `from` to `to` here, never replacing.
     MoveResult rename(const std::string& from, const std::string& to) const;

@@ -40,6 +40,8 @@ Folder& Folder::operator=(Folder&& other) noexcept
     return *this;
 }
 
+#ifndef _WIN32
+// Windows reads a folder's entries from its listing (win32/Folder.cpp).
 std::vector<std::optional<FileIdentity>> Folder::entries(const std::vector<std::string>& names) const
 {
     constexpr size_t ShareFrom = 4096; // fewer are read faster than threads start
@@ -68,6 +70,7 @@ std::vector<std::optional<FileIdentity>> Folder::entries(const std::vector<std::
         helper.join();
     return ids;
 }
+#endif
 
 const Folder* OpenFolders::get(const std::string& path, const FileIdentity& expected)
 {

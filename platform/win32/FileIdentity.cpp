@@ -12,17 +12,6 @@ namespace platform {
 
 namespace win32 {
 
-    namespace {
-
-        // Nanoseconds since 1970, 0 for a time the file system does not keep.
-        int64_t Nanoseconds(FILETIME time)
-        {
-            const int64_t ticks = Ticks(time);
-            return ticks == 0 ? 0 : (ticks - UnixEpochTicks) * 100;
-        }
-
-    } // namespace
-
     std::optional<FileIdentity> IdentityOfHandle(HANDLE file)
     {
         BY_HANDLE_FILE_INFORMATION info;
@@ -40,7 +29,7 @@ namespace win32 {
         id.inode = (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
         id.fileSystem = info.dwVolumeSerialNumber;
         id.size = (static_cast<uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
-        id.change = Nanoseconds(info.ftLastWriteTime);
+        id.change = UnixNanoseconds(Ticks(info.ftLastWriteTime));
         return id;
     }
 

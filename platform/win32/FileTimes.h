@@ -14,6 +14,12 @@ inline int64_t Ticks(FILETIME time)
 // Ticks from 1601 to 1970.
 constexpr int64_t UnixEpochTicks = 116444736000000000LL;
 
+// Nanoseconds since 1970, 0 for a time the file system does not keep.
+inline int64_t UnixNanoseconds(int64_t ticks)
+{
+    return ticks == 0 ? 0 : (ticks - UnixEpochTicks) * 100;
+}
+
 // Seconds since 1970 (UTC), rounded down.
 inline int64_t UnixSeconds(FILETIME time)
 {

@@ -63,6 +63,47 @@ TEST_F(Win32DurableFileTest, RewritesWholeAndLeavesNothingBeside)
     EXPECT_TRUE(ids[2]);
 }
 
+// Many names are read from the folder's listing, a few of them in a large
+// folder one by one: either way each as its own name gives it, a name in
+// another letter case and a missing one included.
+TEST_F(Win32DurableFileTest, EntriesOfAFolderAreTheIdentitiesOfTheirNames)
+{
+    const struct {
+        int files; // in the folder
+        int asked; // of them
+    } cases[] = { { 200, 200 }, { 32 * 16 + 100, 32 } };
+    for (const auto& c : cases) {
+        testsupport::TempDir folder;
+        std::vector<std::string> names;
+        for (int i = 0; i < c.files; ++i) {
+            const std::string name = "写真" + std::to_string(i) + ".jpg";
+            folder.write(name, std::string(static_cast<size_t>(i % 7), 'x'));
+            if (i < c.asked)
+                names.push_back(name);
+        }
+        ASSERT_TRUE(platform::MakeFolders(folder / "sub"));
+        names.insert(names.begin() + 3, { "sub", "写真1.JPG", "missing.jpg", "写真2.jpg" });
+        platform::OpenFolders folders;
+        const platform::Folder* open = folders.get(folder.path());
+        ASSERT_NE(open, nullptr);
+        const auto ids = open->entries(names);
+        ASSERT_EQ(ids.size(), names.size());
+        for (size_t i = 0; i < names.size(); ++i) {
+            const std::optional<platform::FileIdentity> one = open->entry(names[i]);
+            ASSERT_EQ(ids[i].has_value(), one.has_value()) << names[i];
+            if (!one)
+                continue;
+            EXPECT_EQ(ids[i]->device, one->device) << names[i];
+            EXPECT_EQ(ids[i]->inode, one->inode) << names[i];
+            EXPECT_EQ(ids[i]->fileSystem, one->fileSystem) << names[i];
+            EXPECT_EQ(ids[i]->size, one->size) << names[i];
+            EXPECT_EQ(ids[i]->change, one->change) << names[i];
+        }
+        EXPECT_FALSE(ids[5]) << "missing.jpg";
+        EXPECT_EQ(ids[4], ids[1]) << "写真1.JPG is 写真1.jpg";
+    }
+}
+
 TEST_F(Win32DurableFileTest, ReplacesWithPiecesWhileTheFilesAreHeld)
 {
     const std::string path = dir / "Renumbra.journal";
