@@ -1106,19 +1106,24 @@ TEST_F(MainWindow, DarkSideCellEditOutlivesAnotherProgramTakingTheActivation)
     program->choose(IDM_DARKSIDE1);
     DarkSideTable destinations(*program);
     ASSERT_TRUE(destinations.found());
+    // The window made the foreground one: a focus held by a program in the
+    // background is lost only when that program is the foreground one.
     const auto activate = [](HWND window) {
         SetForegroundWindow(window);
-        return true;
+        return GetForegroundWindow() == window;
     };
 
     const HWND editor = destinations.open(1);
-    ASSERT_TRUE(WaitFor([&] { return activate(destinations.window()) && program->focus() == editor; }));
     DarkSideTable::type(editor, "D:\\half");
+    ASSERT_TRUE(WaitFor([&] { return activate(destinations.window()) && program->focus() == editor; }));
     // A window of this test process takes the activation.
     const HWND other = CreateWindowExW(0, L"STATIC", L"", WS_POPUP | WS_VISIBLE, 0, 0, 20, 20, nullptr,
         nullptr, GetModuleHandleW(nullptr), nullptr);
     ASSERT_TRUE(other);
-    EXPECT_TRUE(WaitFor([&] { return activate(other) && program->focus() != editor; }));
+    EXPECT_TRUE(WaitFor([&] {
+        activate(other);
+        return program->focus() != editor;
+    }));
     DestroyWindow(other);
     EXPECT_TRUE(IsWindowVisible(editor));
     EXPECT_EQ(destinations.cell(1, 1), "D:\\half");
