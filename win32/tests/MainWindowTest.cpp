@@ -83,8 +83,10 @@ TEST_F(MainWindow, CommandLineFilesConvertAfterYesAndComeBackByUndo)
     ASSERT_EQ(program->gridRows(), 3);
     EXPECT_EQ(program->gridCell(1, 1), "c.txt");
     EXPECT_EQ(program->gridCell(1, 3), "b.JPG");
+    // The status line is written at the end of the start, after the window
+    // appeared; its count panel last.
+    EXPECT_TRUE(WaitFor([&] { return program->statusPanel(1) == "3ﾌｧｲﾙ"; })) << program->statusPanel(1);
     EXPECT_EQ(program->statusPanel(0), "ﾌｫﾙﾀﾞ " + photos + "\\");
-    EXPECT_EQ(program->statusPanel(1), "3ﾌｧｲﾙ");
 
     program->setText(IDC_EDIT1, "P");
     program->setText(IDC_EDIT2, "9");
@@ -245,8 +247,8 @@ TEST_F(MainWindow, OpenDialogReplacesTheListWithTheChosenFilesAfterAQuestion)
     std::vector<std::string> names = { program->gridCell(1, 1), program->gridCell(1, 2) };
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string> { "a.jpg", "b.jpg" }));
+    EXPECT_TRUE(WaitFor([&] { return program->statusPanel(1) == "2ﾌｧｲﾙ"; })) << program->statusPanel(1);
     EXPECT_EQ(program->statusPanel(0), "ﾌｫﾙﾀﾞ " + photos + "\\");
-    EXPECT_EQ(program->statusPanel(1), "2ﾌｧｲﾙ");
 }
 
 TEST_F(MainWindow, BatchOfAKilledProgramIsPutBackAtTheNextStartAfterYes)
@@ -670,7 +672,9 @@ TEST_F(MainWindow, StartsWithTheDesignedLayoutAndTheFocusOnButton1)
     EXPECT_EQ(HIWORD(range), 2);
     EXPECT_EQ(reinterpret_cast<HWND>(SendMessageW(program->control(IDC_UPDOWN1), UDM_GETBUDDY, 0, 0)),
         program->control(IDC_EDIT3));
-    EXPECT_EQ(program->statusPanel(0), "ﾌｫﾙﾀﾞ ");
+    // Written at the end of the start, after the window appeared (the window
+    // is created with "ﾌｫﾙﾀﾞ" and no space), the count panel last.
+    EXPECT_TRUE(WaitFor([&] { return program->statusPanel(0) == "ﾌｫﾙﾀﾞ "; })) << program->statusPanel(0);
     EXPECT_EQ(program->statusPanel(1), "0ﾌｧｲﾙ");
 
     // The focus is Button1's whenever the window is active.
@@ -740,7 +744,7 @@ TEST_F(MainWindow, MenuKeysRunTheirCommandsButLeaveTheEditFieldsTheirOwn)
     key(IDC_SG1, VK_DELETE);
     EXPECT_TRUE(WaitFor([&] { return program->gridRows() == 1; }));
     EXPECT_EQ(program->gridCell(1, 1), "b.jpg");
-    EXPECT_EQ(program->statusPanel(1), "1ﾌｧｲﾙ");
+    EXPECT_TRUE(WaitFor([&] { return program->statusPanel(1) == "1ﾌｧｲﾙ"; })) << program->statusPanel(1);
 }
 
 // The middle of a data row of the grid, in the grid's client area.
