@@ -172,19 +172,24 @@ void TForm4::beginEdit(int column, int row)
     SetFocus(m_editor);
 }
 
+void TForm4::keepEdit()
+{
+    if (m_editRow == 0)
+        return;
+    std::wstring text(static_cast<size_t>(GetWindowTextLengthW(m_editor)) + 1, L'\0');
+    text.resize(static_cast<size_t>(GetWindowTextW(m_editor, text.data(), static_cast<int>(text.size()))));
+    // No check of the folder: the moves read the cell as it is typed.
+    m_cells[static_cast<size_t>(m_editRow)][static_cast<size_t>(m_editColumn)] = Narrow(text);
+    showCell(m_editColumn, m_editRow);
+}
+
 void TForm4::endEdit(bool keep)
 {
     if (m_editRow == 0)
         return;
-    const int column = m_editColumn, row = m_editRow;
+    if (keep)
+        keepEdit();
     m_editColumn = m_editRow = 0;
-    if (keep) {
-        std::wstring text(static_cast<size_t>(GetWindowTextLengthW(m_editor)) + 1, L'\0');
-        text.resize(static_cast<size_t>(GetWindowTextW(m_editor, text.data(), static_cast<int>(text.size()))));
-        // No check of the folder: the moves read the cell as it is typed.
-        m_cells[static_cast<size_t>(row)][static_cast<size_t>(column)] = Narrow(text);
-        showCell(column, row);
-    }
     ShowWindow(m_editor, SW_HIDE);
     if (GetFocus() == m_editor)
         SetFocus(SG2);
@@ -242,7 +247,14 @@ LRESULT CALLBACK TForm4::EditorProc(HWND edit, UINT message, WPARAM wParam, LPAR
             return 0;
         break;
     case WM_KILLFOCUS:
-        Guard([&] { form.endEdit(true); });
+        // The focus moving on inside the program ends the edit; another
+        // program taking the activation keeps the text typed so far and
+        // leaves the editor open, to go on when the window is back.
+        if (const HWND next = reinterpret_cast<HWND>(wParam);
+            next && GetWindowThreadProcessId(next, nullptr) == GetCurrentThreadId())
+            Guard([&] { form.endEdit(true); });
+        else
+            Guard([&] { form.keepEdit(); });
         break;
     default:
         break;
@@ -262,6 +274,14 @@ LRESULT TForm4::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         if (SG2)
             Guard([&] { FormResize(); });
         return 0;
+    case WM_ACTIVATE:
+        // Back from another program with a cell open: the typing goes on
+        // in the editor.
+        if (LOWORD(wParam) != WA_INACTIVE && !HIWORD(wParam) && m_editRow != 0) {
+            SetFocus(m_editor);
+            return 0;
+        }
+        return DefWindowProcW(m_window, message, wParam, lParam);
     case WM_CLOSE:
         // Held back while a long command runs: leaving DarkSide would empty
         // the file table under the work.

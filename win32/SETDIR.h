@@ -59,6 +59,8 @@ private:
     // The in-place editor over a directory or description cell.
     void beginEdit(int column, int row);
     void endEdit(bool keep);
+    // Writes the editor's text into its cell and leaves the editor open.
+    void keepEdit();
 
     DarkSideHost& m_host;
     HWND m_window = nullptr;

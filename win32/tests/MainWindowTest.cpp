@@ -83,8 +83,10 @@ TEST_F(MainWindow, CommandLineFilesConvertAfterYesAndComeBackByUndo)
     ASSERT_EQ(program->gridRows(), 3);
     EXPECT_EQ(program->gridCell(1, 1), "c.txt");
     EXPECT_EQ(program->gridCell(1, 3), "b.JPG");
+    // The status line is written at the end of the start, after the window
+    // appeared; its count panel last.
+    EXPECT_TRUE(WaitFor([&] { return program->statusPanel(1) == "3ﾌｧｲﾙ"; })) << program->statusPanel(1);
     EXPECT_EQ(program->statusPanel(0), "ﾌｫﾙﾀﾞ " + photos + "\\");
-    EXPECT_EQ(program->statusPanel(1), "3ﾌｧｲﾙ");
 
     program->setText(IDC_EDIT1, "P");
     program->setText(IDC_EDIT2, "9");
@@ -245,8 +247,8 @@ TEST_F(MainWindow, OpenDialogReplacesTheListWithTheChosenFilesAfterAQuestion)
     std::vector<std::string> names = { program->gridCell(1, 1), program->gridCell(1, 2) };
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string> { "a.jpg", "b.jpg" }));
+    EXPECT_TRUE(WaitFor([&] { return program->statusPanel(1) == "2ﾌｧｲﾙ"; })) << program->statusPanel(1);
     EXPECT_EQ(program->statusPanel(0), "ﾌｫﾙﾀﾞ " + photos + "\\");
-    EXPECT_EQ(program->statusPanel(1), "2ﾌｧｲﾙ");
 }
 
 TEST_F(MainWindow, BatchOfAKilledProgramIsPutBackAtTheNextStartAfterYes)
@@ -670,7 +672,9 @@ TEST_F(MainWindow, StartsWithTheDesignedLayoutAndTheFocusOnButton1)
     EXPECT_EQ(HIWORD(range), 2);
     EXPECT_EQ(reinterpret_cast<HWND>(SendMessageW(program->control(IDC_UPDOWN1), UDM_GETBUDDY, 0, 0)),
         program->control(IDC_EDIT3));
-    EXPECT_EQ(program->statusPanel(0), "ﾌｫﾙﾀﾞ ");
+    // Written at the end of the start, after the window appeared (the window
+    // is created with "ﾌｫﾙﾀﾞ" and no space), the count panel last.
+    EXPECT_TRUE(WaitFor([&] { return program->statusPanel(0) == "ﾌｫﾙﾀﾞ "; })) << program->statusPanel(0);
     EXPECT_EQ(program->statusPanel(1), "0ﾌｧｲﾙ");
 
     // The focus is Button1's whenever the window is active.
@@ -740,7 +744,7 @@ TEST_F(MainWindow, MenuKeysRunTheirCommandsButLeaveTheEditFieldsTheirOwn)
     key(IDC_SG1, VK_DELETE);
     EXPECT_TRUE(WaitFor([&] { return program->gridRows() == 1; }));
     EXPECT_EQ(program->gridCell(1, 1), "b.jpg");
-    EXPECT_EQ(program->statusPanel(1), "1ﾌｧｲﾙ");
+    EXPECT_TRUE(WaitFor([&] { return program->statusPanel(1) == "1ﾌｧｲﾙ"; })) << program->statusPanel(1);
 }
 
 // The middle of a data row of the grid, in the grid's client area.
@@ -988,18 +992,30 @@ public:
     }
     bool found() const { return m_window && m_grid; }
 
-    // Types a directory into the cell of a digit's row, as a double click,
-    // the text and Enter do.
-    void setDirectory(int digit, const std::string& directory) const
+    // Opens the editor over the directory cell of a digit's row, as a double
+    // click does; the editor.
+    HWND open(int digit) const
     {
         RECT header;
         GetWindowRect(reinterpret_cast<HWND>(SendMessageW(m_grid, LVM_GETHEADER, 0, 0)), &header);
         const int y = static_cast<int>(header.bottom - header.top) + (digit - 1) * 16 + 8;
         SendMessageW(m_grid, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(30, y));
-        const HWND editor = GetDlgItem(m_window, IDC_SG2EDIT);
-        const std::wstring text = Wide(directory);
-        SendMessageW(editor, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
-        SendMessageW(editor, WM_KEYDOWN, VK_RETURN, 1);
+        return editor();
+    }
+    HWND editor() const { return GetDlgItem(m_window, IDC_SG2EDIT); }
+    HWND window() const { return m_window; }
+    static void type(HWND editor, const std::string& text)
+    {
+        const std::wstring wide = Wide(text);
+        SendMessageW(editor, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(wide.c_str()));
+    }
+    // Types a directory into the cell of a digit's row, as a double click,
+    // the text and Enter do.
+    void setDirectory(int digit, const std::string& directory) const
+    {
+        const HWND cellEditor = open(digit);
+        type(cellEditor, directory);
+        SendMessageW(cellEditor, WM_KEYDOWN, VK_RETURN, 1);
     }
     std::string cell(int column, int digit) const { return m_program.listCell(m_grid, column, digit - 1); }
 
@@ -1082,6 +1098,56 @@ TEST_F(MainWindow, DarkSideKeysMoveFilesPutThemBackAndFailWithoutLosingThem)
     EXPECT_TRUE(WaitFor([&] { return program->gridCell(2, 1) == first + "\\a.jpg"; }));
     EXPECT_TRUE(exists(first + "\\a.jpg"));
     EXPECT_EQ(program->close(), 0u);
+}
+
+// Tests run side by side, and any program may take the activation while a
+// cell is typed: the editor stays open with what was typed so far, and the
+// focus comes back to it with the window; only the focus moving on inside
+// the program ends the edit.
+TEST_F(MainWindow, DarkSideCellEditOutlivesAnotherProgramTakingTheActivation)
+{
+    auto program = start({ folder.write("a.jpg") });
+    program->choose(IDM_DARKSIDE1);
+    DarkSideTable destinations(*program);
+    ASSERT_TRUE(destinations.found());
+    // The window made the foreground one: a focus held by a program in the
+    // background is lost only when that program is the foreground one.
+    const auto activate = [](HWND window) {
+        SetForegroundWindow(window);
+        return GetForegroundWindow() == window;
+    };
+
+    const HWND editor = destinations.open(1);
+    DarkSideTable::type(editor, "D:\\half");
+    ASSERT_TRUE(WaitFor([&] { return activate(destinations.window()) && program->focus() == editor; }));
+    // A window of this test process takes the activation.
+    const HWND other = CreateWindowExW(0, L"STATIC", L"", WS_POPUP | WS_VISIBLE, 0, 0, 20, 20, nullptr,
+        nullptr, GetModuleHandleW(nullptr), nullptr);
+    ASSERT_TRUE(other);
+    EXPECT_TRUE(WaitFor([&] {
+        activate(other);
+        return program->focus() != editor;
+    }));
+    DestroyWindow(other);
+    EXPECT_TRUE(IsWindowVisible(editor));
+    EXPECT_EQ(destinations.cell(1, 1), "D:\\half");
+    EXPECT_TRUE(WaitFor([&] { return activate(destinations.window()) && program->focus() == editor; }));
+    DarkSideTable::type(editor, "D:\\half\\done\\");
+    SendMessageW(editor, WM_KEYDOWN, VK_RETURN, 1);
+    EXPECT_FALSE(IsWindowVisible(editor));
+    EXPECT_EQ(destinations.cell(1, 1), "D:\\half\\done\\");
+
+    // The main window taking the focus ends the edit and keeps the text.
+    destinations.open(2);
+    DarkSideTable::type(editor, "E:\\");
+    EXPECT_TRUE(WaitFor([&] {
+        activate(destinations.window());
+        activate(program->window());
+        return !IsWindowVisible(editor);
+    }));
+    EXPECT_EQ(destinations.cell(1, 2), "E:\\");
+    EXPECT_EQ(program->close(), 0u);
+    EXPECT_NE(settings().find("2=E:\\,"), std::string::npos) << settings();
 }
 
 TEST_F(MainWindow, DigitKeysMoveNothingWithoutDarkSide)

@@ -282,28 +282,33 @@ TEST_F(PreviewWindow, QuittingWhileAReadAheadRunsIsClean)
 {
     const std::string first = m_files.write("a.bmp", Bmp(40, 20));
     const std::string large = m_files.write("large.bmp", Bmp(4000, 3000));
-    TForm1 form({ first, large });
+    // A loaded machine may let the worker finish the large picture before
+    // the window goes: the whole start is made again, a few times at most,
+    // until the window goes during the read-ahead.
     bool busy = false;
-    {
-        TForm3 preview;
-        Form3 = &preview;
-        preview.setShown(true);
-        form.ShowSelectedImage();
-        const ULONGLONG deadline = GetTickCount64() + 10000;
-        MSG message;
-        while (preview.controller().waiting() && GetTickCount64() < deadline) {
-            while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
-                DispatchMessageW(&message);
-            MsgWaitForMultipleObjects(0, nullptr, FALSE, 1, QS_ALLINPUT);
+    for (int attempt = 0; attempt < 5 && !busy; ++attempt) {
+        TForm1 form({ first, large });
+        {
+            TForm3 preview;
+            Form3 = &preview;
+            preview.setShown(true);
+            form.ShowSelectedImage();
+            const ULONGLONG deadline = GetTickCount64() + 10000;
+            MSG message;
+            while (preview.controller().waiting() && GetTickCount64() < deadline) {
+                while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+                    DispatchMessageW(&message);
+                MsgWaitForMultipleObjects(0, nullptr, FALSE, 1, QS_ALLINPUT);
+            }
+            Form3 = nullptr;
+            ASSERT_NE(preview.bitmapOnShow(), nullptr);
+            busy = !preview.loading().idle();
         }
-        ASSERT_NE(preview.bitmapOnShow(), nullptr);
-        busy = !preview.loading().idle();
-        Form3 = nullptr;
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageW(&message);
     }
     EXPECT_TRUE(busy) << "the large picture was still being read ahead";
-    MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
-        DispatchMessageW(&message);
     Form3 = &m_preview;
 }
 

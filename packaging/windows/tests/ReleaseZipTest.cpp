@@ -180,7 +180,8 @@ TEST_F(ReleaseZip, TwentyPhotosPreviewConvertAndUndoByTheKeyboardAndTheSettingsS
     RunningProgram program(exe, paths);
     EXPECT_EQ(program.text(program.window()), "ファイル名一括変更ツール Renumbra");
     ASSERT_EQ(program.gridRows(), 20);
-    EXPECT_EQ(program.statusPanel(1), "20ﾌｧｲﾙ");
+    // The status line is written at the end of the start, after the window appeared.
+    EXPECT_TRUE(WaitFor([&] { return program.statusPanel(1) == "20ﾌｧｲﾙ"; })) << program.statusPanel(1);
 
     // The program starts with the focus on Button1; it must hold the keyboard.
     ASSERT_TRUE(WaitFor([&] {
