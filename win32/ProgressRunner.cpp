@@ -16,6 +16,8 @@ namespace {
 
     constexpr const wchar_t* CallsClassName = L"RenumbraWorkerCalls";
     constexpr UINT CallMessage = WM_APP + 1;
+    // The dialog's count changed (posted: the work does not wait for it).
+    constexpr UINT CountMessage = WM_APP + 2;
 
     // The dialog's client area and its controls.
     constexpr int DialogWidth = 320;
@@ -192,6 +194,12 @@ void ProgressRunner::send(const std::function<void()>& call, bool lend, bool ask
 LRESULT CALLBACK ProgressRunner::CallProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     auto* runner = FormOf<ProgressRunner>(window, message, lParam);
+    if (message == CountMessage && runner) {
+        runner->m_countPosted = false;
+        if (runner->m_dialog)
+            runner->update(runner->m_done, runner->m_total);
+        return 0;
+    }
     if (message != CallMessage || !runner)
         return DefWindowProcW(window, message, wParam, lParam);
     auto& call = *reinterpret_cast<Call*>(lParam);
@@ -244,17 +252,25 @@ bool ProgressRunner::step(std::size_t done, std::size_t total)
     const shell::ProgressPolicy::Step due = m_policy.step(shell::ProgressPolicy::Clock::now());
     if (due.started)
         send([this] { started(); }, true, false);
-    if (due.refresh)
+    if (due.showDialog) {
         send(
             [&] {
-                if (due.showDialog)
-                    showDialog();
+                showDialog();
                 if (m_dialog)
                     update(done, total);
-                if (due.showDialog && m_dialog && dialogShown)
+                if (m_dialog && dialogShown)
                     dialogShown(m_dialog);
             },
-            due.showDialog, false);
+            true, false);
+    } else if (due.refresh) {
+        // The window's thread paints on its own; only the dialog's count
+        // goes to it, posted, for a call that waits costs a thread switch
+        // each way under Wine, which shows in the time of a conversion.
+        m_done = done;
+        m_total = total;
+        if (!m_countPosted.exchange(true))
+            PostMessageW(m_calls, CountMessage, 0, 0);
+    }
     if (m_cancelRequested.load())
         m_policy.cancel();
     return !m_policy.cancelled();

@@ -108,6 +108,10 @@ private:
     // The worker's; the window's thread sets the delay between commands.
     shell::ProgressPolicy m_policy;
     std::atomic<bool> m_cancelRequested { false };
+    // The latest count for the dialog, and whether its message is on the way.
+    std::atomic<std::size_t> m_done { 0 };
+    std::atomic<std::size_t> m_total { 0 };
+    std::atomic<bool> m_countPosted { false };
     std::atomic<DWORD> m_workerThread { 0 };
     bool m_busy = false;
     bool m_running = false;
