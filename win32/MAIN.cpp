@@ -1106,8 +1106,13 @@ LRESULT TForm1::drawGridItem(NMLVCUSTOMDRAW& draw)
                 }
             });
     }
-    // The cells are asked for one by one: planned names and marks have colours of their own.
-    return stage == CDDS_ITEMPREPAINT ? CDRF_NOTIFYSUBITEMDRAW : CDRF_DODEFAULT;
+    if (stage != CDDS_ITEMPREPAINT || m_gridRows.kept())
+        return CDRF_DODEFAULT;
+    // The cells of a row are asked for one by one only where one has colours
+    // of its own: while the plan view is on, or where column 2 holds a mark.
+    bool ownColours = false;
+    app::GuardWhilePainting([&] { ownColours = m_planned->isShown() || shell::MarkCellOf(m_table, row); });
+    return ownColours ? CDRF_NOTIFYSUBITEMDRAW : CDRF_DODEFAULT;
 }
 
 void TForm1::gridTip(NMLVGETINFOTIPW& tip)
