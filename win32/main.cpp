@@ -5,10 +5,10 @@
 #include "ui/ErrorGuard.h"
 #include "win32/About.h"
 #include "win32/IMG.h"
+#include "win32/ProgramClasses.h"
 
 #include <windows.h>
 
-#include <commctrl.h>
 #include <shellapi.h>
 
 #include <memory>
@@ -33,12 +33,7 @@ std::vector<std::string> CommandLineFiles()
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand)
 {
-    INITCOMMONCONTROLSEX controls { sizeof controls,
-        ICC_LISTVIEW_CLASSES | ICC_BAR_CLASSES | ICC_UPDOWN_CLASS };
-    InitCommonControlsEx(&controls);
-    TForm1::RegisterWindowClass(instance);
-    TForm2::RegisterWindowClass(instance);
-    TForm3::RegisterWindowClass(instance);
+    win32face::RegisterProgramClasses(instance);
     // The windows in their order: the main window first, then the preview
     // and the About box.
     std::unique_ptr<TForm1> form;

@@ -6,10 +6,10 @@
 #include "win32/About.h"
 #include "win32/IMG.h"
 #include "win32/MAIN.h"
+#include "win32/ProgramClasses.h"
 
 #include <windows.h>
 
-#include <commctrl.h>
 
 #include <algorithm>
 #include <memory>
@@ -17,18 +17,6 @@
 #include <vector>
 
 namespace bench {
-
-// The window classes and common controls, as wWinMain sets them up; once
-// per process.
-inline void RegisterProgramClasses()
-{
-    INITCOMMONCONTROLSEX controls { sizeof controls, ICC_LISTVIEW_CLASSES | ICC_BAR_CLASSES | ICC_UPDOWN_CLASS };
-    InitCommonControlsEx(&controls);
-    const HINSTANCE instance = GetModuleHandleW(nullptr);
-    TForm1::RegisterWindowClass(instance);
-    TForm2::RegisterWindowClass(instance);
-    TForm3::RegisterWindowClass(instance);
-}
 
 // The program's windows as wWinMain makes them: the main window with the
 // command line's paths, the preview and the About box.

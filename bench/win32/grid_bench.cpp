@@ -112,7 +112,7 @@ int main(int argc, char** argv)
 {
     const int count = argc > 1 ? std::atoi(argv[1]) : 100000;
     const std::string base = bench::WindowsPath(argc > 2 ? argv[2] : RENUMBRA_BENCH_DIR);
-    bench::RegisterProgramClasses();
+    win32face::RegisterProgramClasses(GetModuleHandleW(nullptr));
     bench::RemoveProgramJournal();
 
     const testsupport::TempDir folder(base);

@@ -213,7 +213,7 @@ int main(int argc, char** argv)
         counts.push_back(std::atoi(argv[i]));
     if (counts.empty())
         counts = { 1000, 10000, 100000 };
-    bench::RegisterProgramClasses();
+    win32face::RegisterProgramClasses(GetModuleHandleW(nullptr));
     bench::PrintHeader();
     std::fflush(stdout);
     bool ok = true;

@@ -10,7 +10,7 @@
 #include "tests/support/TempDir.h"
 #include "win32/About.h"
 #include "win32/MAIN.h"
-#include "win32/tests/InProcessForms.h"
+#include "win32/ProgramClasses.h"
 
 #include <commctrl.h>
 #include <gtest/gtest.h>
@@ -150,7 +150,7 @@ class Glyphs : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        wintest::RegisterForms();
+        win32face::RegisterProgramClasses(GetModuleHandleW(nullptr));
     }
 };
 

@@ -11,9 +11,9 @@
 #include "win32/Colours.h"
 #include "win32/Fonts.h"
 #include "win32/MAIN.h"
+#include "win32/ProgramClasses.h"
 #include "win32/Resources.h"
 #include "win32/SETDIR.h"
-#include "win32/tests/InProcessForms.h"
 
 #include <commctrl.h>
 #include <gtest/gtest.h>
@@ -35,7 +35,7 @@ namespace {
 
 class InProcessWindow : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { wintest::RegisterForms(); }
+    static void SetUpTestSuite() { win32face::RegisterProgramClasses(GetModuleHandleW(nullptr)); }
 };
 
 // A drop of the paths as the shell makes it: DROPFILES and the names, each

@@ -6,8 +6,8 @@
 #include "tests/support/TempDir.h"
 #include "win32/IMG.h"
 #include "win32/MAIN.h"
+#include "win32/ProgramClasses.h"
 #include "win32/Resources.h"
-#include "win32/tests/InProcessForms.h"
 #include "win32/tests/Pictures.h"
 
 #include <commctrl.h>
@@ -90,7 +90,7 @@ class PreviewWindow : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        wintest::RegisterForms();
+        win32face::RegisterProgramClasses(GetModuleHandleW(nullptr));
     }
 
     void SetUp() override

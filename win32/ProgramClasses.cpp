@@ -1,8 +1,4 @@
-#pragma once
-
-// For tests that make the program's windows in their own process: the
-// common controls and the forms' window classes, as the program's start
-// registers them.
+#include "win32/ProgramClasses.h"
 
 #include "win32/About.h"
 #include "win32/IMG.h"
@@ -10,16 +6,15 @@
 
 #include <commctrl.h>
 
-namespace wintest {
+namespace win32face {
 
-inline void RegisterForms()
+void RegisterProgramClasses(HINSTANCE instance)
 {
     INITCOMMONCONTROLSEX controls { sizeof controls, ICC_LISTVIEW_CLASSES | ICC_BAR_CLASSES | ICC_UPDOWN_CLASS };
     InitCommonControlsEx(&controls);
-    const HINSTANCE instance = GetModuleHandleW(nullptr);
     TForm1::RegisterWindowClass(instance);
     TForm2::RegisterWindowClass(instance);
     TForm3::RegisterWindowClass(instance);
 }
 
-} // namespace wintest
+} // namespace win32face
