@@ -221,15 +221,16 @@ TForm1::TForm1(const std::vector<std::string>& arguments)
     createComponents();
     m_runner.setWindow(m_window, m_fonts.controls());
     m_runner.tableLent = [this](bool lent) {
-        // A list of up to AllRowsKept rows is kept whole (a copy of a few
-        // milliseconds at each hand-over), so that every row read meanwhile
-        // (a screen reader, another program) answers; a longer one keeps
-        // the rows in view.
+        // A list of up to AllRowsKept rows is kept whole, so that every row
+        // read meanwhile (a screen reader, another program) answers; a
+        // longer one keeps the rows in view. The copy is made again only
+        // where the rows or the planned names changed since the last one.
         constexpr int AllRowsKept = 2000;
         const bool whole = m_table.rowCount() <= AllRowsKept;
         if (lent)
             m_gridRows.keep(whole ? 1 : ListView_GetTopIndex(SG1) + 1,
                 whole ? m_table.rowCount() : ListView_GetCountPerPage(SG1) + 2,
+                m_planned ? m_planned->version() : 0,
                 [this](int column, int row) { return gridText(column, row); });
         else
             m_gridRows.release();
@@ -422,7 +423,10 @@ void TForm1::refreshGrid()
         header.pszText = text.data();
         ListView_SetColumn(SG1, column, &header);
     }
-    ListView_SetItemCountEx(SG1, m_table.rowCount() - 1, LVSICF_NOSCROLL);
+    // Setting the count the list has already costs Wine's list view 16 ms
+    // at 1,000 rows; the repaint alone asks for every cell again.
+    if (ListView_GetItemCount(SG1) != m_table.rowCount() - 1)
+        ListView_SetItemCountEx(SG1, m_table.rowCount() - 1, LVSICF_NOSCROLL);
     InvalidateRect(SG1, nullptr, FALSE);
     showCurrentRow();
 }

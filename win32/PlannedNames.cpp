@@ -54,8 +54,7 @@ void PlannedNames::numberingChanged()
 
 std::optional<shell::PlanRowView> PlannedNames::row(int tableRow)
 {
-    // The DarkSide window tells its visibility only once its show or close is done.
-    m_rows.setHidden(m_hidden && m_hidden());
+    followHidden();
     return m_rows.row(tableRow);
 }
 
@@ -83,8 +82,22 @@ std::optional<std::wstring> PlannedNames::tip(int tableRow)
     return Wide(view->reason);
 }
 
-void PlannedNames::redraw() const
+uint64_t PlannedNames::version()
 {
+    followHidden();
+    return m_version;
+}
+
+void PlannedNames::followHidden()
+{
+    // The DarkSide window tells its visibility only once its show or close is done.
+    if (m_rows.setHidden(m_hidden && m_hidden()))
+        ++m_version;
+}
+
+void PlannedNames::redraw()
+{
+    ++m_version;
     // Only the rows in view are drawn, and so planned.
     if (m_grid)
         InvalidateRect(m_grid, nullptr, FALSE);

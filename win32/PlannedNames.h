@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -47,13 +48,19 @@ public:
     // The tooltip of the row's column 2: the reason a rename will fail, empty
     // for one that will work; nothing where the table's own cell is shown.
     std::optional<std::wstring> tip(int tableRow);
+    // Changes with every change of what the view shows other than the
+    // table's own: equal versions and an unchanged table mean the same texts.
+    uint64_t version();
 
 private:
-    void redraw() const;
+    void redraw();
+    // Follows the DarkSide window's visibility, which is asked, not told.
+    void followHidden();
 
     HWND m_grid;
     std::function<bool()> m_hidden;
     shell::PlanRows m_rows;
+    uint64_t m_version = 0;
 };
 
 } // namespace win32face

@@ -174,6 +174,11 @@ void ProgressRunner::onWindowThread(const std::function<void()>& call) const
     send(call, true, false);
 }
 
+void ProgressRunner::onWindowThreadWithoutTable(const std::function<void()>& call) const
+{
+    send(call, false, false);
+}
+
 void ProgressRunner::askOnWindowThread(const std::function<void()>& call) const
 {
     send(call, true, true);
@@ -255,13 +260,11 @@ bool ProgressRunner::step(std::size_t done, std::size_t total)
     if (due.showDialog) {
         send(
             [&] {
-                showDialog();
-                if (m_dialog)
-                    update(done, total);
+                showDialog(done, total);
                 if (m_dialog && dialogShown)
                     dialogShown(m_dialog);
             },
-            true, false);
+            false, false);
     } else if (due.refresh) {
         // The window's thread paints on its own; only the dialog's count
         // goes to it, posted, for a call that waits costs a thread switch
@@ -299,7 +302,7 @@ void ProgressRunner::stopped()
         runningChanged(false);
 }
 
-void ProgressRunner::showDialog()
+void ProgressRunner::showDialog(std::size_t done, std::size_t total)
 {
     const DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
     const DWORD exStyle = WS_EX_DLGMODALFRAME;
@@ -324,9 +327,12 @@ void ProgressRunner::showDialog()
     m_bar = Child(m_dialog, PROGRESS_CLASSW, L"", 0, { 12, 36, DialogWidth - 24, 18 }, -1, m_font);
     HWND cancel = Child(m_dialog, L"BUTTON", L"キャンセル", WS_TABSTOP | BS_DEFPUSHBUTTON,
         { (DialogWidth - 88) / 2, 66, 88, 26 }, IDCANCEL, m_font);
+    // The count goes in while the window is hidden, and the window paints
+    // from the loop once the worker goes on: painting it at once would
+    // cost the worker ten milliseconds of waiting under Wine.
+    update(done, total);
     ShowWindow(m_dialog, SW_SHOW);
     SetFocus(cancel);
-    UpdateWindow(m_dialog);
 }
 
 void ProgressRunner::update(std::size_t done, std::size_t total)

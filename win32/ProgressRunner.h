@@ -52,6 +52,11 @@ public:
     // Runs the call on the window's thread (directly when already there)
     // and waits for it; an exception it throws comes out here.
     void onWindowThread(const std::function<void()>& call) const;
+    // The same for a call that neither reads nor changes the table nor
+    // what the grid shows of it (a field, a menu's check, a status text):
+    // the worker keeps the table meanwhile, and the rows kept for the grid
+    // are not copied again afterwards (a millisecond for 1,000 rows).
+    void onWindowThreadWithoutTable(const std::function<void()>& call) const;
     // The same for a question to the user (a message box, the open dialog):
     // the windows take input again while it is shown.
     void askOnWindowThread(const std::function<void()>& call) const;
@@ -90,7 +95,7 @@ private:
     void pump(HANDLE done);
     void started();
     void stopped();
-    void showDialog();
+    void showDialog(std::size_t done, std::size_t total);
     void update(std::size_t done, std::size_t total);
     void closeDialog();
 

@@ -4,11 +4,16 @@
 
 namespace win32face {
 
-void ShownRows::keep(int first, int count, const CellText& text)
+void ShownRows::keep(int first, int count, uint64_t textsVersion, const CellText& text)
 {
     // Kept first: should the copy fail, the grid draws blank cells rather
     // than read a table another thread changes.
     m_kept = true;
+    if (m_copied && m_tableVersion == m_table.version() && m_textsVersion == textsVersion
+        && m_rowCount == m_table.rowCount() && m_currentRow == m_table.currentRow()
+        && m_first == std::max(first, 0) && m_count == count)
+        return;
+    m_copied = false;
     m_cells.clear();
     m_rowCount = m_table.rowCount();
     m_currentRow = m_table.currentRow();
@@ -20,12 +25,18 @@ void ShownRows::keep(int first, int count, const CellText& text)
         for (int column = 0; column < core::FileTable::ColumnCount; ++column)
             cells.push_back(text(column, row));
     m_cells = std::move(cells);
+    m_count = count;
+    m_tableVersion = m_table.version();
+    m_textsVersion = textsVersion;
+    m_copied = true;
 }
 
 void ShownRows::release()
 {
+    // The copy stays for the next keep(), which the next call of a long
+    // command makes while nothing changed (its cells are a page, or a list
+    // of up to a few thousand rows).
     m_kept = false;
-    m_cells = std::vector<std::wstring>();
 }
 
 const std::wstring& ShownRows::cell(int column, int row) const

@@ -2,6 +2,7 @@
 
 #include "core/FileTable.h"
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -24,7 +25,10 @@ public:
 
     // Keeps the texts of `count` table rows from `first` on (those the
     // table has) and the current row; the grid draws them until release().
-    void keep(int first, int count, const CellText& text);
+    // `textsVersion` counts the changes of what `text` gives besides the
+    // table's own: the copy kept last serves again while neither it nor the
+    // table, the rows asked for and the current row have changed since.
+    void keep(int first, int count, uint64_t textsVersion, const CellText& text);
     void release();
     bool kept() const { return m_kept; }
 
@@ -36,6 +40,11 @@ public:
 private:
     const core::FileTable& m_table;
     bool m_kept = false;
+    // What the cells were copied from; m_copied is false while none are held.
+    bool m_copied = false;
+    uint64_t m_tableVersion = 0;
+    uint64_t m_textsVersion = 0;
+    int m_count = 0;
     int m_first = 0;
     int m_rowCount = 0;
     int m_currentRow = 0;

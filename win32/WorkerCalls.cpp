@@ -4,11 +4,11 @@ namespace win32face {
 
 namespace {
 
-    // What a call made on the window's thread answers.
+    // What a call made on the window's thread answers; none of them reads the table.
     template <class Answer, class Call> Answer Asked(const ProgressRunner& runner, Call&& call)
     {
         Answer answer {};
-        runner.onWindowThread([&] { answer = call(); });
+        runner.onWindowThreadWithoutTable([&] { answer = call(); });
         return answer;
     }
 
@@ -26,7 +26,7 @@ void WorkerWindows::rowChanged(int row)
 
 void WorkerWindows::showStatus(const std::string& folderPanel, const std::string& countPanel)
 {
-    m_runner.onWindowThread([&] { m_view.showStatus(folderPanel, countPanel); });
+    m_runner.onWindowThreadWithoutTable([&] { m_view.showStatus(folderPanel, countPanel); });
 }
 
 void WorkerWindows::showSelectedImage()
@@ -85,7 +85,7 @@ std::vector<std::string> WorkerWindows::chooseFiles()
 
 void WorkerWindows::setChooserFolder(const std::string& folder)
 {
-    m_runner.onWindowThread([&] { m_dialogs.setChooserFolder(folder); });
+    m_runner.onWindowThreadWithoutTable([&] { m_dialogs.setChooserFolder(folder); });
 }
 
 std::string WorkerSidePanel::fixedString() const

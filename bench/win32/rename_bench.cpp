@@ -43,10 +43,11 @@ using platform::win32::Wide;
 // The target: the program's renames cost at most a tenth more.
 constexpr double Target = 1.1;
 
-// Pairs timed per count; the largest count's passes take a minute each.
+// Pairs timed per count; the largest count's passes take a minute each,
+// the smallest's a second, and they vary most from one pair to the next.
 int Rounds(size_t count)
 {
-    return count >= 100000 ? 2 : count >= 10000 ? 3 : 9;
+    return count >= 100000 ? 2 : count >= 10000 ? 3 : 15;
 }
 
 void Require(bool condition, const char* what)
