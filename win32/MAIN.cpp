@@ -26,6 +26,7 @@
 #include "win32/Resources.h"
 #include "win32/SETDIR.h"
 #include "win32/WaitCursor.h"
+#include "win32/WindowText.h"
 
 #include <commctrl.h>
 #include <shellapi.h>
@@ -37,15 +38,9 @@
 using app::Guard;
 using platform::win32::Narrow;
 using platform::win32::Wide;
+using win32face::WindowText;
 
 namespace {
-
-std::string WindowText(HWND window)
-{
-    std::wstring text(static_cast<size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
-    text.resize(static_cast<size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
-    return Narrow(text);
-}
 
 // The paths of a drop: the names after the DROPFILES header, each ended by
 // a NUL, the list by a second one. Read in one pass (DragQueryFileW walks the

@@ -2,6 +2,7 @@
 
 #include "platform/win32/WideText.h"
 #include "win32/FormClass.h"
+#include "win32/WindowText.h"
 
 #include <commctrl.h>
 
@@ -313,9 +314,7 @@ void ProgressRunner::showDialog(std::size_t done, std::size_t total)
     // Over the middle of the main window, with its caption.
     RECT owner {};
     GetWindowRect(m_window, &owner);
-    std::wstring caption(static_cast<size_t>(GetWindowTextLengthW(m_window)) + 1, L'\0');
-    caption.resize(
-        static_cast<size_t>(GetWindowTextW(m_window, caption.data(), static_cast<int>(caption.size()))));
+    const std::wstring caption = WideWindowText(m_window);
     m_dialog = CreateWindowExW(exStyle, DialogClassName, caption.c_str(), style,
         owner.left + (owner.right - owner.left - width) / 2,
         owner.top + (owner.bottom - owner.top - height) / 2, width, height, m_window, nullptr,

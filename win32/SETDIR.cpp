@@ -6,14 +6,15 @@
 #include "win32/FormClass.h"
 #include "win32/Resources.h"
 #include "win32/Screens.h"
+#include "win32/WindowText.h"
 
 #include <commctrl.h>
 
 #include <algorithm>
 
 using app::Guard;
-using platform::win32::Narrow;
 using platform::win32::Wide;
+using win32face::WindowText;
 
 namespace {
 constexpr int RowHeight = 16;
@@ -176,10 +177,8 @@ void TForm4::keepEdit()
 {
     if (m_editRow == 0)
         return;
-    std::wstring text(static_cast<size_t>(GetWindowTextLengthW(m_editor)) + 1, L'\0');
-    text.resize(static_cast<size_t>(GetWindowTextW(m_editor, text.data(), static_cast<int>(text.size()))));
     // No check of the folder: the moves read the cell as it is typed.
-    m_cells[static_cast<size_t>(m_editRow)][static_cast<size_t>(m_editColumn)] = Narrow(text);
+    m_cells[static_cast<size_t>(m_editRow)][static_cast<size_t>(m_editColumn)] = WindowText(m_editor);
     showCell(m_editColumn, m_editRow);
 }
 

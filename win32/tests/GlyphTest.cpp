@@ -11,6 +11,7 @@
 #include "win32/About.h"
 #include "win32/MAIN.h"
 #include "win32/ProgramClasses.h"
+#include "win32/WindowText.h"
 
 #include <commctrl.h>
 #include <gtest/gtest.h>
@@ -22,6 +23,7 @@
 
 using platform::win32::Narrow;
 using testsupport::TempDir;
+using win32face::WideWindowText;
 
 namespace {
 
@@ -98,13 +100,6 @@ std::string Unshown(HFONT font, const std::wstring& text)
     return Narrow(unshown);
 }
 
-std::wstring WindowText(HWND window)
-{
-    wchar_t text[1024] = {};
-    GetWindowTextW(window, text, 1024);
-    return text;
-}
-
 HFONT FontOf(HWND window)
 {
     return reinterpret_cast<HFONT>(SendMessageW(window, WM_GETFONT, 0, 0));
@@ -166,17 +161,17 @@ TEST_F(Glyphs, TheWindowsTextsHaveAGlyphForEveryCharacter)
         HFONT font;
         std::wstring text;
     } texts[] = {
-        { "title bar", system.caption, WindowText(form.handle()) },
+        { "title bar", system.caption, WideWindowText(form.handle()) },
         { "menus", system.menu, MenuTexts(form.MainMenu1) },
-        { "Button1", FontOf(form.Button1), WindowText(form.Button1) },
-        { "Button2", FontOf(form.Button2), WindowText(form.Button2) },
-        { "BitBtn1", FontOf(form.BitBtn1), WindowText(form.BitBtn1) },
+        { "Button1", FontOf(form.Button1), WideWindowText(form.Button1) },
+        { "Button2", FontOf(form.Button2), WideWindowText(form.Button2) },
+        { "BitBtn1", FontOf(form.BitBtn1), WideWindowText(form.BitBtn1) },
         { "labels", FontOf(form.Label1),
-            WindowText(form.Label1) + WindowText(form.Label2) + WindowText(form.Label3) },
+            WideWindowText(form.Label1) + WideWindowText(form.Label2) + WideWindowText(form.Label3) },
         // The grid's header and a Japanese file name in its rows, the status line.
         { "grid", FontOf(form.SG1), L"変換前変換後花火大会" },
         { "status line", FontOf(form.SB1), L"ﾌｫﾙﾀﾞﾌｧｲﾙ" },
-        { "About title", FontOf(about.Label1), WindowText(about.Label1) },
+        { "About title", FontOf(about.Label1), WideWindowText(about.Label1) },
         { "message boxes", system.message,
             L"最終確認の様に変換します。よろしいですか？全ての変更を元に戻しますアンドゥ"
             L"前回の変換が途中で終わっています。元のファイル名に戻しますか？（件のファイル、先頭は）" },

@@ -14,6 +14,7 @@
 #include "win32/ProgramClasses.h"
 #include "win32/Resources.h"
 #include "win32/SETDIR.h"
+#include "win32/WindowText.h"
 
 #include <commctrl.h>
 #include <gtest/gtest.h>
@@ -30,6 +31,7 @@
 using platform::win32::Wide;
 using testsupport::NamesIn;
 using testsupport::TempDir;
+using win32face::WideWindowText;
 
 namespace {
 
@@ -490,13 +492,6 @@ TEST_F(InProcessWindow, ConvertedListShowsItsResultsAndTheMarksTheirReasons)
 
 // ---- Long commands ----
 
-std::wstring TextOf(HWND window)
-{
-    wchar_t text[512] = {};
-    GetWindowTextW(window, text, 512);
-    return text;
-}
-
 std::wstring ClassOf(HWND window)
 {
     wchar_t name[64] = {};
@@ -590,11 +585,11 @@ TEST_F(LongCommand, CancelStopsTheConversionWithTheFilesDoneRenamedAndTheRestUnt
             = SendMessageTimeoutW(form.handle(), WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &answer) != 0;
         seen.mainEnabled = IsWindowEnabled(form.handle());
         seen.planned = GridText(form, core::FileTable::Result, 2);
-        seen.caption = TextOf(dialog);
-        seen.button = TextOf(GetDlgItem(dialog, IDCANCEL));
+        seen.caption = WideWindowText(dialog);
+        seen.button = WideWindowText(GetDlgItem(dialog, IDCANCEL));
         for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
             if (_wcsicmp(ClassOf(child).c_str(), L"Static") == 0)
-                seen.label = TextOf(child);
+                seen.label = WideWindowText(child);
         seen.cancelled = PostMessageW(GetDlgItem(dialog, IDCANCEL), BM_CLICK, 0, 0);
     });
     SendMessageW(form.Button2, BM_CLICK, 0, 0);
@@ -666,7 +661,7 @@ TEST_F(LongCommand, CancelledLoadKeepsTheRowsLoadedAndTheWindowRefusesToClose)
     runner.dialogShown = [&](HWND dialog) {
         ++shown;
         disabled = !IsWindowEnabled(form.handle());
-        label = TextOf(GetWindow(dialog, GW_CHILD));
+        label = WideWindowText(GetWindow(dialog, GW_CHILD));
         SendMessageW(form.handle(), WM_CLOSE, 0, 0);
         stillThere = IsWindow(form.handle()) && runner.busy();
         SendMessageW(GetDlgItem(dialog, IDCANCEL), BM_CLICK, 0, 0);
@@ -714,7 +709,7 @@ TEST_F(LongCommand, CancelledMoveToAnotherDiskLeavesTheFileWhereItWas)
     std::wstring label;
     bool stayed = false;
     runner.dialogShown = [&](HWND dialog) {
-        label = TextOf(GetWindow(dialog, GW_CHILD));
+        label = WideWindowText(GetWindow(dialog, GW_CHILD));
         // Leaving DarkSide now would empty the table under the move.
         SendMessageW(form.darkSide().handle(), WM_CLOSE, 0, 0);
         stayed = form.darkSide().shown();

@@ -8,6 +8,7 @@
 #include "win32/MAIN.h"
 #include "win32/ProgramClasses.h"
 #include "win32/Resources.h"
+#include "win32/WindowText.h"
 #include "win32/tests/Pictures.h"
 
 #include <commctrl.h>
@@ -20,6 +21,7 @@
 
 using platform::win32::Wide;
 using testsupport::TempDir;
+using win32face::WideWindowText;
 
 namespace {
 
@@ -37,13 +39,6 @@ RECT Client(HWND window)
     RECT client {};
     GetClientRect(window, &client);
     return client;
-}
-
-std::wstring Caption(HWND window)
-{
-    wchar_t text[1024] = {};
-    GetWindowTextW(window, text, 1024);
-    return text;
 }
 
 // The client area as the window paints it, read back pixel by pixel.
@@ -159,7 +154,7 @@ TEST_F(PreviewWindow, FollowsTheCurrentRowWithTheProportionsOfItsPicture)
             SendMessageW(form.SG1, WM_KEYDOWN, VK_DOWN, 0);
         settle();
         EXPECT_EQ(form.table().currentRow(), int(i) + 1);
-        EXPECT_EQ(Caption(m_preview.handle()), Wide(rows[i].path));
+        EXPECT_EQ(WideWindowText(m_preview.handle()), Wide(rows[i].path));
         EXPECT_EQ(m_preview.aspect(), rows[i].aspect);
         EXPECT_EQ(Client(m_preview.handle()).right, 300);
         EXPECT_EQ(Client(m_preview.handle()).bottom, rows[i].clientHeight);
@@ -237,7 +232,7 @@ TEST_F(ReadAhead, SteppingToARowReadAheadShowsItsPictureWithoutANewDecode)
     ASSERT_NE(m_preview.bitmapOnShow(), nullptr);
     EXPECT_EQ(m_preview.bitmapOnShow()->width, 30);
     EXPECT_EQ(m_preview.bitmapOnShow()->height, 60);
-    EXPECT_EQ(Caption(m_preview.handle()), Wide(second));
+    EXPECT_EQ(WideWindowText(m_preview.handle()), Wide(second));
     settle();
     EXPECT_EQ(loading.decodesOf(second), 1);
     EXPECT_EQ(loading.decodesOf(third), 1) << "the rows beside it are read ahead in turn";
@@ -438,7 +433,7 @@ TEST_F(PreviewWindow, ViewMenuTogglesTheWindowAndItsCheckMark)
     settle();
     EXPECT_TRUE(IsWindowVisible(m_preview.handle()));
     EXPECT_TRUE(checked());
-    EXPECT_EQ(Caption(m_preview.handle()), Wide(first));
+    EXPECT_EQ(WideWindowText(m_preview.handle()), Wide(first));
     EXPECT_EQ(m_preview.aspect(), 20000);
 
     // Hidden, the window is left alone by row changes; shown again, it
@@ -448,10 +443,10 @@ TEST_F(PreviewWindow, ViewMenuTogglesTheWindowAndItsCheckMark)
     EXPECT_FALSE(checked());
     SendMessageW(form.SG1, WM_KEYDOWN, VK_DOWN, 0);
     settle();
-    EXPECT_EQ(Caption(m_preview.handle()), Wide(first));
+    EXPECT_EQ(WideWindowText(m_preview.handle()), Wide(first));
     SendMessageW(form.handle(), WM_COMMAND, IDM_K4, 0);
     settle();
-    EXPECT_EQ(Caption(m_preview.handle()), Wide(second));
+    EXPECT_EQ(WideWindowText(m_preview.handle()), Wide(second));
     EXPECT_EQ(m_preview.aspect(), 5000);
 
     // The close box hides the window.
