@@ -744,7 +744,7 @@ TEST_F(MainWindow, MenuKeysRunTheirCommandsButLeaveTheEditFieldsTheirOwn)
     key(IDC_SG1, VK_DELETE);
     EXPECT_TRUE(WaitFor([&] { return program->gridRows() == 1; }));
     EXPECT_EQ(program->gridCell(1, 1), "b.jpg");
-    EXPECT_TRUE(WaitFor([&] { return program->statusPanel(1) == "1ﾌｧｲﾙ"; })) << program->statusPanel(1);
+    EXPECT_EQ(program->statusPanel(1), "1ﾌｧｲﾙ");
 }
 
 // The middle of a data row of the grid, in the grid's client area.
